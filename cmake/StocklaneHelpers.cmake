@@ -1,0 +1,40 @@
+# Shared build settings for the project's own targets.
+function(stocklane_target_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
+  if(STOCKLANE_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  if(STOCKLANE_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# stocklane_add_library(name SOURCES ... LIBS ...)
+function(stocklane_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  stocklane_target_options(${name})
+endfunction()
+
+# stocklane_add_test(name SOURCES ... LIBS ...)
+# Adds a Qt Test program to CTest. It runs headless, in a C.UTF-8 locale, with a
+# fresh temporary STOCKLANE_HOME and XDG_CONFIG_HOME made by tools/run-test.sh,
+# and knows where the built template databases are.
+function(stocklane_add_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE stocklane_testsupport Qt6::Test ${ARG_LIBS})
+  stocklane_target_options(${name})
+  add_test(NAME ${name}
+           COMMAND ${PROJECT_SOURCE_DIR}/tools/run-test.sh $<TARGET_FILE:${name}>)
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;STOCKLANE_TEMPLATES=${STOCKLANE_BIN_DIR};STOCKLANE_CLI=$<TARGET_FILE:stocklane-cli>")
+endfunction()

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// Connection strings of the provider kinds: "0"/"1" database file with the
+// database password, "2" database server, "3"/"4" ODBC source without/with
+// credentials, "5" database file without password. Arguments are inserted
+// unchanged; an unknown kind gives the empty text.
+QString BuildConnectionString(const QString &kind, const QString &database, const QString &user,
+                              const QString &password, const QString &server);
+
+// The process-wide connection string of the current database; empty means no
+// database is set and the data operations do nothing.
+const QString &ConnectionString();
+void SetConnectionString(const QString &connectionString);
+
+// The parts of a connection string that the engine adapter reads.
+struct ConnectionTarget
+{
+    QString provider;   // without surrounding quotes, e.g. Microsoft.Jet.OLEDB.4.0
+    QString dataSource; // the database file for the single-file provider
+    QString databasePassword;
+    bool isFileProvider() const;
+};
+
+ConnectionTarget ParseConnectionString(const QString &connectionString);

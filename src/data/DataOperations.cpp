@@ -1,0 +1,196 @@
+#include "DataOperations.h"
+
+#include "ConnectionString.h"
+#include "CurrentUser.h"
+#include "DataError.h"
+#include "RecordSet.h"
+#include "RemoteRequest.h"
+#include "SqlDialect.h"
+#include "SqliteConnection.h"
+#include "shell/ProgramFolder.h"
+#include "shell/SettingsFile.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+namespace {
+
+bool g_busy = false;
+QStringList g_currentErrors;
+
+std::function<void()> g_login;
+std::function<void(bool)> g_busyPointer;
+std::function<QString(const QString &)> g_remoteRequest;
+std::function<void()> g_processEvents;
+
+void ShowLogin()
+{
+    if (g_login)
+        g_login();
+}
+
+void ProcessEvents()
+{
+    if (g_processEvents)
+        g_processEvents();
+    else
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+// Shows the busy pointer for its lifetime.
+class BusyPointer
+{
+public:
+    BusyPointer() { set(true); }
+    ~BusyPointer() { restore(); }
+    BusyPointer(const BusyPointer &) = delete;
+    BusyPointer &operator=(const BusyPointer &) = delete;
+    void restore()
+    {
+        if (m_shown)
+            set(false);
+    }
+
+private:
+    void set(bool busy)
+    {
+        m_shown = busy;
+        if (g_busyPointer)
+            g_busyPointer(busy);
+    }
+    bool m_shown = false;
+};
+
+bool RemoteMode()
+{
+    return ReadSetting(SettingsFilePath(), QStringLiteral("ProjectMain"), QStringLiteral("Web"), QStringLiteral("0"))
+               .trimmed() == QLatin1String("1");
+}
+
+QString RemoteExecute(const QString &sql)
+{
+    const QString service =
+        ReadSetting(SettingsFilePath(), QStringLiteral("ProjectMain"), QStringLiteral("WebService"), QString());
+    const QString url = RemoteStatementUrl(service, sql);
+    if (g_remoteRequest)
+        return g_remoteRequest(url);
+    return RemoteGet(url, ProcessEvents);
+}
+
+} // namespace
+
+void OpenQuery(RecordSet &recordSet, const QString &sql)
+{
+    if (g_busy)
+        return;
+    g_busy = true;
+    if (!CurrentUser.LoggedIn)
+        ShowLogin();
+    BusyPointer pointer;
+    if (RemoteMode()) {
+        g_busy = false;
+        return;
+    }
+    g_currentErrors.clear();
+    recordSet.close();
+    if (ConnectionString().isEmpty()) {
+        g_busy = false;
+        return;
+    }
+    try {
+        std::unique_ptr<SqliteConnection> connection = Engine::connect(ConnectionString());
+        recordSet.load(*connection, TranslateSql(sql));
+        Engine::release(std::move(connection));
+        g_busy = false;
+    } catch (const DataError &error) {
+        // No message of its own: the user is logged out and asked to log in.
+        g_currentErrors = {error.description()};
+        CurrentUser.LoggedIn = false;
+        g_busy = false;
+        ShowLogin();
+    }
+}
+
+void SaveChanges(RecordSet &recordSet)
+{
+    // The pointer is restored on failure too, before the caller shows the error.
+    BusyPointer pointer;
+    if (RemoteMode() || ConnectionString().isEmpty())
+        return;
+    if (!recordSet.isOpen())
+        throw DataError(QStringLiteral("Operation is not allowed when the object is closed."));
+    std::unique_ptr<SqliteConnection> connection = Engine::connect(ConnectionString());
+    recordSet.writeChanges(*connection);
+    Engine::release(std::move(connection));
+}
+
+bool ExecuteStatement(const QString &sql)
+{
+    if (sql.size() <= 3)
+        return false;
+    if (!CurrentUser.LoggedIn)
+        ShowLogin();
+    if (RemoteMode())
+        return RemoteExecute(sql).trimmed().endsWith(QLatin1String("Updated"));
+    g_currentErrors.clear();
+    if (ConnectionString().isEmpty())
+        return false;
+    try {
+        std::unique_ptr<SqliteConnection> connection = Engine::connect(ConnectionString());
+        connection->execute(TranslateSql(sql));
+        Engine::release(std::move(connection));
+        return true;
+    } catch (const DataError &error) {
+        g_currentErrors = {error.description()};
+        return false;
+    }
+}
+
+void OpenQueryDirect(RecordSet &recordSet, const QString &sql)
+{
+    recordSet.close();
+    if (ConnectionString().isEmpty())
+        throw DataError(QStringLiteral("No database is set."));
+    std::unique_ptr<SqliteConnection> connection = Engine::connect(ConnectionString());
+    recordSet.load(*connection, TranslateSql(sql));
+    Engine::release(std::move(connection));
+}
+
+bool IsQueryBusy()
+{
+    return g_busy;
+}
+
+QStringList CurrentConnectionErrors()
+{
+    return g_currentErrors;
+}
+
+void CloseDatabaseConnections(const QString &path)
+{
+    Engine::closeIdleConnections(path);
+}
+
+namespace DataHooks {
+
+void setLoginFunction(std::function<void()> login)
+{
+    g_login = std::move(login);
+}
+
+void setBusyPointerFunction(std::function<void(bool busy)> busyPointer)
+{
+    g_busyPointer = std::move(busyPointer);
+}
+
+void setRemoteRequestFunction(std::function<QString(const QString &url)> request)
+{
+    g_remoteRequest = std::move(request);
+}
+
+void setProcessEventsFunction(std::function<void()> processEvents)
+{
+    g_processEvents = std::move(processEvents);
+}
+
+} // namespace DataHooks

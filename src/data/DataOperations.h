@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class RecordSet;
+
+// The three data operations. Each opens its own connection with
+// ConnectionString() for one piece of work.
+
+// Opens the record set on the program's SQL text. On any failure the user is
+// logged out and the login function runs; the record set stays unopened and the
+// error list stays available through CurrentConnectionErrors(). Returns at once
+// while another OpenQuery runs.
+void OpenQuery(RecordSet &recordSet, const QString &sql);
+
+// Writes every pending change of the record set in one transaction. Throws
+// DataError on failure (a conflict, a constraint, a closed record set), with
+// nothing written. Does nothing in remote mode or without a database.
+void SaveChanges(RecordSet &recordSet);
+
+// Runs one action statement; true when it ran. Texts of 3 characters or fewer
+// give false without opening anything.
+bool ExecuteStatement(const QString &sql);
+
+// Opens the record set through a new connection without the login step or the
+// busy flag; throws DataError on failure. For the login check itself, which
+// must not call the login dialog.
+void OpenQueryDirect(RecordSet &recordSet, const QString &sql);
+
+// Closes every connection the data layer keeps to the file (all files when the
+// path is empty). Call before the file is copied, replaced or restored.
+void CloseDatabaseConnections(const QString &path = QString());
+
+// True while OpenQuery runs.
+bool IsQueryBusy();
+
+// The errors of the current connection: the one of the last OpenQuery or
+// ExecuteStatement, kept after a failure. Empty after a success.
+QStringList CurrentConnectionErrors();
+
+// Seams installed by the shell (and by tests).
+namespace DataHooks {
+// Shows the login dialog modally; OpenQuery and ExecuteStatement call it when no
+// user is logged in, and OpenQuery after a failure.
+void setLoginFunction(std::function<void()> login);
+// Shows (true) or restores (false) the busy mouse pointer.
+void setBusyPointerFunction(std::function<void(bool busy)> busyPointer);
+// Performs the remote mode's HTTP GET and returns the body, or the empty text.
+void setRemoteRequestFunction(std::function<QString(const QString &url)> request);
+// Runs pending window events; the default runs the Qt event loop once.
+void setProcessEventsFunction(std::function<void()> processEvents);
+} // namespace DataHooks

@@ -1,0 +1,1053 @@
+#include "RecordSet.h"
+
+#include "DataError.h"
+#include "SqliteConnection.h"
+#include "Values.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <unordered_map>
+
+namespace {
+
+enum class RowState : quint8 { Unchanged, Added, Modified, Deleted, Gone };
+
+struct ColumnInfo
+{
+    QString name;
+    FieldType type = FieldType::Double;
+    bool typeKnown = false; // declared, or taken from the first non-null value
+    QString baseTable;      // empty for a computed column
+    QString baseColumn;
+    bool isKey = false; // the primary key of baseTable
+};
+
+const QString kClosedMessage = QStringLiteral("Operation is not allowed when the object is closed.");
+const QString kNoCurrentRowMessage =
+    QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                   "Requested operation requires a current record.");
+
+FieldType TypeFromDeclaration(const QString &declared)
+{
+    const QString type = declared.toUpper();
+    if (type.contains(QLatin1String("BOOL")) || type == QLatin1String("BIT") || type == QLatin1String("YESNO"))
+        return FieldType::Boolean;
+    if (type.contains(QLatin1String("SMALLINT")) || type.contains(QLatin1String("TINYINT")) ||
+        type == QLatin1String("BYTE"))
+        return FieldType::SmallInt;
+    if (type.contains(QLatin1String("INT")) || type == QLatin1String("COUNTER") || type == QLatin1String("LONG"))
+        return FieldType::Integer;
+    if (type.contains(QLatin1String("DATE")) || type.contains(QLatin1String("TIME")))
+        return FieldType::Date;
+    if (type.contains(QLatin1String("CURRENCY")) || type.contains(QLatin1String("MONEY")))
+        return FieldType::Currency;
+    if (type.contains(QLatin1String("SINGLE")))
+        return FieldType::Single;
+    if (type.contains(QLatin1String("MEMO")) || type.contains(QLatin1String("LONGTEXT")) ||
+        type.contains(QLatin1String("NOTE")))
+        return FieldType::LongText;
+    if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("TEXT")) ||
+        type.contains(QLatin1String("CLOB")))
+        return FieldType::Text;
+    if (type.contains(QLatin1String("BLOB")) || type.contains(QLatin1String("BINARY")) ||
+        type.contains(QLatin1String("IMAGE")))
+        return FieldType::LongBinary;
+    return FieldType::Double;
+}
+
+FieldType TypeFromStorage(int sqliteType)
+{
+    switch (sqliteType) {
+    case SQLITE_INTEGER:
+        return FieldType::Integer;
+    case SQLITE_TEXT:
+        return FieldType::Text;
+    case SQLITE_BLOB:
+        return FieldType::LongBinary;
+    default:
+        return FieldType::Double;
+    }
+}
+
+QVariant IntegerVariant(qint64 number)
+{
+    if (number >= std::numeric_limits<qint32>::min() && number <= std::numeric_limits<qint32>::max())
+        return QVariant(static_cast<qint32>(number));
+    return QVariant(static_cast<qlonglong>(number));
+}
+
+QDateTime ParseDateTime(const QString &text)
+{
+    QDateTime value = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!value.isValid())
+        value = QDateTime::fromString(text, Qt::ISODate);
+    if (!value.isValid()) {
+        const QDate date = QDate::fromString(text, Qt::ISODate);
+        if (date.isValid())
+            value = date.startOfDay();
+    }
+    return value;
+}
+
+QString CellText(sqlite3_stmt *stmt, int column)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+    return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
+}
+
+// The value of one fetched cell, as the field's type presents it.
+QVariant CellValue(sqlite3_stmt *stmt, int column, FieldType type)
+{
+    const int storage = sqlite3_column_type(stmt, column);
+    if (storage == SQLITE_NULL)
+        return QVariant();
+    switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+        if (storage == SQLITE_INTEGER)
+            return IntegerVariant(sqlite3_column_int64(stmt, column));
+        if (storage == SQLITE_FLOAT)
+            return sqlite3_column_double(stmt, column);
+        break;
+    case FieldType::Boolean:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+            return sqlite3_column_int64(stmt, column) != 0;
+        break;
+    case FieldType::Single:
+    case FieldType::Double:
+    case FieldType::Currency:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+            return sqlite3_column_double(stmt, column);
+        break;
+    case FieldType::Date:
+        if (storage == SQLITE_TEXT) {
+            const QString text = CellText(stmt, column);
+            const QDateTime value = ParseDateTime(text);
+            if (value.isValid())
+                return value;
+            return text;
+        }
+        break;
+    case FieldType::Text:
+    case FieldType::LongText:
+        if (storage != SQLITE_BLOB)
+            return CellText(stmt, column);
+        break;
+    case FieldType::LongBinary:
+        break;
+    }
+    // A value that does not fit the declared type is kept as stored.
+    switch (storage) {
+    case SQLITE_INTEGER:
+        return IntegerVariant(sqlite3_column_int64(stmt, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt, column);
+    case SQLITE_TEXT:
+        return CellText(stmt, column);
+    default:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, column)),
+                          sqlite3_column_bytes(stmt, column));
+    }
+}
+
+// A value assigned to a field, converted to the field's type as the original
+// engine would; throws DataError when it cannot be.
+QVariant Coerce(const QVariant &value, const ColumnInfo &column)
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    const bool emptyText = value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty();
+    const auto mismatch = [&column]() {
+        return DataError(QStringLiteral("Type mismatch: the value does not fit the field '%1'.").arg(column.name));
+    };
+    switch (column.type) {
+    case FieldType::Text:
+    case FieldType::LongText:
+        if (value.typeId() == QMetaType::QDateTime)
+            return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return value.toString();
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+        if (emptyText)
+            return QVariant();
+        if (!IsNumeric(value))
+            throw mismatch();
+        return ToLong(value);
+    case FieldType::Boolean:
+        if (value.typeId() == QMetaType::QString) {
+            const QString text = value.toString().trimmed();
+            if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+                return true;
+            if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+                return false;
+            if (text.isEmpty())
+                return QVariant();
+        }
+        if (!IsNumeric(value))
+            throw mismatch();
+        return ToDouble(value) != 0.0;
+    case FieldType::Single:
+    case FieldType::Double:
+    case FieldType::Currency:
+        if (emptyText)
+            return QVariant();
+        if (!IsNumeric(value))
+            throw mismatch();
+        return ToDouble(value);
+    case FieldType::Date: {
+        if (value.typeId() == QMetaType::QDateTime)
+            return value;
+        if (value.typeId() == QMetaType::QDate)
+            return value.toDate().startOfDay();
+        if (emptyText)
+            return QVariant();
+        const QString text = value.toString().trimmed();
+        QDateTime parsed = ParseDateTime(text);
+        if (!parsed.isValid()) {
+            const QDate date = QLocale().toDate(text, QLocale::ShortFormat);
+            if (date.isValid())
+                parsed = date.startOfDay();
+        }
+        if (!parsed.isValid())
+            throw mismatch();
+        return parsed;
+    }
+    case FieldType::LongBinary:
+        return value.toByteArray();
+    }
+    return value;
+}
+
+bool IsNumberVariant(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::Bool:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Orders two cell values: nulls first, numbers by value, dates by time, text
+// without regard to case; numbers before dates before text.
+int CompareValues(const QVariant &a, const QVariant &b)
+{
+    const bool aNull = a.isNull();
+    const bool bNull = b.isNull();
+    if (aNull || bNull)
+        return aNull == bNull ? 0 : (aNull ? -1 : 1);
+    const auto rank = [](const QVariant &v) {
+        if (IsNumberVariant(v))
+            return 0;
+        if (v.typeId() == QMetaType::QDateTime)
+            return 1;
+        return 2;
+    };
+    const int aRank = rank(a);
+    const int bRank = rank(b);
+    if (aRank != bRank)
+        return aRank < bRank ? -1 : 1;
+    if (aRank == 0) {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (aRank == 1) {
+        const QDateTime x = a.toDateTime();
+        const QDateTime y = b.toDateTime();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive);
+}
+
+bool SameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    if (a.typeId() != b.typeId() && IsNumberVariant(a) && IsNumberVariant(b))
+        return a.toDouble() == b.toDouble();
+    return a == b;
+}
+
+QString Unbracketed(QString name)
+{
+    name = name.trimmed();
+    if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+        name = name.mid(1, name.size() - 2);
+    return name;
+}
+
+} // namespace
+
+struct RecordSet::Data
+{
+    bool open = false;
+    std::vector<ColumnInfo> columns;
+    QHash<QString, int> columnByName; // lower-case name -> first column of that name
+    std::vector<QVariant> cells;      // row-major, rows x columns
+    std::vector<RowState> states;
+    std::unordered_map<int, std::vector<QVariant>> originals; // fetched values of changed rows
+    std::vector<int> order;                                   // visible rows in the current order
+    qsizetype position = -1;                                  // index into order; -1 BOF, order.size() EOF
+    bool onDeletedRow = false; // the current row was just deleted; the next move leaves it
+
+    int columnCount() const { return static_cast<int>(columns.size()); }
+    int storageRowCount() const { return static_cast<int>(states.size()); }
+    QVariant &cell(int row, int column) { return cells[static_cast<size_t>(row) * columns.size() + column]; }
+    const QVariant &cell(int row, int column) const
+    {
+        return cells[static_cast<size_t>(row) * columns.size() + column];
+    }
+    int appendRow()
+    {
+        cells.resize(cells.size() + columns.size());
+        states.push_back(RowState::Added);
+        return storageRowCount() - 1;
+    }
+};
+
+// --- Field -------------------------------------------------------------------
+
+QString Field::name() const
+{
+    return m_recordSet->fieldName(m_column);
+}
+
+FieldType Field::type() const
+{
+    return m_recordSet->fieldType(m_column);
+}
+
+QVariant Field::value() const
+{
+    return m_recordSet->value(m_column);
+}
+
+void Field::setValue(const QVariant &value)
+{
+    m_recordSet->setValue(m_column, value);
+}
+
+// --- RecordSet ---------------------------------------------------------------
+
+RecordSet::RecordSet() : m_data(std::make_unique<Data>()) {}
+RecordSet::~RecordSet() = default;
+RecordSet::RecordSet(RecordSet &&) noexcept = default;
+RecordSet &RecordSet::operator=(RecordSet &&) noexcept = default;
+
+RecordSet::Data &RecordSet::data()
+{
+    if (!m_data || !m_data->open)
+        throw DataError(kClosedMessage);
+    return *m_data;
+}
+
+const RecordSet::Data &RecordSet::data() const
+{
+    if (!m_data || !m_data->open)
+        throw DataError(kClosedMessage);
+    return *m_data;
+}
+
+bool RecordSet::isOpen() const
+{
+    return m_data && m_data->open;
+}
+
+void RecordSet::close()
+{
+    m_data = std::make_unique<Data>();
+    m_sortClause.clear();
+}
+
+bool RecordSet::eof() const
+{
+    const Data &d = data();
+    return d.order.empty() || d.position >= static_cast<qsizetype>(d.order.size());
+}
+
+bool RecordSet::bof() const
+{
+    const Data &d = data();
+    return d.order.empty() || d.position < 0;
+}
+
+void RecordSet::moveFirst()
+{
+    Data &d = data();
+    d.onDeletedRow = false;
+    d.position = 0;
+}
+
+void RecordSet::moveLast()
+{
+    Data &d = data();
+    d.onDeletedRow = false;
+    d.position = static_cast<qsizetype>(d.order.size()) - 1;
+}
+
+void RecordSet::moveNext()
+{
+    Data &d = data();
+    if (d.onDeletedRow) {
+        // The rows after the deleted one moved up into its place.
+        d.onDeletedRow = false;
+        return;
+    }
+    if (d.position >= static_cast<qsizetype>(d.order.size()))
+        throw DataError(kNoCurrentRowMessage);
+    ++d.position;
+}
+
+void RecordSet::movePrevious()
+{
+    Data &d = data();
+    d.onDeletedRow = false;
+    if (d.position < 0)
+        throw DataError(kNoCurrentRowMessage);
+    --d.position;
+}
+
+int RecordSet::recordCount() const
+{
+    return static_cast<int>(data().order.size());
+}
+
+int RecordSet::absolutePosition() const
+{
+    const Data &d = data();
+    if (d.position < 0 || d.order.empty())
+        return -2;
+    if (d.position >= static_cast<qsizetype>(d.order.size()))
+        return -3;
+    return static_cast<int>(d.position) + 1;
+}
+
+void RecordSet::setAbsolutePosition(int position)
+{
+    Data &d = data();
+    if (position < 1 || position > static_cast<int>(d.order.size()))
+        throw DataError(QStringLiteral("Record position %1 is out of range.").arg(position));
+    d.onDeletedRow = false;
+    d.position = position - 1;
+}
+
+int RecordSet::currentRow() const
+{
+    const Data &d = data();
+    if (d.onDeletedRow || d.position < 0 || d.position >= static_cast<qsizetype>(d.order.size()))
+        throw DataError(kNoCurrentRowMessage);
+    return d.order[static_cast<size_t>(d.position)];
+}
+
+int RecordSet::fieldCount() const
+{
+    return data().columnCount();
+}
+
+int RecordSet::fieldIndex(const QString &name) const
+{
+    const Data &d = data();
+    return d.columnByName.value(Unbracketed(name).toLower(), -1);
+}
+
+Field RecordSet::field(int column)
+{
+    if (column < 0 || column >= fieldCount())
+        throw DataError(QStringLiteral("Item cannot be found in the collection: field %1.").arg(column));
+    return Field(this, column);
+}
+
+Field RecordSet::field(const QString &name)
+{
+    const int column = fieldIndex(name);
+    if (column < 0)
+        throw DataError(QStringLiteral("Item cannot be found in the collection: field '%1'.").arg(name));
+    return Field(this, column);
+}
+
+QString RecordSet::fieldName(int column) const
+{
+    const Data &d = data();
+    if (column < 0 || column >= d.columnCount())
+        throw DataError(QStringLiteral("Item cannot be found in the collection: field %1.").arg(column));
+    return d.columns[column].name;
+}
+
+FieldType RecordSet::fieldType(int column) const
+{
+    const Data &d = data();
+    if (column < 0 || column >= d.columnCount())
+        throw DataError(QStringLiteral("Item cannot be found in the collection: field %1.").arg(column));
+    return d.columns[column].type;
+}
+
+QVariant RecordSet::value(int column) const
+{
+    const int row = currentRow();
+    if (column < 0 || column >= data().columnCount())
+        throw DataError(QStringLiteral("Item cannot be found in the collection: field %1.").arg(column));
+    return data().cell(row, column);
+}
+
+QVariant RecordSet::value(const QString &name) const
+{
+    const int column = fieldIndex(name);
+    if (column < 0)
+        throw DataError(QStringLiteral("Item cannot be found in the collection: field '%1'.").arg(name));
+    return value(column);
+}
+
+QVariant RecordSet::valueAt(int row, int column) const
+{
+    const Data &d = data();
+    if (row < 0 || row >= static_cast<int>(d.order.size()) || column < 0 || column >= d.columnCount())
+        return QVariant();
+    return d.cell(d.order[static_cast<size_t>(row)], column);
+}
+
+void RecordSet::setValue(const QString &name, const QVariant &value)
+{
+    const int column = fieldIndex(name);
+    if (column < 0)
+        throw DataError(QStringLiteral("Item cannot be found in the collection: field '%1'.").arg(name));
+    setValue(column, value);
+}
+
+void RecordSet::setValue(int column, const QVariant &value)
+{
+    const int row = currentRow();
+    if (column < 0 || column >= data().columnCount())
+        throw DataError(QStringLiteral("Item cannot be found in the collection: field %1.").arg(column));
+    setValueOfRow(row, column, value);
+}
+
+void RecordSet::setValueOfRow(int storageRow, int column, const QVariant &value)
+{
+    Data &d = data();
+    const QVariant converted = Coerce(value, d.columns[column]);
+    RowState &state = d.states[storageRow];
+    if (state == RowState::Unchanged) {
+        const auto begin = d.cells.begin() + static_cast<qsizetype>(storageRow) * d.columnCount();
+        d.originals[storageRow] = std::vector<QVariant>(begin, begin + d.columnCount());
+        state = RowState::Modified;
+    }
+    d.cell(storageRow, column) = converted;
+}
+
+void RecordSet::addNew()
+{
+    Data &d = data();
+    const int row = d.appendRow();
+    d.order.push_back(row);
+    d.onDeletedRow = false;
+    d.position = static_cast<qsizetype>(d.order.size()) - 1;
+}
+
+void RecordSet::deleteCurrent()
+{
+    const int row = currentRow();
+    Data &d = data();
+    RowState &state = d.states[row];
+    if (state == RowState::Added) {
+        state = RowState::Gone;
+    } else {
+        if (state == RowState::Unchanged) {
+            const auto begin = d.cells.begin() + static_cast<qsizetype>(row) * d.columnCount();
+            d.originals[row] = std::vector<QVariant>(begin, begin + d.columnCount());
+        }
+        state = RowState::Deleted;
+    }
+    d.order.erase(d.order.begin() + d.position);
+    d.onDeletedRow = true;
+}
+
+bool RecordSet::hasPendingChanges() const
+{
+    const Data &d = data();
+    return std::any_of(d.states.begin(), d.states.end(), [](RowState state) {
+        return state == RowState::Added || state == RowState::Modified || state == RowState::Deleted;
+    });
+}
+
+// --- Sort and find -----------------------------------------------------------
+
+void RecordSet::sort(const QString &clause)
+{
+    Data &d = data();
+    struct SortKey
+    {
+        int column;
+        bool descending;
+    };
+    std::vector<SortKey> keys;
+    const QStringList parts = clause.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        QStringList words = part.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            continue;
+        bool descending = false;
+        if (words.size() > 1) {
+            const QString direction = words.last().toLower();
+            if (direction == QLatin1String("desc") || direction == QLatin1String("asc")) {
+                descending = direction == QLatin1String("desc");
+                words.removeLast();
+            }
+        }
+        const QString name = words.join(QLatin1Char(' '));
+        const int column = fieldIndex(name);
+        if (column < 0)
+            throw DataError(QStringLiteral("Item cannot be found in the collection: field '%1'.").arg(name));
+        keys.push_back({column, descending});
+    }
+
+    const int current = (d.position >= 0 && d.position < static_cast<qsizetype>(d.order.size()) && !d.onDeletedRow)
+                            ? d.order[static_cast<size_t>(d.position)]
+                            : -1;
+
+    // The visible rows in fetched order, then a stable sort on them.
+    std::sort(d.order.begin(), d.order.end());
+    if (!keys.empty()) {
+        // Sort keys are prepared once per row: text folded for case-insensitive
+        // comparison, numbers as doubles.
+        struct Prepared
+        {
+            std::vector<double> numbers;
+            std::vector<QString> texts;
+            std::vector<quint8> ranks; // 0 null, 1 number, 2 date (as number), 3 text
+        };
+        std::vector<Prepared> prepared(keys.size());
+        const int rows = d.storageRowCount();
+        for (size_t k = 0; k < keys.size(); ++k) {
+            Prepared &p = prepared[k];
+            p.numbers.assign(rows, 0.0);
+            p.texts.resize(rows);
+            p.ranks.assign(rows, 0);
+            for (int row : d.order) {
+                const QVariant &v = d.cell(row, keys[k].column);
+                if (v.isNull())
+                    continue;
+                if (IsNumberVariant(v)) {
+                    p.ranks[row] = 1;
+                    p.numbers[row] = v.toDouble();
+                } else if (v.typeId() == QMetaType::QDateTime) {
+                    p.ranks[row] = 2;
+                    p.numbers[row] = static_cast<double>(v.toDateTime().toMSecsSinceEpoch());
+                } else {
+                    p.ranks[row] = 3;
+                    p.texts[row] = v.toString().toCaseFolded();
+                }
+            }
+        }
+        std::stable_sort(d.order.begin(), d.order.end(), [&](int a, int b) {
+            for (size_t k = 0; k < keys.size(); ++k) {
+                const Prepared &p = prepared[k];
+                int result = 0;
+                if (p.ranks[a] != p.ranks[b])
+                    result = p.ranks[a] < p.ranks[b] ? -1 : 1;
+                else if (p.ranks[a] == 1 || p.ranks[a] == 2)
+                    result = p.numbers[a] < p.numbers[b] ? -1 : (p.numbers[a] > p.numbers[b] ? 1 : 0);
+                else if (p.ranks[a] == 3)
+                    result = p.texts[a].compare(p.texts[b]);
+                if (result != 0)
+                    return keys[k].descending ? result > 0 : result < 0;
+            }
+            return false;
+        });
+    }
+    m_sortClause = clause;
+
+    // The current row stays current.
+    d.onDeletedRow = false;
+    if (current >= 0) {
+        const auto found = std::find(d.order.begin(), d.order.end(), current);
+        d.position = found - d.order.begin();
+    } else {
+        d.position = 0;
+    }
+}
+
+namespace {
+
+struct Criterion
+{
+    QString field;
+    QString op; // = <> < > <= >= like
+    QVariant value;
+};
+
+Criterion ParseCriterion(const QString &text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^\s*(\[[^\]]+\]|[^\s=<>]+)\s*(<>|<=|>=|=|<|>|\blike\b)\s*(.*?)\s*$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        throw DataError(QStringLiteral("Invalid find criterion '%1'.").arg(text));
+    Criterion criterion;
+    criterion.field = Unbracketed(match.captured(1));
+    criterion.op = match.captured(2).toLower();
+    const QString literal = match.captured(3);
+    if (literal.size() >= 2 && literal.startsWith(QLatin1Char('\'')) && literal.endsWith(QLatin1Char('\''))) {
+        QString inner = literal.mid(1, literal.size() - 2);
+        criterion.value = inner.replace(QLatin1String("''"), QLatin1String("'"));
+    } else if (literal.size() >= 2 && literal.startsWith(QLatin1Char('#')) && literal.endsWith(QLatin1Char('#'))) {
+        const QString inner = literal.mid(1, literal.size() - 2);
+        QDateTime date = ParseDateTime(inner);
+        if (!date.isValid()) {
+            const QDate usDate = QDate::fromString(inner, QStringLiteral("M/d/yyyy"));
+            date = usDate.startOfDay();
+        }
+        if (!date.isValid())
+            throw DataError(QStringLiteral("Invalid find criterion '%1'.").arg(text));
+        criterion.value = date;
+    } else if (literal.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0) {
+        criterion.value = QVariant();
+    } else {
+        bool ok = false;
+        const double number = QLocale::c().toDouble(literal, &ok);
+        criterion.value = ok ? QVariant(number) : QVariant(literal);
+    }
+    return criterion;
+}
+
+bool LikeMatches(const QString &value, const QString &pattern)
+{
+    QString expression;
+    for (const QChar c : pattern) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('*'))
+            expression += QLatin1String(".*");
+        else if (c == QLatin1Char('_') || c == QLatin1Char('?'))
+            expression += QLatin1Char('.');
+        else
+            expression += QRegularExpression::escape(QString(c));
+    }
+    const QRegularExpression re(QRegularExpression::anchoredPattern(expression),
+                                QRegularExpression::CaseInsensitiveOption |
+                                    QRegularExpression::DotMatchesEverythingOption);
+    return re.match(value).hasMatch();
+}
+
+bool Matches(const QVariant &cell, const Criterion &criterion)
+{
+    if (criterion.op == QLatin1String("like"))
+        return !cell.isNull() && LikeMatches(cell.toString(), criterion.value.toString());
+    if (criterion.value.isNull()) {
+        if (criterion.op == QLatin1String("="))
+            return cell.isNull();
+        if (criterion.op == QLatin1String("<>"))
+            return !cell.isNull();
+        return false;
+    }
+    if (cell.isNull())
+        return false;
+    QVariant wanted = criterion.value;
+    // Compare a number field with a number, a date with a date, text as text.
+    if (IsNumberVariant(cell) && !IsNumberVariant(wanted)) {
+        if (!IsNumeric(wanted))
+            return false;
+        wanted = ToDouble(wanted);
+    } else if (!IsNumberVariant(cell) && cell.typeId() != QMetaType::QDateTime && IsNumberVariant(wanted)) {
+        wanted = wanted.toString();
+    }
+    const int result = CompareValues(cell, wanted);
+    if (criterion.op == QLatin1String("="))
+        return result == 0;
+    if (criterion.op == QLatin1String("<>"))
+        return result != 0;
+    if (criterion.op == QLatin1String("<"))
+        return result < 0;
+    if (criterion.op == QLatin1String(">"))
+        return result > 0;
+    if (criterion.op == QLatin1String("<="))
+        return result <= 0;
+    return result >= 0;
+}
+
+} // namespace
+
+bool RecordSet::find(const QString &criterionText, int skipRecords, Direction direction)
+{
+    Data &d = data();
+    const Criterion criterion = ParseCriterion(criterionText);
+    const int column = fieldIndex(criterion.field);
+    if (column < 0)
+        throw DataError(QStringLiteral("Item cannot be found in the collection: field '%1'.").arg(criterion.field));
+
+    const qsizetype count = static_cast<qsizetype>(d.order.size());
+    qsizetype start = d.position;
+    if (d.onDeletedRow && direction == Direction::Backward)
+        --start; // the deleted row's place is now held by the row after it
+    d.onDeletedRow = false;
+    if (direction == Direction::Forward) {
+        start = std::max<qsizetype>(start, 0) + skipRecords;
+        for (qsizetype i = start; i < count; ++i) {
+            if (Matches(d.cell(d.order[static_cast<size_t>(i)], column), criterion)) {
+                d.position = i;
+                return true;
+            }
+        }
+        d.position = count;
+        return false;
+    }
+    start = std::min(start, count - 1) - skipRecords;
+    for (qsizetype i = start; i >= 0; --i) {
+        if (Matches(d.cell(d.order[static_cast<size_t>(i)], column), criterion)) {
+            d.position = i;
+            return true;
+        }
+    }
+    d.position = -1;
+    return false;
+}
+
+// --- Loading and writing back ------------------------------------------------
+
+void RecordSet::load(SqliteConnection &connection, const QString &sqliteSql)
+{
+    auto loaded = std::make_unique<Data>();
+    SqliteStatement statement(connection.handle(), sqliteSql);
+    sqlite3_stmt *stmt = statement.handle();
+    const int columnCount = sqlite3_column_count(stmt);
+    if (columnCount == 0)
+        throw DataError(QStringLiteral("The statement returns no rows: it cannot open a record set."));
+
+    loaded->columns.resize(columnCount);
+    for (int c = 0; c < columnCount; ++c) {
+        ColumnInfo &info = loaded->columns[c];
+        info.name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+        const char *declared = sqlite3_column_decltype(stmt, c);
+        if (declared) {
+            info.type = TypeFromDeclaration(QString::fromUtf8(declared));
+            info.typeKnown = true;
+        }
+        const char *table = sqlite3_column_table_name(stmt, c);
+        const char *origin = sqlite3_column_origin_name(stmt, c);
+        if (table && origin) {
+            info.baseTable = QString::fromUtf8(table);
+            info.baseColumn = QString::fromUtf8(origin);
+            int primaryKey = 0;
+            if (sqlite3_table_column_metadata(connection.handle(), sqlite3_column_database_name(stmt, c), table,
+                                              origin, nullptr, nullptr, nullptr, &primaryKey,
+                                              nullptr) == SQLITE_OK)
+                info.isKey = primaryKey != 0;
+        }
+    }
+    // The first column of a name wins, as with the original engine.
+    for (int c = columnCount - 1; c >= 0; --c)
+        loaded->columnByName.insert(loaded->columns[c].name.toLower(), c);
+
+    int rows = 0;
+    while (statement.step()) {
+        for (int c = 0; c < columnCount; ++c) {
+            ColumnInfo &info = loaded->columns[c];
+            if (!info.typeKnown && sqlite3_column_type(stmt, c) != SQLITE_NULL) {
+                info.type = TypeFromStorage(sqlite3_column_type(stmt, c));
+                info.typeKnown = true;
+            }
+            loaded->cells.push_back(CellValue(stmt, c, info.type));
+        }
+        ++rows;
+    }
+    // A computed column's type is that of its first non-null value, so cells
+    // fetched before that value was seen (nulls only) need no conversion.
+    loaded->states.assign(rows, RowState::Unchanged);
+    loaded->order.resize(rows);
+    std::iota(loaded->order.begin(), loaded->order.end(), 0);
+    loaded->position = 0;
+    loaded->open = true;
+    m_data = std::move(loaded);
+    m_sortClause.clear();
+}
+
+namespace {
+
+QString QuotedName(const QString &name)
+{
+    QString escaped = name;
+    escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+// Prepared statements of one write-back, by SQL text.
+class StatementCache
+{
+public:
+    explicit StatementCache(sqlite3 *db) : m_db(db) {}
+    SqliteStatement &get(const QString &sql)
+    {
+        auto found = m_statements.find(sql);
+        if (found == m_statements.end())
+            found = m_statements.emplace(sql, SqliteStatement(m_db, sql)).first;
+        found->second.reset();
+        return found->second;
+    }
+
+private:
+    sqlite3 *m_db;
+    std::unordered_map<QString, SqliteStatement> m_statements;
+};
+
+const QString kConflictMessage = QStringLiteral(
+    "Row cannot be located for updating. Some values may have been changed since it was last read.");
+
+} // namespace
+
+void RecordSet::writeChanges(SqliteConnection &connection)
+{
+    Data &d = data();
+    const auto keyColumnOf = [&d](const QString &table) {
+        for (int c = 0; c < d.columnCount(); ++c) {
+            if (d.columns[c].isKey && d.columns[c].baseTable.compare(table, Qt::CaseInsensitive) == 0)
+                return c;
+        }
+        return -1;
+    };
+    const auto notUpdatable = [&d](int column) {
+        return DataError(QStringLiteral("Field '%1' is not updatable.").arg(d.columns[column].name));
+    };
+    const auto noKey = [](const QString &table) {
+        return DataError(
+            QStringLiteral("Insufficient key column information for updating: the key of '%1' is not in the result.")
+                .arg(table));
+    };
+
+    std::vector<std::pair<int, qint64>> newKeys; // (storage row, key) put back after the commit
+    connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        StatementCache cache(connection.handle());
+        for (int row = 0; row < d.storageRowCount(); ++row) {
+            const RowState state = d.states[row];
+            if (state == RowState::Added) {
+                QString table;
+                QStringList names;
+                QList<QVariant> values;
+                int keyColumn = -1;
+                for (int c = 0; c < d.columnCount(); ++c) {
+                    const QVariant &value = d.cell(row, c);
+                    const ColumnInfo &info = d.columns[c];
+                    if (info.isKey && keyColumn < 0)
+                        keyColumn = c;
+                    if (value.isNull())
+                        continue;
+                    if (info.baseTable.isEmpty())
+                        throw notUpdatable(c);
+                    if (table.isEmpty())
+                        table = info.baseTable;
+                    else if (table.compare(info.baseTable, Qt::CaseInsensitive) != 0)
+                        throw DataError(QStringLiteral("A new row can be added to one table only."));
+                    names << QuotedName(info.baseColumn);
+                    values << value;
+                }
+                if (table.isEmpty() && keyColumn >= 0)
+                    table = d.columns[keyColumn].baseTable;
+                if (table.isEmpty())
+                    throw DataError(QStringLiteral("The record set cannot be updated: it has no base table."));
+                const QString sql = names.isEmpty()
+                                        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuotedName(table))
+                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                              .arg(QuotedName(table), names.join(QLatin1Char(',')),
+                                                   QStringList(names.size(), QStringLiteral("?"))
+                                                       .join(QLatin1Char(',')));
+                SqliteStatement &insert = cache.get(sql);
+                for (int i = 0; i < values.size(); ++i)
+                    insert.bind(i + 1, values[i]);
+                insert.step();
+                const int tableKey = keyColumnOf(table);
+                if (tableKey >= 0)
+                    newKeys.emplace_back(row * d.columnCount() + tableKey, connection.lastInsertRowId());
+            } else if (state == RowState::Modified) {
+                const std::vector<QVariant> &original = d.originals.at(row);
+                // Changed columns grouped by their table, in column order.
+                std::vector<std::pair<QString, std::vector<int>>> byTable;
+                for (int c = 0; c < d.columnCount(); ++c) {
+                    if (SameValue(d.cell(row, c), original[c]))
+                        continue;
+                    const ColumnInfo &info = d.columns[c];
+                    if (info.baseTable.isEmpty())
+                        throw notUpdatable(c);
+                    auto group = std::find_if(byTable.begin(), byTable.end(), [&info](const auto &entry) {
+                        return entry.first.compare(info.baseTable, Qt::CaseInsensitive) == 0;
+                    });
+                    if (group == byTable.end())
+                        group = byTable.insert(byTable.end(), {info.baseTable, {}});
+                    group->second.push_back(c);
+                }
+                for (const auto &[table, changed] : byTable) {
+                    const int key = keyColumnOf(table);
+                    if (key < 0 || original[key].isNull())
+                        throw noKey(table);
+                    QStringList assignments;
+                    QStringList checks;
+                    for (int c : changed) {
+                        const QString name = QuotedName(d.columns[c].baseColumn);
+                        assignments << name + QStringLiteral("=?");
+                        // Dates are compared as times, so a stored text of
+                        // another spelling of the same time is no conflict.
+                        checks << (d.columns[c].type == FieldType::Date
+                                       ? QStringLiteral("datetime(%1) IS datetime(?)").arg(name)
+                                       : name + QStringLiteral(" IS ?"));
+                    }
+                    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=? AND %4")
+                                            .arg(QuotedName(table), assignments.join(QLatin1Char(',')),
+                                                 QuotedName(d.columns[key].baseColumn),
+                                                 checks.join(QStringLiteral(" AND ")));
+                    SqliteStatement &update = cache.get(sql);
+                    int index = 1;
+                    for (int c : changed)
+                        update.bind(index++, d.cell(row, c));
+                    update.bind(index++, original[key]);
+                    for (int c : changed)
+                        update.bind(index++, original[c]);
+                    update.step();
+                    if (connection.changes() != 1)
+                        throw DataError(kConflictMessage);
+                }
+            } else if (state == RowState::Deleted) {
+                const std::vector<QVariant> &original = d.originals.at(row);
+                int key = -1;
+                for (int c = 0; c < d.columnCount() && key < 0; ++c) {
+                    if (d.columns[c].isKey)
+                        key = c;
+                }
+                if (key < 0 || original[key].isNull())
+                    throw noKey(d.columns.empty() ? QString() : d.columns[0].baseTable);
+                SqliteStatement &remove =
+                    cache.get(QStringLiteral("DELETE FROM %1 WHERE %2=?")
+                                  .arg(QuotedName(d.columns[key].baseTable), QuotedName(d.columns[key].baseColumn)));
+                remove.bind(1, original[key]);
+                remove.step();
+                if (connection.changes() != 1)
+                    throw DataError(kConflictMessage);
+            }
+        }
+        connection.execute(QStringLiteral("COMMIT"));
+    } catch (...) {
+        sqlite3_exec(connection.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+
+    // Committed: the new keys go into their rows and every row is current.
+    for (const auto &[cellIndex, key] : newKeys)
+        d.cells[static_cast<size_t>(cellIndex)] = IntegerVariant(key);
+    for (RowState &state : d.states) {
+        if (state == RowState::Deleted)
+            state = RowState::Gone;
+        else if (state != RowState::Gone)
+            state = RowState::Unchanged;
+    }
+    d.originals.clear();
+}

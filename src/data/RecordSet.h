@@ -1,0 +1,111 @@
+#pragma once
+
+#include "FieldType.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+class RecordSet;
+class SqliteConnection;
+
+// One field of the current row of a RecordSet: a light handle, valid while the
+// record set is.
+class Field
+{
+public:
+    Field(RecordSet *recordSet, int column) : m_recordSet(recordSet), m_column(column) {}
+
+    QString name() const;
+    FieldType type() const;
+    QVariant value() const;
+    void setValue(const QVariant &value);
+    int index() const { return m_column; }
+
+private:
+    RecordSet *m_recordSet;
+    int m_column;
+};
+
+// The client-side result set: every row is fetched into memory by OpenQuery and
+// the connection is released. Rows can be sorted, searched and changed in
+// memory; SaveChanges writes the changes back in one transaction.
+//
+// Positions are 1-based as the program counts them. A row that is added is
+// appended to the current order and becomes current; a deleted row leaves the
+// order at once. Any use of a record set that is not open, or of the current
+// row at BOF/EOF, throws DataError.
+class RecordSet
+{
+public:
+    enum class Direction { Forward, Backward };
+
+    RecordSet();
+    ~RecordSet();
+    RecordSet(const RecordSet &) = delete;
+    RecordSet &operator=(const RecordSet &) = delete;
+    RecordSet(RecordSet &&) noexcept;
+    RecordSet &operator=(RecordSet &&) noexcept;
+
+    bool isOpen() const;
+    void close();
+
+    // Navigation over the rows in the current order.
+    bool eof() const;
+    bool bof() const;
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    int recordCount() const;
+    int absolutePosition() const; // 1-based; -2 at BOF, -3 at EOF, as the original engine
+    void setAbsolutePosition(int position);
+
+    // Fields of the current row.
+    int fieldCount() const;
+    int fieldIndex(const QString &name) const; // case-insensitive; -1 when absent
+    Field field(int column);
+    Field field(const QString &name);
+    QString fieldName(int column) const;
+    FieldType fieldType(int column) const;
+    QVariant value(int column) const;
+    QVariant value(const QString &name) const;
+    void setValue(int column, const QVariant &value);
+    void setValue(const QString &name, const QVariant &value);
+
+    // Row access by 0-based index in the current order, for grid models.
+    QVariant valueAt(int row, int column) const;
+
+    // "field [asc|desc][, field [asc|desc]...]": stable, case-insensitive for
+    // text, nulls first. An empty clause restores the fetched order. Throws
+    // DataError for a field that is not in the result.
+    void sort(const QString &clause);
+    QString sortClause() const { return m_sortClause; }
+
+    // Criterion "field op value" with op one of = <> < > <= >= like; the value
+    // a number, 'text' or #date#. Starts at the current row moved by
+    // skipRecords; on no match the position ends at EOF (forward) or BOF.
+    bool find(const QString &criterion, int skipRecords = 0, Direction direction = Direction::Forward);
+
+    void addNew();
+    void deleteCurrent();
+    bool hasPendingChanges() const;
+
+    // Used by the data operations.
+    void load(SqliteConnection &connection, const QString &sqliteSql);
+    void writeChanges(SqliteConnection &connection);
+
+private:
+    friend class Field;
+    struct Data;
+
+    Data &data();
+    const Data &data() const;
+    int currentRow() const; // storage index of the current row; throws at BOF/EOF
+    void setValueOfRow(int storageRow, int column, const QVariant &value);
+
+    std::unique_ptr<Data> m_data;
+    QString m_sortClause;
+};

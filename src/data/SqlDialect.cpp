@@ -1,0 +1,458 @@
+#include "SqlDialect.h"
+
+#include <QList>
+#include <QStringView>
+
+#include <optional>
+
+// The translation works on tokens so that text inside literals and bracketed
+// names is never touched. One pass over the tokens; parenthesised groups and
+// derived tables are translated recursively, so every select knows where it
+// ends (for its LIMIT). Input that does not nest properly is returned as it
+// came: SQLite then reports the error through the normal failure path.
+
+namespace {
+
+enum class TokenKind {
+    Space,
+    Word,
+    Number,
+    Literal,    // 'text' or "text", quotes included
+    Identifier, // [name], brackets included
+    DerivedOpen,
+    DerivedClose, // the "]." of a derived table
+    OpenParen,
+    CloseParen,
+    Semicolon,
+    Other,
+    EndOfText, // never stored: the end a top-level group runs to
+};
+
+struct Token
+{
+    TokenKind kind;
+    qsizetype start;
+    qsizetype length;
+};
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+class SqlLexer
+{
+public:
+    explicit SqlLexer(const QString &text) : m_text(text) {}
+
+    // Empty when a literal or a bracket is not closed, or a "]" or "]." closes
+    // nothing.
+    std::optional<QList<Token>> tokenize() const;
+
+private:
+    enum class BracketKind { Identifier, Derived, Broken };
+    struct Bracket
+    {
+        BracketKind kind;
+        qsizetype close; // index of the closing ']'
+    };
+
+    // A bracket whose content starts with SELECT is a derived table when its ']'
+    // is followed by "." and AS; its content must nest properly, or the bracket
+    // is broken. Any other bracket is a name that ends at the first ']', as both
+    // engines read it.
+    Bracket scanBracket(qsizetype open) const;
+    bool startsWithSelect(qsizetype pos) const;
+    bool isDerivedTail(qsizetype close) const;
+    // Index just past the quote that closes the literal opened at `open`; -1 when
+    // it is not closed. A doubled quote stands for one quote inside.
+    qsizetype skipQuoted(qsizetype open) const;
+
+    const QString &m_text;
+};
+
+bool SqlLexer::startsWithSelect(qsizetype pos) const
+{
+    const qsizetype n = m_text.size();
+    while (pos < n && m_text.at(pos).isSpace())
+        ++pos;
+    static const QLatin1String select("select");
+    if (pos + select.size() > n ||
+        QStringView(m_text).mid(pos, select.size()).compare(select, Qt::CaseInsensitive) != 0)
+        return false;
+    const qsizetype after = pos + select.size();
+    return after == n || !isWordChar(m_text.at(after));
+}
+
+bool SqlLexer::isDerivedTail(qsizetype close) const
+{
+    const qsizetype n = m_text.size();
+    qsizetype pos = close + 1;
+    if (pos >= n || m_text.at(pos) != u'.')
+        return false;
+    ++pos;
+    while (pos < n && m_text.at(pos).isSpace())
+        ++pos;
+    if (pos + 2 > n || QStringView(m_text).mid(pos, 2).compare(QLatin1String("as"), Qt::CaseInsensitive) != 0)
+        return false;
+    return pos + 2 == n || !isWordChar(m_text.at(pos + 2));
+}
+
+qsizetype SqlLexer::skipQuoted(qsizetype open) const
+{
+    const QChar quote = m_text.at(open);
+    const qsizetype n = m_text.size();
+    qsizetype pos = open + 1;
+    while (pos < n) {
+        if (m_text.at(pos) == quote) {
+            if (pos + 1 < n && m_text.at(pos + 1) == quote) {
+                pos += 2;
+                continue;
+            }
+            return pos + 1;
+        }
+        ++pos;
+    }
+    return -1;
+}
+
+SqlLexer::Bracket SqlLexer::scanBracket(qsizetype open) const
+{
+    const qsizetype firstClose = m_text.indexOf(u']', open + 1);
+    const Bracket name{firstClose < 0 ? BracketKind::Broken : BracketKind::Identifier, firstClose};
+    if (!startsWithSelect(open + 1))
+        return name;
+
+    const Bracket broken{BracketKind::Broken, -1};
+    const qsizetype n = m_text.size();
+    int depth = 0;
+    qsizetype pos = open + 1;
+    while (pos < n) {
+        const QChar c = m_text.at(pos);
+        if (c == u'\'' || c == u'"') {
+            pos = skipQuoted(pos);
+            if (pos < 0)
+                return broken;
+            continue;
+        }
+        if (c == u'[') {
+            const Bracket inner = scanBracket(pos);
+            if (inner.kind == BracketKind::Broken)
+                return broken;
+            pos = inner.close + (inner.kind == BracketKind::Derived ? 2 : 1);
+            continue;
+        }
+        if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            if (depth == 0)
+                return broken;
+            --depth;
+        } else if (c == u']') {
+            if (depth != 0)
+                return broken;
+            // "[Select].[Name]" or "[select count]": a name after all.
+            return isDerivedTail(pos) ? Bracket{BracketKind::Derived, pos} : name;
+        }
+        ++pos;
+    }
+    return broken;
+}
+
+std::optional<QList<Token>> SqlLexer::tokenize() const
+{
+    QList<Token> tokens;
+    QList<qsizetype> openDerivedCloses; // innermost last
+    const qsizetype n = m_text.size();
+    qsizetype pos = 0;
+    while (pos < n) {
+        const qsizetype start = pos;
+        const QChar c = m_text.at(pos);
+        TokenKind kind = TokenKind::Other;
+        if (c.isSpace()) {
+            while (pos < n && m_text.at(pos).isSpace())
+                ++pos;
+            kind = TokenKind::Space;
+        } else if (c == u'\'' || c == u'"') {
+            pos = skipQuoted(pos);
+            if (pos < 0)
+                return std::nullopt;
+            kind = TokenKind::Literal;
+        } else if (c == u'[') {
+            const Bracket bracket = scanBracket(pos);
+            if (bracket.kind == BracketKind::Broken)
+                return std::nullopt;
+            if (bracket.kind == BracketKind::Derived) {
+                openDerivedCloses.append(bracket.close);
+                pos += 1;
+                kind = TokenKind::DerivedOpen;
+            } else {
+                pos = bracket.close + 1;
+                kind = TokenKind::Identifier;
+            }
+        } else if (c == u']') {
+            if (openDerivedCloses.isEmpty() || openDerivedCloses.last() != pos)
+                return std::nullopt;
+            openDerivedCloses.removeLast();
+            pos += 2;
+            kind = TokenKind::DerivedClose;
+        } else if (c.isDigit()) {
+            while (pos < n && (isWordChar(m_text.at(pos)) || m_text.at(pos) == u'.'))
+                ++pos;
+            kind = TokenKind::Number;
+        } else if (isWordChar(c)) {
+            while (pos < n && isWordChar(m_text.at(pos)))
+                ++pos;
+            kind = TokenKind::Word;
+        } else {
+            ++pos;
+            if (c == u'(')
+                kind = TokenKind::OpenParen;
+            else if (c == u')')
+                kind = TokenKind::CloseParen;
+            else if (c == u';')
+                kind = TokenKind::Semicolon;
+        }
+        tokens.append({kind, start, pos - start});
+    }
+    return tokens;
+}
+
+class SqlTranslator
+{
+public:
+    SqlTranslator(const QString &text, const QList<Token> &tokens) : m_text(text), m_tokens(tokens) {}
+
+    // Empty when the tokens do not nest or a select cannot be expressed.
+    std::optional<QString> translate();
+
+private:
+    // Translates tokens up to (not including) the next token of kind `end` at this
+    // level and appends them to `out`; false on a structural fault.
+    bool translateGroup(TokenKind end, QString &out);
+    // Translates the group after an opening token at m_pos and consumes its
+    // closing token; `inner` receives the translated content.
+    bool translateEnclosed(TokenKind end, QString &inner);
+    // "select [distinct|all] top N": removes "top N" (and the blanks after it) and
+    // returns N; empty when the select has no top. `fail` is set for "top N
+    // percent", which has no counterpart.
+    QString takeTop(QString &out, bool &fail);
+    // "delete <fields> from": true when it wrote "delete " and moved to "from".
+    bool dropDeleteFields(QString &out);
+    static void appendLimit(QString &out, QString &limit);
+
+    QStringView textOf(const Token &token) const
+    {
+        return QStringView(m_text).mid(token.start, token.length);
+    }
+    bool isWord(qsizetype index, QLatin1String word) const;
+    TokenKind kindAt(qsizetype index) const;
+    qsizetype skipSpace(qsizetype index) const;
+
+    const QString &m_text;
+    const QList<Token> &m_tokens;
+    qsizetype m_pos = 0;
+};
+
+TokenKind SqlTranslator::kindAt(qsizetype index) const
+{
+    return index < m_tokens.size() ? m_tokens.at(index).kind : TokenKind::EndOfText;
+}
+
+bool SqlTranslator::isWord(qsizetype index, QLatin1String word) const
+{
+    return kindAt(index) == TokenKind::Word &&
+           textOf(m_tokens.at(index)).compare(word, Qt::CaseInsensitive) == 0;
+}
+
+qsizetype SqlTranslator::skipSpace(qsizetype index) const
+{
+    while (kindAt(index) == TokenKind::Space)
+        ++index;
+    return index;
+}
+
+std::optional<QString> SqlTranslator::translate()
+{
+    QString out;
+    out.reserve(m_text.size() + 32);
+    if (!translateGroup(TokenKind::EndOfText, out))
+        return std::nullopt;
+    return out;
+}
+
+bool SqlTranslator::translateEnclosed(TokenKind end, QString &inner)
+{
+    ++m_pos;
+    if (!translateGroup(end, inner) || kindAt(m_pos) != end)
+        return false;
+    ++m_pos;
+    return true;
+}
+
+void SqlTranslator::appendLimit(QString &out, QString &limit)
+{
+    if (limit.isEmpty())
+        return;
+    // Before the blanks that end the select, so "... x ;" becomes "... x LIMIT 1 ;".
+    qsizetype end = out.size();
+    while (end > 0 && out.at(end - 1).isSpace())
+        --end;
+    out.insert(end, QLatin1String(" LIMIT ") + limit);
+    limit.clear();
+}
+
+QString SqlTranslator::takeTop(QString &out, bool &fail)
+{
+    qsizetype index = m_pos + 1;
+    if (kindAt(index) != TokenKind::Space)
+        return {};
+    index = skipSpace(index);
+    if (isWord(index, QLatin1String("distinct")) || isWord(index, QLatin1String("all"))) {
+        if (kindAt(index + 1) != TokenKind::Space)
+            return {};
+        index = skipSpace(index + 1);
+    }
+    if (!isWord(index, QLatin1String("top")) || kindAt(index + 1) != TokenKind::Space)
+        return {};
+    const qsizetype numberIndex = skipSpace(index + 1);
+    if (kindAt(numberIndex) != TokenKind::Number)
+        return {};
+    const QStringView number = textOf(m_tokens.at(numberIndex));
+    for (const QChar c : number) {
+        if (c < u'0' || c > u'9')
+            return {};
+    }
+    const qsizetype after = skipSpace(numberIndex + 1);
+    if (isWord(after, QLatin1String("percent"))) {
+        fail = true;
+        return {};
+    }
+    // Keep "select" and any "distinct" with their blanks; drop "top N" and the
+    // blanks after it.
+    for (qsizetype i = m_pos; i < index; ++i)
+        out += textOf(m_tokens.at(i));
+    m_pos = after;
+    return number.toString();
+}
+
+bool SqlTranslator::dropDeleteFields(QString &out)
+{
+    const qsizetype first = skipSpace(m_pos + 1);
+    if (first == m_pos + 1 || isWord(first, QLatin1String("from")))
+        return false;
+    for (qsizetype i = first; i < m_tokens.size(); ++i) {
+        const TokenKind kind = m_tokens.at(i).kind;
+        if (kind == TokenKind::Word && isWord(i, QLatin1String("from"))) {
+            out += textOf(m_tokens.at(m_pos));
+            out += textOf(m_tokens.at(m_pos + 1));
+            m_pos = i;
+            return true;
+        }
+        // A field list: names, "*", ",", "." and blanks only.
+        if (kind != TokenKind::Word && kind != TokenKind::Identifier && kind != TokenKind::Space &&
+            kind != TokenKind::Other)
+            return false;
+    }
+    return false;
+}
+
+bool SqlTranslator::translateGroup(TokenKind end, QString &out)
+{
+    const bool topLevel = end == TokenKind::EndOfText;
+    QString limit;         // LIMIT owed by the select of this level
+    bool compound = false; // a UNION, EXCEPT or INTERSECT seen at this level
+    bool statementStart = topLevel;
+    while (m_pos < m_tokens.size()) {
+        const Token &token = m_tokens.at(m_pos);
+        if (token.kind == end)
+            break;
+        switch (token.kind) {
+        case TokenKind::CloseParen:
+        case TokenKind::DerivedClose:
+            return false; // closes a group that is not open here
+        case TokenKind::OpenParen:
+        case TokenKind::DerivedOpen: {
+            QString inner;
+            if (!translateEnclosed(token.kind == TokenKind::OpenParen ? TokenKind::CloseParen
+                                                                      : TokenKind::DerivedClose,
+                                   inner))
+                return false;
+            out += u'(';
+            out += inner;
+            out += u')';
+            statementStart = false;
+            continue;
+        }
+        case TokenKind::Semicolon:
+            appendLimit(out, limit);
+            compound = false;
+            out += u';';
+            ++m_pos;
+            statementStart = topLevel;
+            continue;
+        case TokenKind::Word: {
+            if (isWord(m_pos, QLatin1String("isnull"))) {
+                // Function-call form only; "x ISNULL" is already SQLite.
+                const qsizetype paren = skipSpace(m_pos + 1);
+                if (kindAt(paren) == TokenKind::OpenParen) {
+                    m_pos = paren;
+                    QString inner;
+                    if (!translateEnclosed(TokenKind::CloseParen, inner))
+                        return false;
+                    out += QLatin1String("((");
+                    out += inner;
+                    out += QLatin1String(") IS NULL)");
+                    statementStart = false;
+                    continue;
+                }
+            } else if (isWord(m_pos, QLatin1String("select"))) {
+                bool fail = false;
+                QString top = takeTop(out, fail);
+                if (fail)
+                    return false;
+                if (!top.isEmpty()) {
+                    // A LIMIT inside a compound select is either refused by SQLite or
+                    // limits the whole compound: neither is what TOP meant.
+                    if (compound || !limit.isEmpty())
+                        return false;
+                    limit = std::move(top);
+                    statementStart = false;
+                    continue;
+                }
+            } else if (isWord(m_pos, QLatin1String("union")) || isWord(m_pos, QLatin1String("except")) ||
+                       isWord(m_pos, QLatin1String("intersect"))) {
+                if (!limit.isEmpty())
+                    return false;
+                compound = true;
+            } else if (statementStart && isWord(m_pos, QLatin1String("delete"))) {
+                statementStart = false;
+                if (dropDeleteFields(out))
+                    continue;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        out += textOf(token);
+        if (token.kind != TokenKind::Space)
+            statementStart = false;
+        ++m_pos;
+    }
+    if (!topLevel && m_pos >= m_tokens.size())
+        return false; // the group is never closed
+    appendLimit(out, limit);
+    return true;
+}
+
+} // namespace
+
+QString TranslateSql(const QString &programSql)
+{
+    const std::optional<QList<Token>> tokens = SqlLexer(programSql).tokenize();
+    if (!tokens)
+        return programSql;
+    SqlTranslator translator(programSql, *tokens);
+    return translator.translate().value_or(programSql);
+}

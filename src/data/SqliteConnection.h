@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One prepared SQLite statement; finalized when destroyed.
+class SqliteStatement
+{
+public:
+    SqliteStatement() = default;
+    SqliteStatement(sqlite3 *db, const QString &sql); // throws DataError; rejects trailing statements
+    ~SqliteStatement();
+    SqliteStatement(SqliteStatement &&other) noexcept;
+    SqliteStatement &operator=(SqliteStatement &&other) noexcept;
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
+
+    sqlite3_stmt *handle() const { return m_stmt; }
+    void bind(int index, const QVariant &value); // 1-based
+    bool step();                                 // true while a row is available; throws on error
+    void reset();
+
+private:
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+// An open connection to one SQLite database file with the program's settings:
+// no foreign keys enforced (the program keeps links itself), a rollback journal,
+// a busy timeout, and the functions ucase and str.
+class SqliteConnection
+{
+public:
+    // Opens an existing database file; never creates one. Throws DataError when
+    // the file is missing or is not a database.
+    explicit SqliteConnection(const QString &path);
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection &) = delete;
+    SqliteConnection &operator=(const SqliteConnection &) = delete;
+
+    sqlite3 *handle() const { return m_db; }
+    const QString &path() const { return m_path; }
+
+    // Runs one statement that returns no rows. Throws DataError.
+    void execute(const QString &sql);
+    qint64 lastInsertRowId() const;
+    int changes() const;
+
+    // Whether the file on disk is still the one this connection opened.
+    bool stillRefersToFile() const;
+
+private:
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
+};
+
+// The message of the connection's last error.
+QString SqliteErrorText(sqlite3 *db);
+
+// Hands out connections for a connection string. One idle connection per
+// database file is kept for the next operation.
+namespace Engine {
+
+// Throws DataError for a provider other than the single-file engine, a missing
+// file or a file that is not a database.
+std::unique_ptr<SqliteConnection> connect(const QString &connectionString);
+
+// Gives a connection back after an operation that succeeded.
+void release(std::unique_ptr<SqliteConnection> connection);
+
+// Closes the idle connections, to every file or to the one named. Called
+// before a database file is copied, replaced, restored or backed up.
+void closeIdleConnections(const QString &path = QString());
+
+// How long a connection waits for another process's lock, in milliseconds.
+void setBusyTimeout(int milliseconds);
+int busyTimeout();
+
+} // namespace Engine

@@ -1,0 +1,122 @@
+#include "TestHome.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+struct CliRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliRun RunCli(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(qEnvironmentVariable("STOCKLANE_CLI"), arguments);
+    CliRun run;
+    if (!process.waitForFinished(60000))
+        return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { m_database = TestHome::copyTemplate(QStringLiteral("stocklan.mdb")); }
+    void execThenSql();
+    void perLocationQuery();
+    void failures_data();
+    void failures();
+
+private:
+    QString m_database;
+};
+
+void TestCli::execThenSql()
+{
+    CliRun run = RunCli({QStringLiteral("exec"), m_database,
+                         QStringLiteral("insert into Location (GroupID, GroupName) values (4, 'Back\tshelf'), "
+                                        "(5, 'O''Brien')")});
+    QCOMPARE(run.exitCode, 0);
+    run = RunCli({QStringLiteral("sql"), m_database,
+                  QStringLiteral("select GroupID, GroupName, Fullname from Location order by GroupID")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("GroupID\tGroupName\tFullname\n4\tBack\\tshelf\t\n5\tO'Brien\t\n"));
+    QVERIFY(run.err.isEmpty());
+}
+
+void TestCli::perLocationQuery()
+{
+    const QStringList setup = {
+        QStringLiteral("insert into Material (PKey, MaterialName) values (1, 'Bolt')"),
+        QStringLiteral("insert into Location (GroupID, GroupName) values (1, 'A'), (2, 'B')"),
+        QStringLiteral("insert into MaterialAction (MaterialKey, TypeAct, Quantity, FromLocation, ToLocation) "
+                       "values (1, 0, 10, 0, 1), (1, 2, 4, 1, 2), (1, 1, -3, 2, 0)"),
+    };
+    for (const QString &statement : setup)
+        QCOMPARE(RunCli({QStringLiteral("exec"), m_database, statement}).exitCode, 0);
+
+    const QString query = QStringLiteral(
+        "select Location.GroupID,iif(isnull(MaterialLocation.To_Location),0,MaterialLocation.To_Location)+"
+        "iif(isnull(MaterialLocfrom.From_Location),0,MaterialLocfrom.From_Location) As On_Location from (Location "
+        " LEFT JOIN [SELECT Sum(MaterialAction.Quantity) AS To_Location, MaterialAction.ToLocation from "
+        "MaterialAction Where MaterialAction.MaterialKey = 1 GROUP BY MaterialAction.ToLocation]. AS "
+        "MaterialLocation ON Location.GroupID = MaterialLocation.ToLocation) LEFT JOIN [SELECT "
+        "Sum(iif(MaterialAction.TypeAct=2, -MaterialAction.Quantity,MaterialAction.Quantity)) AS From_Location, "
+        "MaterialAction.FromLocation from MaterialAction Where MaterialAction.MaterialKey = 1 GROUP BY "
+        "MaterialAction.FromLocation]. AS MaterialLocfrom ON Location.GroupID = MaterialLocfrom.FromLocation where "
+        "iif(isnull(MaterialLocation.To_Location),0,MaterialLocation.To_Location)+iif(isnull(MaterialLocfrom."
+        "From_Location),0,MaterialLocfrom.From_Location) <> 0");
+    const CliRun run = RunCli({QStringLiteral("sql"), m_database, query});
+    QCOMPARE(run.exitCode, 0);
+    QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.takeFirst(), QStringLiteral("GroupID\tOn_Location"));
+    lines.sort();
+    QCOMPARE(lines, (QStringList{QStringLiteral("1\t6"), QStringLiteral("2\t1")}));
+}
+
+void TestCli::failures_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("missing file") << "sql" << "missing.mdb" << "select * from Material";
+    QTest::newRow("missing file, exec") << "exec" << "missing.mdb" << "delete from Material";
+    QTest::newRow("not a database") << "sql" << "garbage.mdb" << "select * from Material";
+    QTest::newRow("syntax error") << "sql" << "stocklan.mdb" << "selec * from Material";
+    QTest::newRow("bad statement") << "exec" << "stocklan.mdb" << "delete from Nowhere";
+    QTest::newRow("unknown command") << "drop" << "stocklan.mdb" << "x";
+}
+
+void TestCli::failures()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, file);
+    QFETCH(QString, sql);
+    const QString path = TestHome::path(file);
+    if (file == QLatin1String("garbage.mdb")) {
+        QFile garbage(path);
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write("this is not a database file, only some text that is long enough to have a header");
+    }
+    const CliRun run = RunCli({command, path, sql});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(!run.err.trimmed().isEmpty(), "one clear line on standard error");
+    if (file == QLatin1String("missing.mdb"))
+        QVERIFY(!QFile::exists(path));
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"

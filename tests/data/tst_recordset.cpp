@@ -1,0 +1,342 @@
+#include "TestHome.h"
+#include "data/ConnectionString.h"
+#include "data/CurrentUser.h"
+#include "data/DataError.h"
+#include "data/DataOperations.h"
+#include "data/RecordSet.h"
+
+#include <QDateTime>
+#include <QTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+// A direct connection to the fixture, standing for another workstation.
+class OtherWorkstation
+{
+public:
+    explicit OtherWorkstation(const QString &path) { sqlite3_open(path.toUtf8().constData(), &m_db); }
+    ~OtherWorkstation() { sqlite3_close(m_db); }
+    void exec(const char *sql)
+    {
+        char *error = nullptr;
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+            const QString message = QString::fromUtf8(error);
+            sqlite3_free(error);
+            QFAIL(qPrintable(message));
+        }
+    }
+    QString text(const char *sql)
+    {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr);
+        QString result;
+        if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL)
+            result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+        return result;
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+QStringList Column(RecordSet &records, const QString &name)
+{
+    QStringList values;
+    for (records.moveFirst(); !records.eof(); records.moveNext()) {
+        const QVariant v = records.value(name);
+        values << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+    }
+    return values;
+}
+
+} // namespace
+
+class TestRecordSet : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void fieldTypes_data();
+    void fieldTypes();
+    void computedColumnTypes();
+    void sortOrders_data();
+    void sortOrders();
+    void sortUnknownField();
+    void findForwardAndBackward();
+    void positions();
+    void closedRecordSetThrows();
+    void addNewPutsKeyBack();
+    void updateWritesChangedColumnsOnly();
+    void deleteAndNavigation();
+    void conflictFailsWholeBatch();
+    void assignmentConversions();
+
+private:
+    QString m_path;
+};
+
+void TestRecordSet::init()
+{
+    m_path = TestHome::path(QStringLiteral("fixture.db"));
+    QFile::remove(m_path);
+    OtherWorkstation setup(m_path);
+    setup.exec("CREATE TABLE Item (PKey INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT COLLATE NOCASE,"
+               " Qty DOUBLE, Count INTEGER DEFAULT 0, Small SMALLINT, Price CURRENCY, Added DATETIME,"
+               " Notes LONGTEXT, Photo BLOB, Flag BOOLEAN, Ratio SINGLE)");
+    setup.exec("INSERT INTO Item (PKey, Name, Qty, Count, Added) VALUES"
+               " (1, 'beta', 2, 1, '2024-03-01 10:00:00'), (2, 'Alpha', NULL, 2, NULL),"
+               " (3, 'alpha', 5, 3, '2023-01-01 00:00:00'), (4, NULL, 1, 4, NULL), (5, 'Gamma', 3, 5, NULL)");
+    CurrentUser.LoggedIn = true;
+    SetConnectionString(BuildConnectionString(QStringLiteral("1"), m_path, {}, {}, {}));
+}
+
+void TestRecordSet::fieldTypes_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("type");
+    QTest::newRow("key") << "PKey" << 3;
+    QTest::newRow("text") << "Name" << 202;
+    QTest::newRow("double") << "Qty" << 5;
+    QTest::newRow("small integer") << "Small" << 2;
+    QTest::newRow("currency") << "Price" << 6;
+    QTest::newRow("date") << "Added" << 7;
+    QTest::newRow("long text") << "Notes" << 203;
+    QTest::newRow("binary") << "Photo" << 205;
+    QTest::newRow("boolean") << "Flag" << 11;
+    QTest::newRow("single") << "Ratio" << 4;
+}
+
+void TestRecordSet::fieldTypes()
+{
+    QFETCH(QString, field);
+    QFETCH(int, type);
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select * from Item"));
+    QVERIFY(records.isOpen());
+    QCOMPARE(static_cast<int>(records.field(field).type()), type);
+    QCOMPARE(records.field(field.toUpper()).name(), field);
+}
+
+void TestRecordSet::computedColumnTypes()
+{
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select sum(Qty) AS Total, count(*) AS N, max(Notes) AS NoNotes,"
+                                      " iif(PKey>0, 'x', 'y') AS Mark from Item"));
+    QVERIFY(records.isOpen());
+    QCOMPARE(records.field(QStringLiteral("Total")).type(), FieldType::Double);
+    QCOMPARE(records.value(QStringLiteral("Total")).toDouble(), 11.0);
+    QCOMPARE(records.field(QStringLiteral("N")).type(), FieldType::Integer);
+    QCOMPARE(records.field(QStringLiteral("NoNotes")).type(), FieldType::Double); // all null: a number
+    QCOMPARE(records.field(QStringLiteral("Mark")).type(), FieldType::Text);
+    QVERIFY_THROWS_EXCEPTION(DataError, records.value(QStringLiteral("Added")));
+}
+
+void TestRecordSet::sortOrders_data()
+{
+    QTest::addColumn<QString>("clause");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("text asc, nulls first, stable for equal text")
+        << "Name asc" << "PKey" << QStringList{"4", "2", "3", "1", "5"};
+    QTest::newRow("text desc") << "Name desc" << "PKey" << QStringList{"5", "1", "2", "3", "4"};
+    QTest::newRow("number without direction") << "Qty" << "PKey" << QStringList{"2", "4", "1", "5", "3"};
+    QTest::newRow("two keys") << "Name asc, Qty desc" << "PKey" << QStringList{"4", "3", "2", "1", "5"};
+    QTest::newRow("dates") << "[Added] desc" << "PKey" << QStringList{"1", "3", "2", "4", "5"};
+    QTest::newRow("empty clause restores fetched order") << "" << "PKey" << QStringList{"1", "2", "3", "4", "5"};
+}
+
+void TestRecordSet::sortOrders()
+{
+    QFETCH(QString, clause);
+    QFETCH(QString, field);
+    QFETCH(QStringList, expected);
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select * from Item"));
+    records.sort(QStringLiteral("Qty desc")); // a previous order must not leak into the next
+    records.sort(clause);
+    QCOMPARE(Column(records, field), expected);
+    QCOMPARE(records.sortClause(), clause);
+}
+
+void TestRecordSet::sortUnknownField()
+{
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select PKey, Name from Item"));
+    QVERIFY_THROWS_EXCEPTION(DataError, records.sort(QStringLiteral("Qty asc")));
+}
+
+void TestRecordSet::findForwardAndBackward()
+{
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select * from Item order by PKey"));
+    QVERIFY(records.find(QStringLiteral("Name='ALPHA'")));
+    QCOMPARE(records.value(QStringLiteral("PKey")).toInt(), 2);
+    // From the current row: skipping it finds the next match.
+    QVERIFY(records.find(QStringLiteral("Name='alpha'"), 1));
+    QCOMPARE(records.value(QStringLiteral("PKey")).toInt(), 3);
+    QVERIFY(records.find(QStringLiteral("PKey=1"), 0, RecordSet::Direction::Backward));
+    QCOMPARE(records.absolutePosition(), 1);
+    QVERIFY(!records.find(QStringLiteral("Name='delta'")));
+    QVERIFY(records.eof());
+    records.moveLast();
+    QVERIFY(!records.find(QStringLiteral("Qty>10"), 0, RecordSet::Direction::Backward));
+    QVERIFY(records.bof());
+    records.moveFirst();
+    QVERIFY(records.find(QStringLiteral("Name like 'gam%'")));
+    QCOMPARE(records.value(QStringLiteral("PKey")).toInt(), 5);
+    records.moveFirst();
+    QVERIFY(records.find(QStringLiteral("Qty >= 5")));
+    QCOMPARE(records.value(QStringLiteral("PKey")).toInt(), 3);
+    QVERIFY_THROWS_EXCEPTION(DataError, records.find(QStringLiteral("Missing=1")));
+    QVERIFY_THROWS_EXCEPTION(DataError, records.find(QStringLiteral("no operator")));
+}
+
+void TestRecordSet::positions()
+{
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select * from Item order by PKey"));
+    QCOMPARE(records.recordCount(), 5);
+    QCOMPARE(records.absolutePosition(), 1);
+    records.setAbsolutePosition(4);
+    QCOMPARE(records.value(0).toInt(), 4);
+    records.moveNext();
+    records.moveNext();
+    QVERIFY(records.eof());
+    QCOMPARE(records.absolutePosition(), -3);
+    QVERIFY_THROWS_EXCEPTION(DataError, records.value(0));
+    QVERIFY_THROWS_EXCEPTION(DataError, records.moveNext());
+    records.moveFirst();
+    records.movePrevious();
+    QVERIFY(records.bof());
+    QCOMPARE(records.absolutePosition(), -2);
+    QVERIFY_THROWS_EXCEPTION(DataError, records.setAbsolutePosition(0));
+    QVERIFY_THROWS_EXCEPTION(DataError, records.setAbsolutePosition(6));
+
+    RecordSet empty;
+    OpenQuery(empty, QStringLiteral("select * from Item where PKey=99"));
+    QVERIFY(empty.isOpen());
+    QVERIFY(empty.eof() && empty.bof());
+    QCOMPARE(empty.recordCount(), 0);
+}
+
+void TestRecordSet::closedRecordSetThrows()
+{
+    RecordSet records;
+    QVERIFY(!records.isOpen());
+    QVERIFY_THROWS_EXCEPTION(DataError, records.eof());
+    QVERIFY_THROWS_EXCEPTION(DataError, records.moveFirst());
+    QVERIFY_THROWS_EXCEPTION(DataError, records.addNew());
+    QVERIFY_THROWS_EXCEPTION(DataError, SaveChanges(records));
+    records.close(); // closing a closed record set is allowed
+}
+
+void TestRecordSet::addNewPutsKeyBack()
+{
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select * from Item where PKey=0"));
+    records.addNew();
+    records.setValue(QStringLiteral("Name"), QStringLiteral("Delta's"));
+    records.setValue(QStringLiteral("Qty"), QStringLiteral("7.5"));
+    records.setValue(QStringLiteral("Added"), QDate(2025, 2, 3));
+    records.addNew();
+    records.setValue(QStringLiteral("Name"), QStringLiteral("Epsilon"));
+    QVERIFY(records.hasPendingChanges());
+    SaveChanges(records);
+    QVERIFY(!records.hasPendingChanges());
+    records.moveFirst();
+    QCOMPARE(records.value(QStringLiteral("PKey")).toInt(), 6);
+    records.moveNext();
+    QCOMPARE(records.value(QStringLiteral("PKey")).toInt(), 7);
+
+    OtherWorkstation check(m_path);
+    QCOMPARE(check.text("select Name || '|' || Qty || '|' || Added || '|' || Count from Item where PKey=6"),
+             QStringLiteral("Delta's|7.5|2025-02-03 00:00:00|0")); // Count took its column default
+    SaveChanges(records); // nothing pending: writes nothing
+    QCOMPARE(check.text("select count(*) from Item"), QStringLiteral("7"));
+}
+
+void TestRecordSet::updateWritesChangedColumnsOnly()
+{
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select PKey, Name, Qty from Item where PKey=1"));
+    OtherWorkstation other(m_path);
+    // Another workstation changes a column this record set does not change.
+    other.exec("UPDATE Item SET Qty=99 WHERE PKey=1");
+    records.setValue(QStringLiteral("Name"), QStringLiteral("Beta 2"));
+    SaveChanges(records);
+    QCOMPARE(other.text("select Name || '|' || Qty from Item where PKey=1"), QStringLiteral("Beta 2|99.0"));
+}
+
+void TestRecordSet::deleteAndNavigation()
+{
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select * from Item order by PKey"));
+    records.setAbsolutePosition(2);
+    records.deleteCurrent();
+    QVERIFY_THROWS_EXCEPTION(DataError, records.value(0)); // on the deleted row
+    records.moveNext();
+    QCOMPARE(records.value(0).toInt(), 3); // the row after the deleted one
+    QCOMPARE(records.recordCount(), 4);
+    records.addNew();
+    records.deleteCurrent(); // an added row that is deleted is never written
+    SaveChanges(records);
+    OtherWorkstation check(m_path);
+    QCOMPARE(check.text("select group_concat(PKey) from Item"), QStringLiteral("1,3,4,5"));
+}
+
+void TestRecordSet::conflictFailsWholeBatch()
+{
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select * from Item order by PKey"));
+    records.setValue(QStringLiteral("Qty"), 10); // row 1: written before the conflict
+    records.setAbsolutePosition(3);
+    records.deleteCurrent(); // row 3: deleted before the conflict
+    records.moveNext();
+    QCOMPARE(records.value(0).toInt(), 4);
+    records.setValue(QStringLiteral("Qty"), 11); // row 4: changed meanwhile by the other workstation
+    records.addNew();
+    records.setValue(QStringLiteral("Name"), QStringLiteral("New row"));
+
+    OtherWorkstation other(m_path);
+    other.exec("UPDATE Item SET Qty=42 WHERE PKey=4");
+    QVERIFY_THROWS_EXCEPTION(DataError, SaveChanges(records));
+    QCOMPARE(other.text("select count(*) from Item"), QStringLiteral("5"));
+    QCOMPARE(other.text("select Qty from Item where PKey=1"), QStringLiteral("2.0"));
+    QCOMPARE(other.text("select Qty from Item where PKey=4"), QStringLiteral("42.0"));
+    QCOMPARE(other.text("select count(*) from Item where PKey=3"), QStringLiteral("1"));
+    QVERIFY(records.hasPendingChanges()); // kept for the caller to decide
+
+    // A row deleted by the other workstation is a conflict as well.
+    RecordSet again;
+    OpenQuery(again, QStringLiteral("select * from Item where PKey=5"));
+    other.exec("DELETE FROM Item WHERE PKey=5");
+    again.setValue(QStringLiteral("Name"), QStringLiteral("late"));
+    QVERIFY_THROWS_EXCEPTION(DataError, SaveChanges(again));
+}
+
+void TestRecordSet::assignmentConversions()
+{
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select * from Item where PKey=1"));
+    records.setValue(QStringLiteral("Count"), QStringLiteral("12.5"));
+    QCOMPARE(records.value(QStringLiteral("Count")), QVariant(12));
+    records.setValue(QStringLiteral("Qty"), QString());
+    QVERIFY(records.value(QStringLiteral("Qty")).isNull());
+    QVERIFY_THROWS_EXCEPTION(DataError, records.setValue(QStringLiteral("Qty"), QStringLiteral("ten")));
+    QVERIFY_THROWS_EXCEPTION(DataError, records.setValue(QStringLiteral("Added"), QStringLiteral("someday")));
+    records.setValue(QStringLiteral("Name"), 42);
+    QCOMPARE(records.value(QStringLiteral("Name")), QVariant(QStringLiteral("42")));
+    const QDateTime when(QDate(2024, 3, 1), QTime(10, 0));
+    QCOMPARE(records.value(QStringLiteral("Added")).toDateTime(), when);
+    SaveChanges(records);
+    OtherWorkstation check(m_path);
+    QCOMPARE(check.text("select Count || '|' || ifnull(Qty, 'null') || '|' || Name from Item where PKey=1"),
+             QStringLiteral("12|null|42"));
+}
+
+QTEST_GUILESS_MAIN(TestRecordSet)
+#include "tst_recordset.moc"

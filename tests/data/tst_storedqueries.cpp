@@ -1,0 +1,5 @@
+// placeholder until the stored-query tests land
+#include <QTest>
+class T : public QObject { Q_OBJECT };
+QTEST_GUILESS_MAIN(T)
+#include "tst_storedqueries.moc"
