@@ -28,6 +28,7 @@ function(stocklane_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE stocklane_testsupport Qt6::Test ${ARG_LIBS})
+  add_dependencies(${name} stocklane_templates stocklane-cli)
   stocklane_target_options(${name})
   add_test(NAME ${name}
            COMMAND ${PROJECT_SOURCE_DIR}/tools/run-test.sh $<TARGET_FILE:${name}>)

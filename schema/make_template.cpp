@@ -25,17 +25,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct DbCloser {
+struct DbCloser
+{
     void operator()(sqlite3 *db) const { sqlite3_close_v2(db); }
 };
 using DbHandle = std::unique_ptr<sqlite3, DbCloser>;
 
-struct StmtFinalizer {
+struct StmtFinalizer
+{
     void operator()(sqlite3_stmt *stmt) const { sqlite3_finalize(stmt); }
 };
 using StmtHandle = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
-class Failure {
+class Failure
+{
 public:
     explicit Failure(std::string message) : m_message(std::move(message)) {}
     const std::string &message() const { return m_message; }
@@ -131,9 +134,8 @@ void checkViews(sqlite3 *db)
     std::vector<std::string> views;
     {
         sqlite3_stmt *raw = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name", -1, &raw,
-                               nullptr)
-            != SQLITE_OK)
+        if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name", -1,
+                               &raw, nullptr) != SQLITE_OK)
             throw Failure(std::string("listing the views: ") + sqlite3_errmsg(db));
         StmtHandle stmt(raw);
         while (sqlite3_step(stmt.get()) == SQLITE_ROW)
@@ -159,11 +161,12 @@ void writeTemplate(const std::string &script, const std::string &scriptName, con
 
     {
         sqlite3 *raw = nullptr;
-        const int rc = sqlite3_open_v2(temp.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        const int rc =
+            sqlite3_open_v2(temp.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         DbHandle db(raw);
         if (rc != SQLITE_OK)
-            throw Failure("cannot create " + temp.string() + ": "
-                          + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
+            throw Failure("cannot create " + temp.string() + ": " +
+                          (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
         sqlite3_extended_result_codes(db.get(), 1);
 
         // A rollback journal, like every connection of the program: the file
@@ -201,7 +204,8 @@ void removeOutput(const fs::path &output)
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s SCHEMA.sql OUTPUT.ddb [OUTPUT.ddb ...]\n", argc > 0 ? argv[0] : "make_template");
+        std::fprintf(stderr, "usage: %s SCHEMA.sql OUTPUT.ddb [OUTPUT.ddb ...]\n",
+                     argc > 0 ? argv[0] : "make_template");
         return 2;
     }
     const fs::path schema = argv[1];
@@ -217,7 +221,8 @@ int main(int argc, char **argv)
             writeTemplate(script, schema.string(), output);
         } catch (const Failure &failure) {
             removeOutput(output);
-            std::fprintf(stderr, "stocklane_make_template: %s: %s\n", output.c_str(), failure.message().c_str());
+            std::fprintf(stderr, "stocklane_make_template: %s: %s\n", output.c_str(),
+                         failure.message().c_str());
             // Leave no template of this run behind: the build must not go on
             // with an old or partial file.
             for (int j = 2; j < argc; ++j)
