@@ -1,5 +1,5 @@
 -- Stocklane template database: every table, index, stored query (view) and
--- fixed row the program relies on (spec Part 1.1). The build runs this file
+-- fixed row the program relies on. The build runs this file
 -- through stocklane_make_template to write stocklan.ddb and basestk.ddb.
 --
 -- Conventions the data layer relies on:
@@ -13,7 +13,7 @@
 --   * pictures BLOB
 -- The declared type names decide the field types the result set reports.
 --
--- Movement arithmetic (spec Part 5.2): MaterialAction.TypeAct 0 receiving
+-- Movement arithmetic: MaterialAction.TypeAct 0 receiving
 -- (Quantity positive, ToLocation), 1 shipping (Quantity stored negated,
 -- FromLocation), 2 transfer (Quantity positive, FromLocation and ToLocation),
 -- 10/11 a returned receiving/shipping rent (Quantity 0, the rented quantity
@@ -186,7 +186,7 @@ CREATE TABLE DocumentType (
 );
 
 -- Letter tables of the alphabetical views: empty in the template; the list
--- window writes the letters A to Z when it finds a table empty (Part 4.6).
+-- window writes the letters A to Z when it finds a table empty.
 CREATE TABLE MaterialABC (
     GroupID    INTEGER PRIMARY KEY AUTOINCREMENT,
     GroupName  TEXT COLLATE NOCASE,
@@ -233,7 +233,7 @@ CREATE TABLE DocumentABC (
     UserRecord INTEGER DEFAULT 0
 );
 
--- Fixed nodes of the item list's view "Rent" (Part 4.6). The root of that
+-- Fixed nodes of the item list's view "Rent". The root of that
 -- tree has the id 0 and, like the node 1, lists the items rented in (open
 -- receivings on rent, MaterialActRecRent); the node 2 lists the items lent
 -- out (open shippings on loan, MaterialActShipRent).
@@ -350,7 +350,7 @@ CREATE TABLE Person (
     Categories   INTEGER DEFAULT 0,
     CType        INTEGER DEFAULT 0,
     -- The person trees of the document list read Parent of every person
-    -- row (Part 4.6, BuildTree); persons have no parent, so it stays 0.
+    -- row (when the tree is built); persons have no parent, so it stays 0.
     Parent       INTEGER DEFAULT 0,
     UserRecord   INTEGER DEFAULT 0,
     TimeRecord   DATETIME
@@ -360,7 +360,7 @@ CREATE INDEX Person_Categories ON Person (Categories, LastName);
 CREATE INDEX Person_CType      ON Person (CType);
 CREATE INDEX Person_LastName   ON Person (LastName);
 
--- User accounts (Part 3.1). Empty in the template: the first start adds
+-- User accounts. Empty in the template: the first start adds
 -- "admin". Status and PersonKey default to 0 (administrator, no person);
 -- every right defaults to 0 (not granted). UPassword holds a password hash
 -- that only the program compares, so it keeps the exact (binary) collation.
@@ -603,7 +603,7 @@ CREATE TABLE Calendar (
 );
 
 ------------------------------------------------------------------------------
--- Stored queries of the inventory system (Part 1.1)
+-- Stored queries of the inventory system
 ------------------------------------------------------------------------------
 
 -- One row per item. SumQuantity is the item's total on hand: the sum of
@@ -613,7 +613,7 @@ CREATE TABLE Calendar (
 -- MaterialAction_Material: a query that names one item, one category or
 -- one location reads only that item's movements, and a query that does not
 -- read SumQuantity (the on-location statements) never computes it.
--- The first twelve columns are those of the item column table (Part 4.3);
+-- The first twelve columns are those of the item column table;
 -- the others are the filter columns of the node conditions and filters.
 CREATE VIEW MaterialList AS
 SELECT m.PKey,
@@ -656,7 +656,7 @@ SELECT m.PKey AS MaterialKey,
          WHERE a.MaterialKey = m.PKey) AS SumQuantity
   FROM Material AS m;
 
--- Item histories (Part 5.3), read by position:
+-- Item histories, read by position:
 --   0 PKey, 1 DateAct, 2 Quantity, 3 Price, 4 Amount, 5 company or source
 --   location, 6 and 7 hidden, 8 destination or source location, 9 hidden,
 --   10 rent mark ('Rent' for a receiving on rent, 'Loan' for a shipping on
@@ -713,7 +713,7 @@ SELECT a.PKey,
   LEFT JOIN Location AS lt ON lt.GroupID = a.ToLocation
  WHERE a.TypeAct = 2;
 
--- Company histories (Part 6.1), read by position:
+-- Company histories, read by position:
 --   0 PKey, 1 DateAct, 2 item name, 3 Quantity, 4 Price, 5 Amount,
 --   6 location, 7 rent mark, 8 Company (hidden; the filter column).
 -- Newest first.
@@ -749,7 +749,7 @@ SELECT a.PKey,
  WHERE a.TypeAct IN (1, 11)
  ORDER BY a.DateAct DESC, a.PKey DESC;
 
--- Open rents for the view "Rent" (Part 4.6): exactly the six columns the
+-- Open rents for the view "Rent": exactly the six columns the
 -- grid shows. Received on rent (kind 0, Rent 1) and shipped on loan (kind 1,
 -- Rent 1, quantity shown positive); returned rents (kinds 10, 11) are closed
 -- and not listed.
@@ -786,7 +786,7 @@ SELECT * FROM MaterialList
  WHERE PKey IN (SELECT MaterialKey FROM MaterialAction WHERE Rent = 1 AND TypeAct = 0);
 
 -- On hand of every item at every location where it is not 0: the
--- on-location arithmetic of Part 5.2 for all items at once.
+-- on-location arithmetic for all items at once.
 CREATE VIEW MaterialStock AS
 SELECT s.MaterialKey,
        m.MaterialName,
@@ -805,7 +805,7 @@ SELECT s.MaterialKey,
   LEFT JOIN Location AS l ON l.GroupID = s.Location
  WHERE s.OnLocation <> 0;
 
--- List windows of the other kinds (Parts 4.3, 4.5, 4.6).
+-- List windows of the other kinds.
 -- CurrBalance: the balance of the money accounts that belong to the company
 -- (null when it has none).
 CREATE VIEW CompanyList AS
@@ -917,7 +917,7 @@ SELECT u.PKey,
 
 ------------------------------------------------------------------------------
 -- Stored queries of the project features (empty tables; the columns follow
--- the document column table of Part 4.3 and the names of Part 1.1)
+-- the document column table)
 ------------------------------------------------------------------------------
 
 CREATE VIEW DocumentList AS

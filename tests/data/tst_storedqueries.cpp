@@ -1,7 +1,7 @@
 // The template database: tables, columns, defaults, fixed rows and the stored
-// queries (views) with the columns, orders and figures the windows read
-// (spec Parts 1.1, 4.3, 4.5, 4.6, 5.2, 5.3, 6.1). Talks to SQLite directly
-// through the C API, so it checks the schema and not the data layer.
+// queries (views) with the columns, orders and figures the windows read.
+// Talks to SQLite directly through the C API, so it checks the schema and not
+// the data layer.
 
 #include "TestHome.h"
 
@@ -133,7 +133,7 @@ QString sqlText(const QString &text)
            QLatin1Char('\'');
 }
 
-// One stock movement as MaterialAction stores it (Part 5.2).
+// One stock movement as MaterialAction stores it.
 struct Movement
 {
     int typeAct = 0;
@@ -144,7 +144,7 @@ struct Movement
     double estQuantity = 0;
 };
 
-// The per-location statement of Part 5.3 in SQLite form: derived tables in
+// The per-location statement in SQLite form: derived tables in
 // parentheses, isnull(x) as ((x) IS NULL).
 QString perLocationQuery(qint64 itemKey)
 {
@@ -170,7 +170,7 @@ QString perLocationQuery(qint64 itemKey)
                "((MaterialLocfrom.From_Location) IS NULL),0,MaterialLocfrom.From_Location) <> 0");
 }
 
-// OnLocationQuantity of Part 5.2 in SQLite form: one item at one location,
+// OnLocationQuantity in SQLite form: one item at one location,
 // joined through MaterialList.
 QString onLocationQuery(qint64 itemKey, qint64 locationKey)
 {
@@ -195,7 +195,7 @@ QString onLocationQuery(qint64 itemKey, qint64 locationKey)
            QStringLiteral(" where MaterialList.PKey=") + QString::number(itemKey);
 }
 
-// QueryStringMaterialLocation of Part 4.6 (default columns) in SQLite form.
+// QueryStringMaterialLocation (default columns) in SQLite form.
 QString locationListQuery(qint64 locationKey)
 {
     const QString loc = QString::number(locationKey);
@@ -223,7 +223,7 @@ QString locationListQuery(qint64 locationKey)
 const QStringList &specifiedViews()
 {
     static const QStringList views = {
-        // inventory (Part 1.1)
+        // inventory
         QStringLiteral("MaterialList"),
         QStringLiteral("MaterialOnHand"),
         QStringLiteral("MaterialReceiv"),
@@ -438,7 +438,7 @@ void TestStoredQueries::columnsExist_data()
     QTest::addColumn<QString>("relation");
     QTest::addColumn<QStringList>("columns");
 
-    // Tables (Part 1.1), with the spellings the program uses (names compare
+    // Tables, with the spellings the program uses (names compare
     // without regard to case).
     QTest::newRow("Material")
         << "Material"
@@ -511,8 +511,7 @@ void TestStoredQueries::columnsExist_data()
     QTest::newRow("StatusRepl") << "StatusRepl" << words("ReplDesc");
     QTest::newRow("Priority") << "Priority" << words("PriorityDesc");
 
-    // Views: the columns the lists show (Part 4.3) and filter on (Parts 4.5,
-    // 4.6, 4.2).
+    // Views: the columns the lists show, filter on and guard deletes with.
     QTest::newRow("MaterialList")
         << "MaterialList"
         << words("PKey MaterialName MUnit Cost SumQuantity SalesPrice Category BarCode "
@@ -563,23 +562,23 @@ void TestStoredQueries::viewColumnOrder_data()
     QTest::addColumn<int>("columnCount");
     QTest::addColumn<QStringList>("leadingColumns");
 
-    // The rent lists show every field: exactly these six (Part 4.6).
+    // The rent lists show every field: exactly these six.
     QTest::newRow("MaterialActRecRent")
         << "MaterialActRecRent" << 6 << words("PKey DateAct MaterialName Quantity CompanyName DateBack");
     QTest::newRow("MaterialActShipRent")
         << "MaterialActShipRent" << 6 << words("PKey DateAct MaterialName Quantity CompanyName DateBack");
-    // Item histories: 11 columns read by position (Part 5.3).
+    // Item histories: 11 columns read by position.
     QTest::newRow("MaterialReceiv") << "MaterialReceiv" << 11 << words("PKey DateAct Quantity Price Amount");
     QTest::newRow("MaterialShipp") << "MaterialShipp" << 11 << words("PKey DateAct Quantity Price Amount");
     QTest::newRow("MaterialTransfer")
         << "MaterialTransfer" << 11 << words("PKey DateAct Quantity Price Amount");
-    // Company histories: 9 columns read by position, Company last (Part 6.1).
+    // Company histories: 9 columns read by position, Company last.
     QTest::newRow("MaterialReceivCompany")
         << "MaterialReceivCompany" << 9 << words("PKey DateAct MaterialName Quantity Price Amount");
     QTest::newRow("MaterialShipCompany")
         << "MaterialShipCompany" << 9 << words("PKey DateAct MaterialName Quantity Price Amount");
     QTest::newRow("MaterialOnHand") << "MaterialOnHand" << 2 << words("MaterialKey SumQuantity");
-    // The item column table's fields in its order (Part 4.3).
+    // The item column table's fields in its order.
     QTest::newRow("MaterialList")
         << "MaterialList" << -1
         << words("PKey MaterialName MUnit Cost SumQuantity SalesPrice Category BarCode "
@@ -603,7 +602,7 @@ void TestStoredQueries::viewColumnOrder()
 void TestStoredQueries::usersTableIsEmptyWithDefaults()
 {
     QCOMPARE(m_db->value(QStringLiteral("select count(*) from users")).toLongLong(), 0);
-    // The first start adds "admin" naming only these columns (Part 3.1); the
+    // The first start adds "admin" naming only these columns; the
     // defaults must make it an administrator without a person and rights.
     m_db->exec(QStringLiteral("insert into users (UserName, UPassword) values ('admin', '')"));
     const QueryResult row = m_db->query(
@@ -631,7 +630,7 @@ void TestStoredQueries::rentGroupHasItsRows()
         rows.insert(row.at(0).toLongLong(), row.at(1).toString());
     }
     // The root (id 0) and the node 1 list the items rented in, the node 2 the
-    // items lent out (Part 4.6).
+    // items lent out.
     QCOMPARE(rows.keys(), (QList<qlonglong>{1, 2}));
     QCOMPARE(rows.value(1), QStringLiteral("Received on rent"));
     QCOMPARE(rows.value(2), QStringLiteral("Shipped on loan"));
@@ -758,7 +757,7 @@ void TestStoredQueries::onHandArithmetic()
     for (int i = 0; i < locations.size(); ++i)
         QCOMPARE(actual.value(locations.at(i)), figures.at(i));
 
-    // The sum over the locations is the total (Part 5.3).
+    // The sum over the locations is the total.
     double sum = 0;
     for (double figure : figures)
         sum += figure;
@@ -799,7 +798,7 @@ void TestStoredQueries::zeroLevelAndFilterConditions_data()
     QTest::addColumn<QString>("condition");
     QTest::addColumn<QStringList>("names");
 
-    // Node conditions and filter fragments of Parts 4.5 and 4.6.
+    // Node conditions and filter fragments.
     QTest::newRow("zero level") << " where SumQuantity=0 or SumQuantity is null" << words("Empty Nothing");
     QTest::newRow("zero level with filter")
         << " where (SumQuantity=0 or SumQuantity is null) AND  CompanyName ='acme'" << words("Nothing");
@@ -1048,7 +1047,7 @@ void TestStoredQueries::deleteGuardsAndStatementsRun_data()
 {
     QTest::addColumn<QString>("sql");
 
-    // Guards of Part 4.2 (in SQLite form: top 1 as LIMIT 1) and the delete
+    // Delete guards (in SQLite form: top 1 as LIMIT 1) and the delete
     // statements (the field list dropped); with empty tables they pass.
     QTest::newRow("item guard") << "select PKey from MaterialAction where MaterialKey=1 LIMIT 1";
     QTest::newRow("company movement guard") << "select PKey from MaterialAction where Company=1 LIMIT 1";
