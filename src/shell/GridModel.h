@@ -1,0 +1,68 @@
+#pragma once
+
+#include "data/FieldType.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QStringList>
+
+#include <vector>
+
+class RecordSet;
+
+// The text a grid shows for a value of a field: "0" for a null number, the
+// empty text for any other null; dates as "dd-MMM-yyyy HH:mm" with the time
+// of day or else in the short date form, and empty when the value is not a
+// date; any other value as its text.
+QString GridCellText(const QVariant &value, FieldType type, bool withTime);
+
+// Width of a grid column in twips: narrow for numbers and dates.
+int GridColumnWidthTwips(FieldType type);
+
+// A read-only table over a RecordSet: one column per field headed by its name
+// (column 0 is the record key), one row per record in the set's current
+// order. Cells are formatted when the view asks, so nothing is copied and a
+// large set shows at once. The record set is not owned: call setRecordSet
+// again (or clear) after it is sorted, changed in size, closed or destroyed.
+class GridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit GridModel(QObject *parent = nullptr);
+
+    // Throws DataError for a record set that is not open, leaving the model
+    // as it was.
+    void setRecordSet(RecordSet *records, bool withTime);
+    void clear();
+    RecordSet *recordSet() const { return m_records; }
+    bool withTime() const { return m_withTime; }
+    FieldType fieldType(int column) const;
+
+    // Shows texts in place of the record set's values in one row, until the
+    // next setRecordSet: a record re-read after an edit.
+    void setRowTexts(int row, const QStringList &texts);
+
+    // The value of column 0 (the record key) of a row; null outside the rows.
+    QVariant keyAt(int row) const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Horizontal header cells take any role (a caption, a bold font) until the
+    // next setRecordSet.
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
+                       int role = Qt::EditRole) override;
+
+private:
+    QVariant recordValue(int row, int column) const;
+
+    RecordSet *m_records = nullptr;
+    bool m_withTime = false;
+    int m_rows = 0;
+    QStringList m_names;
+    std::vector<FieldType> m_types;
+    QHash<int, QStringList> m_rowTexts;
+    QHash<int, QHash<int, QVariant>> m_header;
+};

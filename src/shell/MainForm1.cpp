@@ -1,0 +1,343 @@
+#include "MainForm1.h"
+
+#include "AboutBox.h"
+#include "DatabaseCommands.h"
+#include "HelpViewer.h"
+#include "ProgramFolder.h"
+#include "RecordWidgets.h"
+#include "ReminderTimer.h"
+#include "SettingsFile.h"
+#include "Twips.h"
+#include "data/ConnectionString.h"
+#include "data/CurrentUser.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kMainHelpTopic = 1000;
+
+QString Setting(const QString &key, const QString &defaultValue)
+{
+    return ReadSetting(SettingsFilePath(), QStringLiteral("ProjectMain"), key, defaultValue);
+}
+
+void WriteMainSetting(const QString &key, const QString &value)
+{
+    WriteSetting(SettingsFilePath(), QStringLiteral("ProjectMain"), key, value);
+}
+
+// A stored placement value; one that is empty or not a number takes the
+// default instead of stopping the load.
+double PlacementValue(const QString &key, double defaultValue)
+{
+    bool ok = false;
+    const double value = Setting(key, QString::number(defaultValue)).trimmed().toFloat(&ok);
+    return ok ? value : defaultValue;
+}
+
+QString SingleText(double value)
+{
+    return QString::number(static_cast<double>(static_cast<float>(value)), 'g', 7);
+}
+
+int HelpTopicOf(const QWidget *widget)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        const QVariant topic = widget->property("helpTopic");
+        if (topic.isValid())
+            return topic.toInt();
+    }
+    return kMainHelpTopic;
+}
+
+} // namespace
+
+const QString &ProductTitle()
+{
+    static const QString title = QStringLiteral("Stocklane");
+    return title;
+}
+
+MainForm1::MainForm1(MainFormServices services, QWidget *parent)
+    : QMainWindow(parent), m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("MainForm1"));
+    setProperty("helpTopic", kMainHelpTopic);
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setObjectName(QStringLiteral("MDIArea"));
+    m_mdiArea->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(m_mdiArea);
+    m_reminderTimer = new ReminderTimer(this);
+    createMenus();
+    createButtonBar();
+    resize(TwipsToPixelsX(11280, this), TwipsToPixelsY(5808, this));
+}
+
+MainForm1::~MainForm1() = default;
+
+void MainForm1::createMenus()
+{
+    const auto addEntry = [this](QMenu *menu, const char *name, const QString &caption, auto slot) {
+        QAction *action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    const auto run = [](const std::function<void()> &service) {
+        if (service)
+            service();
+    };
+
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    addEntry(file, "mnuNew", QStringLiteral("New"), [] { NewDatabaseCommand(); });
+    addEntry(file, "mnuOpen", QStringLiteral("Open"), [this, run] { run(m_services.openDatabase); });
+    addEntry(file, "mnuBackup", QStringLiteral("Backup"), [this, run] { run(m_services.backupDatabase); });
+    addEntry(file, "mnuRestore", QStringLiteral("Restore"), [this, run] { run(m_services.restoreDatabase); });
+    addEntry(file, "mnuFormFont", QStringLiteral("Form Font"), [this, run] { run(m_services.chooseFormFont); });
+    file->addSeparator()->setObjectName(QStringLiteral("mnuBar1"));
+    addEntry(file, "mnuSetPassword", QStringLiteral("Set password"), [this, run] { run(m_services.setPassword); });
+    addEntry(file, "mnuExit", QStringLiteral("Exit"), [this] { endProgramAtOnce(); });
+
+    QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("mnuView"));
+    addEntry(view, "mnuMaterials", QStringLiteral("Items"), [this] { openListWindow(QStringLiteral("Material")); });
+    addEntry(view, "mnuCompany", QStringLiteral("Companies / Persons"),
+             [this] { openListWindow(QStringLiteral("Company")); });
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    addEntry(help, "mnuContents", QStringLiteral("Contents"), [this] { showHelpOfActiveWindow(); });
+    addEntry(help, "mnuAbout", QStringLiteral("About"), [this] { showAbout(); });
+}
+
+void MainForm1::createButtonBar()
+{
+    // The bar is kept hidden: nothing shows it, but the list windows mark
+    // their button on it.
+    m_buttonBar = new QToolBar(this);
+    m_buttonBar->setObjectName(QStringLiteral("Toolbar1"));
+    addToolBar(Qt::TopToolBarArea, m_buttonBar);
+    QFont captionFont(QStringLiteral("Arial"));
+    captionFont.setPointSizeF(7.8);
+    captionFont.setBold(true);
+    const struct
+    {
+        const char *name;
+        const char *caption;
+        const char *kind;
+    } buttons[] = {
+        {"cmdMaterial", "Materials", "Material"}, {"cmdCompany", "Companies", "Company"},
+        {"cmdPersons", "Persons", "Person"},      {"cmdDocument", "Documents", "Document"},
+        {"cmdUser", "Users", nullptr},
+    };
+    for (const auto &entry : buttons) {
+        auto *button = new QToolButton(m_buttonBar);
+        button->setObjectName(QString::fromLatin1(entry.name));
+        button->setText(QString::fromLatin1(entry.caption));
+        button->setFont(captionFont);
+        button->setAutoFillBackground(true);
+        m_buttonBar->addWidget(button);
+        if (entry.kind) {
+            const QString kind = QString::fromLatin1(entry.kind);
+            connect(button, &QToolButton::clicked, this, [this, kind] { openListWindow(kind); });
+        } else {
+            connect(button, &QToolButton::clicked, this, [this] { usersButton(); });
+        }
+    }
+    m_buttonBar->hide();
+}
+
+bool MainForm1::load()
+{
+    const QString userName = StoredUserName();
+    restorePlacement();
+    datafile = Setting(QStringLiteral("Database"), ProgramFile(QStringLiteral("stocklan.mdb")));
+    setWindowTitle(ProductTitle());
+    if (!QFileInfo(datafile).isFile()) {
+        NewDatabaseCommand();
+        datafile = Setting(QStringLiteral("Database"), ProgramFile(QStringLiteral("stocklan.mdb")));
+    }
+    SetConnectionString(BuildConnectionString(QStringLiteral("1"), datafile, QString(), QString(), QString()));
+
+    bool loggedIn = m_services.silentLogin ? m_services.silentLogin(userName) : CurrentUser.LoggedIn;
+    if (!loggedIn)
+        loggedIn = m_services.showLogin && m_services.showLogin();
+    if (!loggedIn)
+        return false;
+
+    openListWindow(QStringLiteral("Material"));
+    if (QMdiSubWindow *items = m_listWindows.value(QStringLiteral("Material")))
+        items->showMaximized();
+    return true;
+}
+
+void MainForm1::restorePlacement()
+{
+    const double top = PlacementValue(QStringLiteral("MainTop"), 0);
+    const double left = PlacementValue(QStringLiteral("MainLeft"), 0);
+    const double height = PlacementValue(QStringLiteral("MainHeight"), 7000);
+    const double width = PlacementValue(QStringLiteral("MainWidth"), 10000);
+    bool ok = false;
+    const int state = Setting(QStringLiteral("WindowState"), QStringLiteral("0")).trimmed().toInt(&ok);
+    move(TwipsToPixelsX(left, this), TwipsToPixelsY(top, this));
+    resize(std::max(1, TwipsToPixelsX(width, this)), std::max(1, TwipsToPixelsY(height, this)));
+    if (ok && state == 2)
+        setWindowState(Qt::WindowMaximized);
+    else if (ok && state == 1)
+        setWindowState(Qt::WindowMinimized);
+}
+
+void MainForm1::writePlacement()
+{
+    WriteMainSetting(QStringLiteral("MainTop"), SingleText(PixelsToTwipsY(geometry().top(), this)));
+    WriteMainSetting(QStringLiteral("MainLeft"), SingleText(PixelsToTwipsX(geometry().left(), this)));
+    WriteMainSetting(QStringLiteral("MainHeight"), SingleText(PixelsToTwipsY(geometry().height(), this)));
+    WriteMainSetting(QStringLiteral("MainWidth"), SingleText(PixelsToTwipsX(geometry().width(), this)));
+}
+
+void MainForm1::openListWindow(const QString &kind)
+{
+    if (m_services.requireLogin && !m_services.requireLogin())
+        return;
+    QMdiSubWindow *window = m_listWindows.value(kind);
+    if (!window) {
+        QWidget *list = m_services.createListWindow ? m_services.createListWindow(kind) : nullptr;
+        if (!list)
+            return;
+        window = m_mdiArea->addSubWindow(list);
+        window->setObjectName(QStringLiteral("ListWindow") + kind);
+        m_listWindows.insert(kind, window);
+    }
+    placeListWindow(window);
+    window->show();
+    m_mdiArea->setActiveSubWindow(window);
+    window->raise();
+}
+
+void MainForm1::placeListWindow(QMdiSubWindow *window)
+{
+    const bool mainNormal = !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized));
+    const bool listNormal = !(window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized));
+    if (mainNormal && listNormal) {
+        const double innerWidth = PixelsToTwipsX(m_mdiArea->viewport()->width(), this);
+        const double innerHeight = PixelsToTwipsY(m_mdiArea->viewport()->height(), this);
+        int width = window->width();
+        int height = window->height();
+        if (innerWidth > 150)
+            width = TwipsToPixelsX(innerWidth - 100, this);
+        if (innerHeight > 200)
+            height = TwipsToPixelsY(innerHeight - 100, this);
+        window->setGeometry(TwipsToPixelsX(10, this), TwipsToPixelsY(10, this), width, height);
+    } else if (windowState() & Qt::WindowMaximized) {
+        window->showMaximized();
+    }
+}
+
+void MainForm1::usersButton()
+{
+    CurrentUser.LoggedIn = false;
+    if (m_services.showLogin)
+        m_services.showLogin();
+    if (!CurrentUser.LoggedIn)
+        return;
+    QMdiSubWindow *window = m_listWindows.value(QStringLiteral("User"));
+    if (!window) {
+        QWidget *list = m_services.createListWindow ? m_services.createListWindow(QStringLiteral("User")) : nullptr;
+        if (!list)
+            return;
+        window = m_mdiArea->addSubWindow(list);
+        m_listWindows.insert(QStringLiteral("User"), window);
+    }
+    placeListWindow(window);
+    window->show();
+    m_mdiArea->setActiveSubWindow(window);
+}
+
+void MainForm1::ActiveButton(QAbstractButton *button)
+{
+    for (QToolButton *each : m_buttonBar->findChildren<QToolButton *>()) {
+        each->setPalette(QPalette());
+        each->setBackgroundRole(QPalette::Button);
+    }
+    if (!button)
+        return;
+    QPalette marked = button->palette();
+    marked.setColor(QPalette::Button, ColourOfValue(ColourByName(QStringLiteral("green"))));
+    button->setPalette(marked);
+}
+
+void MainForm1::endProgramAtOnce()
+{
+    m_endingAtOnce = true;
+    QCoreApplication::exit(0);
+    close();
+}
+
+void MainForm1::closeEvent(QCloseEvent *event)
+{
+    if (m_endingAtOnce) {
+        event->accept();
+        return;
+    }
+    // The close request: the state, unless minimised.
+    if (!(windowState() & Qt::WindowMinimized))
+        WriteMainSetting(QStringLiteral("WindowState"),
+                         windowState() & Qt::WindowMaximized ? QStringLiteral("2") : QStringLiteral("0"));
+
+    // The child windows close with their own steps; one may refuse.
+    m_mdiArea->closeAllSubWindows();
+    if (m_endingAtOnce) {
+        event->accept();
+        return;
+    }
+    for (QMdiSubWindow *window : m_mdiArea->subWindowList()) {
+        if (window->isVisible()) {
+            event->ignore();
+            return;
+        }
+    }
+
+    // The unload step: the closing work may still reach the database.
+    const bool web =
+        Setting(QStringLiteral("Web"), QStringLiteral("0")).trimmed() == QLatin1String("1");
+    if (!web) {
+        CurrentUser.LoggedIn = true;
+        CurrentUser.UserKey = 0;
+    }
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+        writePlacement();
+    QCoreApplication::processEvents();
+    event->accept();
+}
+
+void MainForm1::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F1) {
+        showHelpOfActiveWindow();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void MainForm1::showHelpOfActiveWindow()
+{
+    QMdiSubWindow *active = m_mdiArea->activeSubWindow();
+    ShowHelpTopic(active ? HelpTopicOf(active->widget()) : kMainHelpTopic);
+}
+
+void MainForm1::showAbout()
+{
+    auto *about = new frmAbout(this);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->show();
+}

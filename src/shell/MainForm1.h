@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+class QAbstractButton;
+class QMdiArea;
+class QMdiSubWindow;
+class QToolBar;
+class ReminderTimer;
+
+// What the main window asks of the subsystems above the shell. The program
+// installs these at start-up; an empty function does nothing.
+struct MainFormServices
+{
+    // Logs the stored user in with an empty password; true when logged in.
+    std::function<bool(const QString &userName)> silentLogin;
+    // Shows the login dialog modally; true when a user logged in.
+    std::function<bool()> showLogin;
+    // The login guard of the list commands; true when a user is logged in.
+    std::function<bool()> requireLogin;
+    std::function<void()> setPassword;
+    std::function<void()> chooseFormFont;
+    std::function<void()> openDatabase;
+    std::function<void()> backupDatabase;
+    std::function<void()> restoreDatabase;
+    // Creates the list window of a kind ("Material", "Company", ...); nullptr
+    // when there is none.
+    std::function<QWidget *(const QString &kind)> createListWindow;
+};
+
+// The program's main window: a multiple-document frame for the list windows
+// and editors, its menus, placement and closing rules.
+class MainForm1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainForm1(MainFormServices services, QWidget *parent = nullptr);
+    ~MainForm1() override;
+
+    // The load steps: placement, database path (running File > New when the
+    // file is missing), connection string and login. False when the program
+    // must end because nobody logged in.
+    bool load();
+
+    // Opens (or brings to the front) the list window of a kind.
+    void openListWindow(const QString &kind);
+
+    // Marks the button bar button of the active list window.
+    void ActiveButton(QAbstractButton *button);
+
+    // Ends the program without any closing step (File > Exit, closing the
+    // item list).
+    void endProgramAtOnce();
+
+    QMdiArea *mdiArea() const { return m_mdiArea; }
+    ReminderTimer *reminderTimer() const { return m_reminderTimer; }
+
+    // Full path of the current database file.
+    QString datafile;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void createMenus();
+    void createButtonBar();
+    void restorePlacement();
+    void writePlacement();
+    void showHelpOfActiveWindow();
+    void showAbout();
+    void usersButton();
+    void placeListWindow(QMdiSubWindow *window);
+
+    MainFormServices m_services;
+    QMdiArea *m_mdiArea = nullptr;
+    QToolBar *m_buttonBar = nullptr;
+    ReminderTimer *m_reminderTimer = nullptr;
+    QHash<QString, QPointer<QMdiSubWindow>> m_listWindows;
+    bool m_endingAtOnce = false;
+};
+
+// The product title shown in captions.
+const QString &ProductTitle();

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// The template steps of start-up, in the program folder: a missing working
+// database stocklan.mdb is copied from basestk.ddb, or else from stocklan.ddb.
+// Errors are ignored: start-up goes on with whatever database exists.
+void PrepareWorkingDatabase(const QString &programFolder);
