@@ -41,13 +41,6 @@ private:
     bool m_set;
 };
 
-bool RemoteMode()
-{
-    return ReadSetting(SettingsFilePath(), QStringLiteral("ProjectMain"), QStringLiteral("Web"),
-                       QStringLiteral("0"))
-               .trimmed() == QLatin1String("1");
-}
-
 // A key column copied into CurrentUser: null is an error, as it is for any
 // integer variable.
 qint32 KeyValue(const RecordSet &users, const QString &column)
@@ -117,7 +110,7 @@ void TryLogin(const QString &userName, const QString &password)
 {
     CurrentUser.LoggedIn = false;
     BusyCursor busy;
-    if (RemoteMode() || ConnectionString().isEmpty())
+    if (IsRemoteMode() || ConnectionString().isEmpty())
         return;
     try {
         CheckUser(userName, password);

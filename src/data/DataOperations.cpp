@@ -61,11 +61,6 @@ private:
     bool m_shown = false;
 };
 
-bool RemoteMode()
-{
-    return ReadSetting(SettingsFilePath(), QStringLiteral("ProjectMain"), QStringLiteral("Web"), QStringLiteral("0"))
-               .trimmed() == QLatin1String("1");
-}
 
 QString RemoteExecute(const QString &sql)
 {
@@ -87,7 +82,7 @@ void OpenQuery(RecordSet &recordSet, const QString &sql)
     if (!CurrentUser.LoggedIn)
         ShowLogin();
     BusyPointer pointer;
-    if (RemoteMode()) {
+    if (IsRemoteMode()) {
         g_busy = false;
         return;
     }
@@ -115,7 +110,7 @@ void SaveChanges(RecordSet &recordSet)
 {
     // The pointer is restored on failure too, before the caller shows the error.
     BusyPointer pointer;
-    if (RemoteMode() || ConnectionString().isEmpty())
+    if (IsRemoteMode() || ConnectionString().isEmpty())
         return;
     if (!recordSet.isOpen())
         throw DataError(QStringLiteral("Operation is not allowed when the object is closed."));
@@ -130,7 +125,7 @@ bool ExecuteStatement(const QString &sql)
         return false;
     if (!CurrentUser.LoggedIn)
         ShowLogin();
-    if (RemoteMode())
+    if (IsRemoteMode())
         return RemoteExecute(sql).trimmed().endsWith(QLatin1String("Updated"));
     g_currentErrors.clear();
     if (ConnectionString().isEmpty())
@@ -154,6 +149,12 @@ void OpenQueryDirect(RecordSet &recordSet, const QString &sql)
     std::unique_ptr<SqliteConnection> connection = Engine::connect(ConnectionString());
     recordSet.load(*connection, TranslateSql(sql));
     Engine::release(std::move(connection));
+}
+
+bool IsRemoteMode()
+{
+    return ReadSetting(SettingsFilePath(), QStringLiteral("ProjectMain"), QStringLiteral("Web"), QStringLiteral("0"))
+               .trimmed() == QLatin1String("1");
 }
 
 bool IsQueryBusy()

@@ -34,6 +34,10 @@ void OpenQueryDirect(RecordSet &recordSet, const QString &sql);
 // path is empty). Call before the file is copied, replaced or restored.
 void CloseDatabaseConnections(const QString &path = QString());
 
+// True when the settings put the program in remote mode (ProjectMain/Web = 1):
+// the data operations then reach no database.
+bool IsRemoteMode();
+
 // True while OpenQuery runs.
 bool IsQueryBusy();
 

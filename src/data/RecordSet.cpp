@@ -1,5 +1,6 @@
 #include "RecordSet.h"
 
+#include "ColumnStore.h"
 #include "DataError.h"
 #include "SqliteConnection.h"
 #include "Values.h"
@@ -12,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <numeric>
 #include <unordered_map>
@@ -77,6 +79,27 @@ FieldType TypeFromStorage(int sqliteType)
     }
 }
 
+ColumnStore::Kind StoreKindOf(FieldType type)
+{
+    switch (type) {
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Boolean:
+        return ColumnStore::Kind::Integer;
+    case FieldType::Single:
+    case FieldType::Double:
+    case FieldType::Currency:
+        return ColumnStore::Kind::Real;
+    case FieldType::Date:
+    case FieldType::Text:
+    case FieldType::LongText:
+        return ColumnStore::Kind::Text;
+    case FieldType::LongBinary:
+        return ColumnStore::Kind::Blob;
+    }
+    return ColumnStore::Kind::Unknown;
+}
+
 QVariant IntegerVariant(qint64 number)
 {
     if (number >= std::numeric_limits<qint32>::min() && number <= std::numeric_limits<qint32>::max())
@@ -95,67 +118,6 @@ QDateTime ParseDateTime(const QString &text)
             value = date.startOfDay();
     }
     return value;
-}
-
-QString CellText(sqlite3_stmt *stmt, int column)
-{
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-    return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
-}
-
-// The value of one fetched cell, as the field's type presents it.
-QVariant CellValue(sqlite3_stmt *stmt, int column, FieldType type)
-{
-    const int storage = sqlite3_column_type(stmt, column);
-    if (storage == SQLITE_NULL)
-        return QVariant();
-    switch (type) {
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-        if (storage == SQLITE_INTEGER)
-            return IntegerVariant(sqlite3_column_int64(stmt, column));
-        if (storage == SQLITE_FLOAT)
-            return sqlite3_column_double(stmt, column);
-        break;
-    case FieldType::Boolean:
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return sqlite3_column_int64(stmt, column) != 0;
-        break;
-    case FieldType::Single:
-    case FieldType::Double:
-    case FieldType::Currency:
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return sqlite3_column_double(stmt, column);
-        break;
-    case FieldType::Date:
-        if (storage == SQLITE_TEXT) {
-            const QString text = CellText(stmt, column);
-            const QDateTime value = ParseDateTime(text);
-            if (value.isValid())
-                return value;
-            return text;
-        }
-        break;
-    case FieldType::Text:
-    case FieldType::LongText:
-        if (storage != SQLITE_BLOB)
-            return CellText(stmt, column);
-        break;
-    case FieldType::LongBinary:
-        break;
-    }
-    // A value that does not fit the declared type is kept as stored.
-    switch (storage) {
-    case SQLITE_INTEGER:
-        return IntegerVariant(sqlite3_column_int64(stmt, column));
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(stmt, column);
-    case SQLITE_TEXT:
-        return CellText(stmt, column);
-    default:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, column)),
-                          sqlite3_column_bytes(stmt, column));
-    }
 }
 
 // A value assigned to a field, converted to the field's type as the original
@@ -296,8 +258,8 @@ struct RecordSet::Data
 {
     bool open = false;
     std::vector<ColumnInfo> columns;
+    std::vector<ColumnStore> stores;  // the cells, one store per column
     QHash<QString, int> columnByName; // lower-case name -> first column of that name
-    std::vector<QVariant> cells;      // row-major, rows x columns
     std::vector<RowState> states;
     std::unordered_map<int, std::vector<QVariant>> originals; // fetched values of changed rows
     std::vector<int> order;                                   // visible rows in the current order
@@ -306,14 +268,60 @@ struct RecordSet::Data
 
     int columnCount() const { return static_cast<int>(columns.size()); }
     int storageRowCount() const { return static_cast<int>(states.size()); }
-    QVariant &cell(int row, int column) { return cells[static_cast<size_t>(row) * columns.size() + column]; }
-    const QVariant &cell(int row, int column) const
+
+    // A cell as the field's type presents it.
+    QVariant cell(int row, int column) const
     {
-        return cells[static_cast<size_t>(row) * columns.size() + column];
+        QVariant value = stores[column].value(row);
+        if (value.isNull())
+            return value;
+        switch (columns[column].type) {
+        case FieldType::Boolean:
+            if (IsNumberVariant(value))
+                return value.toDouble() != 0.0;
+            break;
+        case FieldType::Single:
+        case FieldType::Double:
+        case FieldType::Currency:
+            if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong)
+                return value.toDouble();
+            break;
+        case FieldType::Date:
+            if (value.typeId() == QMetaType::QString) {
+                const QDateTime date = ParseDateTime(value.toString());
+                if (date.isValid())
+                    return date;
+            }
+            break;
+        default:
+            break;
+        }
+        return value;
     }
+
+    // Stores a value already converted to the field's type; dates are kept as
+    // the text the database holds.
+    void setCell(int row, int column, const QVariant &value)
+    {
+        if (value.typeId() == QMetaType::QDateTime)
+            stores[column].setValue(row, value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        else
+            stores[column].setValue(row, value);
+    }
+
+    std::vector<QVariant> rowValues(int row) const
+    {
+        std::vector<QVariant> values;
+        values.reserve(columns.size());
+        for (int c = 0; c < columnCount(); ++c)
+            values.push_back(cell(row, c));
+        return values;
+    }
+
     int appendRow()
     {
-        cells.resize(cells.size() + columns.size());
+        for (ColumnStore &store : stores)
+            store.appendNull();
         states.push_back(RowState::Added);
         return storageRowCount() - 1;
     }
@@ -541,11 +549,10 @@ void RecordSet::setValueOfRow(int storageRow, int column, const QVariant &value)
     const QVariant converted = Coerce(value, d.columns[column]);
     RowState &state = d.states[storageRow];
     if (state == RowState::Unchanged) {
-        const auto begin = d.cells.begin() + static_cast<qsizetype>(storageRow) * d.columnCount();
-        d.originals[storageRow] = std::vector<QVariant>(begin, begin + d.columnCount());
+        d.originals[storageRow] = d.rowValues(storageRow);
         state = RowState::Modified;
     }
-    d.cell(storageRow, column) = converted;
+    d.setCell(storageRow, column, converted);
 }
 
 void RecordSet::addNew()
@@ -565,10 +572,8 @@ void RecordSet::deleteCurrent()
     if (state == RowState::Added) {
         state = RowState::Gone;
     } else {
-        if (state == RowState::Unchanged) {
-            const auto begin = d.cells.begin() + static_cast<qsizetype>(row) * d.columnCount();
-            d.originals[row] = std::vector<QVariant>(begin, begin + d.columnCount());
-        }
+        if (state == RowState::Unchanged)
+            d.originals[row] = d.rowValues(row);
         state = RowState::Deleted;
     }
     d.order.erase(d.order.begin() + d.position);
@@ -584,6 +589,121 @@ bool RecordSet::hasPendingChanges() const
 }
 
 // --- Sort and find -----------------------------------------------------------
+
+namespace {
+
+// The sort key of one column for every row, prepared once: nulls first, then
+// numbers, then text folded to lower case as UTF-8 bytes, whose first eight
+// bytes also form one integer so most comparisons need no memcmp. ISO dates
+// sort as their text.
+class SortKeyColumn
+{
+public:
+    template <typename DataT> SortKeyColumn(const DataT &d, int column)
+    {
+        const ColumnStore &store = d.stores[column];
+        const size_t rows = static_cast<size_t>(d.storageRowCount());
+        m_rank.assign(rows, kNull);
+        const bool numeric = store.kind() == ColumnStore::Kind::Integer || store.kind() == ColumnStore::Kind::Real;
+        if (numeric)
+            m_number.assign(rows, 0.0);
+        else
+            m_text.assign(rows, TextKey{});
+        for (int row : d.order) {
+            if (store.isNull(row))
+                continue;
+            if (store.isAside(row)) {
+                addVariant(row, d.cell(row, column));
+            } else if (store.kind() == ColumnStore::Kind::Integer) {
+                m_rank[row] = kNumber;
+                m_number[row] = static_cast<double>(store.integerAt(row));
+            } else if (store.kind() == ColumnStore::Kind::Real) {
+                m_rank[row] = kNumber;
+                m_number[row] = store.realAt(row);
+            } else {
+                addText(row, store.bytesAt(row));
+            }
+        }
+    }
+
+    int compare(int a, int b) const
+    {
+        if (m_rank[a] != m_rank[b])
+            return m_rank[a] < m_rank[b] ? -1 : 1;
+        if (m_rank[a] == kNumber) {
+            const double x = m_number[a];
+            const double y = m_number[b];
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        if (m_rank[a] == kText) {
+            const TextKey &x = m_text[a];
+            const TextKey &y = m_text[b];
+            if (x.prefix != y.prefix)
+                return x.prefix < y.prefix ? -1 : 1;
+            const int result = std::memcmp(m_bytes.data() + x.offset, m_bytes.data() + y.offset,
+                                           std::min(x.length, y.length));
+            if (result != 0)
+                return result;
+            return x.length < y.length ? -1 : (x.length > y.length ? 1 : 0);
+        }
+        return 0;
+    }
+
+private:
+    enum : quint8 { kNull = 0, kNumber = 1, kText = 2 };
+    struct TextKey
+    {
+        quint64 prefix = 0;
+        size_t offset = 0;
+        size_t length = 0;
+    };
+
+    void addVariant(int row, const QVariant &value)
+    {
+        if (IsNumberVariant(value)) {
+            if (m_number.empty())
+                m_number.assign(m_rank.size(), 0.0);
+            m_rank[row] = kNumber;
+            m_number[row] = value.toDouble();
+            return;
+        }
+        const QByteArray utf8 = value.typeId() == QMetaType::QDateTime
+                                    ? value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()
+                                : value.typeId() == QMetaType::QByteArray ? value.toByteArray()
+                                                                          : value.toString().toUtf8();
+        addText(row, utf8);
+    }
+
+    void addText(int row, QByteArrayView utf8)
+    {
+        if (m_text.empty())
+            m_text.assign(m_rank.size(), TextKey{});
+        TextKey &key = m_text[row];
+        key.offset = m_bytes.size();
+        const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; });
+        if (ascii) {
+            for (char c : utf8)
+                m_bytes.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c);
+        } else {
+            const QByteArray folded = QString::fromUtf8(utf8.data(), utf8.size()).toCaseFolded().toUtf8();
+            m_bytes.append(folded.constData(), static_cast<size_t>(folded.size()));
+        }
+        key.length = m_bytes.size() - key.offset;
+        for (size_t i = 0; i < 8; ++i) {
+            const unsigned char byte =
+                i < key.length ? static_cast<unsigned char>(m_bytes[key.offset + i]) : 0;
+            key.prefix = (key.prefix << 8) | byte;
+        }
+        m_rank[row] = kText;
+    }
+
+    std::vector<quint8> m_rank;
+    std::vector<double> m_number;
+    std::vector<TextKey> m_text;
+    std::string m_bytes;
+};
+
+} // namespace
 
 void RecordSet::sort(const QString &clause)
 {
@@ -621,47 +741,13 @@ void RecordSet::sort(const QString &clause)
     // The visible rows in fetched order, then a stable sort on them.
     std::sort(d.order.begin(), d.order.end());
     if (!keys.empty()) {
-        // Sort keys are prepared once per row: text folded for case-insensitive
-        // comparison, numbers as doubles.
-        struct Prepared
-        {
-            std::vector<double> numbers;
-            std::vector<QString> texts;
-            std::vector<quint8> ranks; // 0 null, 1 number, 2 date (as number), 3 text
-        };
-        std::vector<Prepared> prepared(keys.size());
-        const int rows = d.storageRowCount();
-        for (size_t k = 0; k < keys.size(); ++k) {
-            Prepared &p = prepared[k];
-            p.numbers.assign(rows, 0.0);
-            p.texts.resize(rows);
-            p.ranks.assign(rows, 0);
-            for (int row : d.order) {
-                const QVariant &v = d.cell(row, keys[k].column);
-                if (v.isNull())
-                    continue;
-                if (IsNumberVariant(v)) {
-                    p.ranks[row] = 1;
-                    p.numbers[row] = v.toDouble();
-                } else if (v.typeId() == QMetaType::QDateTime) {
-                    p.ranks[row] = 2;
-                    p.numbers[row] = static_cast<double>(v.toDateTime().toMSecsSinceEpoch());
-                } else {
-                    p.ranks[row] = 3;
-                    p.texts[row] = v.toString().toCaseFolded();
-                }
-            }
-        }
+        std::vector<SortKeyColumn> prepared;
+        prepared.reserve(keys.size());
+        for (const SortKey &key : keys)
+            prepared.emplace_back(d, key.column);
         std::stable_sort(d.order.begin(), d.order.end(), [&](int a, int b) {
             for (size_t k = 0; k < keys.size(); ++k) {
-                const Prepared &p = prepared[k];
-                int result = 0;
-                if (p.ranks[a] != p.ranks[b])
-                    result = p.ranks[a] < p.ranks[b] ? -1 : 1;
-                else if (p.ranks[a] == 1 || p.ranks[a] == 2)
-                    result = p.numbers[a] < p.numbers[b] ? -1 : (p.numbers[a] > p.numbers[b] ? 1 : 0);
-                else if (p.ranks[a] == 3)
-                    result = p.texts[a].compare(p.texts[b]);
+                const int result = prepared[k].compare(a, b);
                 if (result != 0)
                     return keys[k].descending ? result > 0 : result < 0;
             }
@@ -850,20 +936,24 @@ void RecordSet::load(SqliteConnection &connection, const QString &sqliteSql)
     for (int c = columnCount - 1; c >= 0; --c)
         loaded->columnByName.insert(loaded->columns[c].name.toLower(), c);
 
+    loaded->stores.reserve(columnCount);
+    for (const ColumnInfo &info : loaded->columns)
+        loaded->stores.emplace_back(info.typeKnown ? StoreKindOf(info.type) : ColumnStore::Kind::Unknown);
     int rows = 0;
     while (statement.step()) {
         for (int c = 0; c < columnCount; ++c) {
             ColumnInfo &info = loaded->columns[c];
             if (!info.typeKnown && sqlite3_column_type(stmt, c) != SQLITE_NULL) {
+                // A computed column takes the type of its first non-null value.
                 info.type = TypeFromStorage(sqlite3_column_type(stmt, c));
                 info.typeKnown = true;
             }
-            loaded->cells.push_back(CellValue(stmt, c, info.type));
+            loaded->stores[c].appendFromStatement(stmt, c);
         }
         ++rows;
     }
-    // A computed column's type is that of its first non-null value, so cells
-    // fetched before that value was seen (nulls only) need no conversion.
+    for (ColumnStore &store : loaded->stores)
+        store.shrink();
     loaded->states.assign(rows, RowState::Unchanged);
     loaded->order.resize(rows);
     std::iota(loaded->order.begin(), loaded->order.end(), 0);
@@ -925,7 +1015,13 @@ void RecordSet::writeChanges(SqliteConnection &connection)
                 .arg(table));
     };
 
-    std::vector<std::pair<int, qint64>> newKeys; // (storage row, key) put back after the commit
+    struct NewKey
+    {
+        int row;
+        int column;
+        qint64 key;
+    };
+    std::vector<NewKey> newKeys; // put back after the commit
     connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
     try {
         StatementCache cache(connection.handle());
@@ -937,7 +1033,7 @@ void RecordSet::writeChanges(SqliteConnection &connection)
                 QList<QVariant> values;
                 int keyColumn = -1;
                 for (int c = 0; c < d.columnCount(); ++c) {
-                    const QVariant &value = d.cell(row, c);
+                    const QVariant value = d.cell(row, c);
                     const ColumnInfo &info = d.columns[c];
                     if (info.isKey && keyColumn < 0)
                         keyColumn = c;
@@ -968,7 +1064,7 @@ void RecordSet::writeChanges(SqliteConnection &connection)
                 insert.step();
                 const int tableKey = keyColumnOf(table);
                 if (tableKey >= 0)
-                    newKeys.emplace_back(row * d.columnCount() + tableKey, connection.lastInsertRowId());
+                    newKeys.push_back({row, tableKey, connection.lastInsertRowId()});
             } else if (state == RowState::Modified) {
                 const std::vector<QVariant> &original = d.originals.at(row);
                 // Changed columns grouped by their table, in column order.
@@ -1041,8 +1137,8 @@ void RecordSet::writeChanges(SqliteConnection &connection)
     }
 
     // Committed: the new keys go into their rows and every row is current.
-    for (const auto &[cellIndex, key] : newKeys)
-        d.cells[static_cast<size_t>(cellIndex)] = IntegerVariant(key);
+    for (const auto &[row, column, key] : newKeys)
+        d.setCell(row, column, IntegerVariant(key));
     for (RowState &state : d.states) {
         if (state == RowState::Deleted)
             state = RowState::Gone;

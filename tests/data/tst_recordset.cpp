@@ -74,6 +74,7 @@ private Q_SLOTS:
     void deleteAndNavigation();
     void conflictFailsWholeBatch();
     void assignmentConversions();
+    void mixedStorageAndUnicode();
 
 private:
     QString m_path;
@@ -336,6 +337,42 @@ void TestRecordSet::assignmentConversions()
     OtherWorkstation check(m_path);
     QCOMPARE(check.text("select Count || '|' || ifnull(Qty, 'null') || '|' || Name from Item where PKey=1"),
              QStringLiteral("12|null|42"));
+}
+
+void TestRecordSet::mixedStorageAndUnicode()
+{
+    OtherWorkstation setup(m_path);
+    // SQLite columns may hold any value: text in an integer column, a real in
+    // an integer column, a number in a text column, bytes in a text column.
+    setup.exec("INSERT INTO Item (PKey, Name, Count, Small, Photo) VALUES"
+               " (6, '\xC3\x89mile', 'many', 2.5, X'00FF'), (7, 'zo\xC3\xAB', 7, 1, NULL),"
+               " (8, 'EMILE', 8, 1, NULL), (9, 12, 9, 1, NULL), (10, X'4142', 10, 1, NULL)");
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select PKey, Name, Count, Small, Photo from Item where PKey>5"));
+    QVERIFY(records.isOpen());
+    QVERIFY(records.find(QStringLiteral("PKey=6")));
+    QCOMPARE(records.value(QStringLiteral("Name")), QVariant(QString::fromUtf8("\xC3\x89mile")));
+    QCOMPARE(records.value(QStringLiteral("Count")), QVariant(QStringLiteral("many")));
+    QCOMPARE(records.value(QStringLiteral("Small")), QVariant(2.5));
+    QCOMPARE(records.value(QStringLiteral("Photo")), QVariant(QByteArray("\x00\xFF", 2)));
+    QVERIFY(records.find(QStringLiteral("PKey=9")));
+    QCOMPARE(records.value(QStringLiteral("Name")), QVariant(QStringLiteral("12")));
+    QVERIFY(records.find(QStringLiteral("PKey=10")));
+    QCOMPARE(records.value(QStringLiteral("Name")), QVariant(QByteArray("AB")));
+
+    // Accented and capital letters sort without regard to case.
+    records.sort(QStringLiteral("Name"));
+    QCOMPARE(Column(records, QStringLiteral("PKey")),
+             (QStringList{"9", "10", "8", "7", "6"})); // "12", "AB", "EMILE", "zoë", "émile"
+
+    // A changed text is read back, also after a sort, and written.
+    records.moveFirst();
+    records.setValue(QStringLiteral("Name"), QString::fromUtf8("\xC3\x85se"));
+    records.sort(QStringLiteral("PKey desc"));
+    QVERIFY(records.find(QStringLiteral("PKey=9")));
+    QCOMPARE(records.value(QStringLiteral("Name")), QVariant(QString::fromUtf8("\xC3\x85se")));
+    SaveChanges(records);
+    QCOMPARE(setup.text("select Name from Item where PKey=9"), QString::fromUtf8("\xC3\x85se"));
 }
 
 QTEST_GUILESS_MAIN(TestRecordSet)
