@@ -7,6 +7,7 @@
 #include "shell/ProgramFolder.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSaveFile>
@@ -74,30 +75,33 @@ QString SortAscending(const QString &field)
 }
 
 // For every row of the parent-sorted set, the row (0-based, in that order) of
-// its parent, or -1 for a top-level row. The parent is searched backwards from
-// the row itself, as the numbering relies on the parent being done first.
+// its parent, or -1 for a top-level row. A parent must come at or before its
+// child in that order, as the numbering relies on the parent being done first;
+// the nearest such row of that key counts.
 std::vector<int> ParentRows(const RecordSet &records, const HierarchyColumns &columns)
 {
     const int rows = records.recordCount();
     std::vector<int> parentRows(static_cast<size_t>(rows), -1);
+    QHash<double, int> rowOfKey; // keys of the rows seen so far
+    rowOfKey.reserve(rows);
     for (int row = 0; row < rows; ++row) {
+        const QVariant ownKey = records.valueAt(row, columns.key);
+        if (IsNumeric(ownKey))
+            rowOfKey.insert(ToDouble(ownKey), row);
         const QVariant parent = records.valueAt(row, columns.parent);
-        const QString key = TextOrEmpty(records.valueAt(row, columns.key)).toString();
+        const QString key = TextOrEmpty(ownKey).toString();
         if (parent.isNull())
             throw DataError(
                 QStringLiteral("The group %1 has no parent value; a top-level group must carry 0.").arg(key));
         const double parentKey = ToDouble(parent);
         if (parentKey <= 0)
             continue;
-        int candidate = row;
-        while (candidate >= 0 && !(IsNumeric(records.valueAt(candidate, columns.key)) &&
-                                   ToDouble(records.valueAt(candidate, columns.key)) == parentKey))
-            --candidate;
-        if (candidate < 0)
+        const auto found = rowOfKey.constFind(parentKey);
+        if (found == rowOfKey.constEnd())
             throw DataError(QStringLiteral("The parent %1 of the group %2 cannot be found: it is missing or "
                                            "was created after the group.")
                                 .arg(TextOrEmpty(parent).toString(), key));
-        parentRows[static_cast<size_t>(row)] = candidate;
+        parentRows[static_cast<size_t>(row)] = found.value();
     }
     return parentRows;
 }
