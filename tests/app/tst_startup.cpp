@@ -6,6 +6,8 @@
 #include "data/DataOperations.h"
 #include "data/RecordSet.h"
 #include "shell/AboutBox.h"
+#include "shell/HelpViewer.h"
+#include "shell/ReminderTimer.h"
 #include "shell/MainForm1.h"
 #include "shell/ProgramFolder.h"
 #include "shell/SettingsFile.h"
@@ -13,10 +15,12 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -77,6 +81,10 @@ private Q_SLOTS:
     void listWindowsOpenOncePerKind();
     void activeButtonMarksOneButton();
     void aboutBox();
+    void helpOpensTopicOfActiveWindow();
+    void reminderTimerNeverFires();
+    void listWindowPlacement_data();
+    void listWindowPlacement();
 };
 
 void TestStartup::init()
@@ -286,6 +294,96 @@ void TestStartup::aboutBox()
     QCOMPARE(about->windowTitle(), QStringLiteral("About Stocklane"));
     QCOMPARE(about->findChild<QLabel *>(QStringLiteral("lblVersion"))->text(),
              QStringLiteral("Version ") + QStringLiteral(STOCKLANE_TEST_VERSION));
+
+    // With no system information program on the path, the box says so.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", TestHome::folder().toUtf8());
+    ScriptedPrompts prompts;
+    QTest::mouseClick(about->findChild<QPushButton *>(QStringLiteral("cmdSysInfo")), Qt::LeftButton);
+    qputenv("PATH", path);
+    QCOMPARE(prompts.messageTexts(), QStringList{QStringLiteral("System Information Is Unavailable At This Time")});
+    QTest::mouseClick(about->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    QVERIFY(!about->isVisible());
+}
+
+void TestStartup::helpOpensTopicOfActiveWindow()
+{
+    QList<QUrl> opened;
+    SetUrlOpener([&opened](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    MainFormServices services = LoggedInServices();
+    services.createListWindow = [](const QString &) {
+        auto *list = new QWidget;
+        list->setProperty("helpTopic", 2000);
+        return list;
+    };
+    MainForm1 main(std::move(services));
+    main.findChild<QAction *>(QStringLiteral("mnuContents"))->trigger();
+    QVERIFY(opened.isEmpty()); // no help file: silent
+
+    QDir().mkpath(TestHome::path(QStringLiteral("help")));
+    WriteFile(TestHome::path(QStringLiteral("help/index.html")), "<html></html>");
+    QTest::keyClick(&main, Qt::Key_F1);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.last().fragment(), QStringLiteral("1000"));
+    QCOMPARE(opened.last().toLocalFile(), TestHome::path(QStringLiteral("help/index.html")));
+
+    main.openListWindow(QStringLiteral("Material"));
+    main.findChild<QAction *>(QStringLiteral("mnuContents"))->trigger();
+    QCOMPARE(opened.last().fragment(), QStringLiteral("2000"));
+    SetUrlOpener(nullptr);
+    QFile::remove(TestHome::path(QStringLiteral("help/index.html")));
+}
+
+void TestStartup::reminderTimerNeverFires()
+{
+    MainForm1 main(LoggedInServices());
+    ReminderTimer *timer = main.reminderTimer();
+    QCOMPARE(timer->objectName(), QStringLiteral("LongTimer1"));
+    QCOMPARE(timer->period(), 0);
+    int reminders = 0;
+    connect(timer, &ReminderTimer::reminder, this, [&reminders] { ++reminders; });
+    for (int minute = 0; minute < 24 * 60; ++minute)
+        timer->tick(minute);
+    QCOMPARE(reminders, 0);
+}
+
+void TestStartup::listWindowPlacement_data()
+{
+    QTest::addColumn<int>("areaWidthPixels"); // 0: as wide as the main window makes it
+    QTest::addColumn<bool>("listTakesInnerWidth");
+    QTest::newRow("wide main window") << 0 << true;
+    QTest::newRow("inner width of 150 twips or less") << 8 << false;
+}
+
+void TestStartup::listWindowPlacement()
+{
+    QFETCH(int, areaWidthPixels);
+    QFETCH(bool, listTakesInnerWidth);
+    MainFormServices services = LoggedInServices();
+    services.createListWindow = [](const QString &) { return new QWidget; };
+    MainForm1 main(std::move(services));
+    main.resize(600, 400);
+    if (areaWidthPixels > 0)
+        main.mdiArea()->setFixedWidth(areaWidthPixels);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+    main.openListWindow(QStringLiteral("Company"));
+    QMdiSubWindow *list = main.mdiArea()->subWindowList().value(0);
+    QVERIFY(list);
+    const int inner = main.mdiArea()->viewport()->width();
+    const double innerTwips = inner * 1440.0 / main.logicalDpiX();
+    if (listTakesInnerWidth) {
+        QVERIFY(innerTwips > 150);
+        QCOMPARE(list->width(), qRound((innerTwips - 100) * main.logicalDpiX() / 1440.0));
+        QCOMPARE(list->pos(), QPoint(qRound(10 * main.logicalDpiX() / 1440.0), qRound(10 * main.logicalDpiY() / 1440.0)));
+    } else {
+        QVERIFY(innerTwips <= 150);
+        QVERIFY(list->width() != qRound((innerTwips - 100) * main.logicalDpiX() / 1440.0));
+    }
 }
 
 QTEST_MAIN(TestStartup)
