@@ -1,0 +1,6 @@
+#include "FilterPerson.h"
+
+FilterPerson::FilterPerson(QWidget *parent) : FilterDialog(PersonFilterDefinition(), parent)
+{
+    setObjectName(QStringLiteral("FilterPerson"));
+}

@@ -1,0 +1,138 @@
+#include "ListQueries.h"
+
+#include "ColumnFile.h"
+
+namespace {
+
+const QString kOnLocationField = QStringLiteral("On_Location");
+
+// The column file of the kind, replaced by the default when it names nothing.
+QList<qint32> ShownColumns(const QString &kind, const QList<qint32> &defaults)
+{
+    const QString fileName = ColumnFileName(kind);
+    QList<qint32> columns = ReadColumnFile(fileName);
+    if (columns.isEmpty() || (columns.size() == 1 && columns.first() == 0)) {
+        columns = defaults;
+        WriteColumnFile(fileName, columns);
+    }
+    return columns;
+}
+
+// "select PKey " and ", " + field for every column that has a field; the
+// field named skipField is left out.
+ListBaseQuery SelectList(const ColumnTable &table, const QList<qint32> &columns,
+                         const QString &skipField = QString())
+{
+    ListBaseQuery result;
+    result.query = QStringLiteral("select PKey ");
+    result.ShownFields << QStringLiteral("PKey");
+    for (qint32 column : columns) {
+        const QString field = table.field(column);
+        if (column <= 0 || field.isEmpty() || (!skipField.isEmpty() && field == skipField))
+            continue;
+        result.query += QStringLiteral(", ") + field;
+        result.ShownFields << field;
+    }
+    return result;
+}
+
+ListBaseQuery KindQuery(const QString &kind, const ColumnTable &table, const QString &fromPart)
+{
+    ListBaseQuery result = SelectList(table, ShownColumns(kind, DefaultColumns(kind)));
+    result.query += fromPart;
+    return result;
+}
+
+ListBaseQuery RentQuery(const QString &view)
+{
+    ListBaseQuery result;
+    result.query = QStringLiteral("select * from ") + view;
+    result.ShownFields =
+        QStringList{QStringLiteral("PKey"),     QStringLiteral("DateAct"),     QStringLiteral("MaterialName"),
+                    QStringLiteral("Quantity"), QStringLiteral("CompanyName"), QStringLiteral("DateBack")};
+    return result;
+}
+
+} // namespace
+
+QList<qint32> DefaultColumns(const QString &kind)
+{
+    if (kind == QLatin1String("Material"))
+        return {1, 2, 3, 4};
+    if (kind == QLatin1String("Company"))
+        return {2, 7, 8, 11};
+    if (kind == QLatin1String("Person"))
+        return {2, 3, 4, 16};
+    if (kind == QLatin1String("User"))
+        return {1, 2};
+    if (kind == QLatin1String("Document"))
+        return {1, 2, 3, 4};
+    return {};
+}
+
+QList<qint32> DefaultLocationColumns()
+{
+    return {1, 2, 3, 12};
+}
+
+ListBaseQuery QueryStringMaterial(const ColumnTable &table)
+{
+    return KindQuery(QStringLiteral("Material"), table, QStringLiteral(" from MaterialList "));
+}
+
+ListBaseQuery QueryStringCompany(const ColumnTable &table)
+{
+    return KindQuery(QStringLiteral("Company"), table, QStringLiteral(" from CompanyList "));
+}
+
+ListBaseQuery QueryStringPerson(const ColumnTable &table)
+{
+    return KindQuery(QStringLiteral("Person"), table, QStringLiteral(" from PersonList "));
+}
+
+ListBaseQuery QueryStringUser(const ColumnTable &table)
+{
+    return KindQuery(QStringLiteral("User"), table, QStringLiteral(" from UserList "));
+}
+
+ListBaseQuery QueryStringDocument(const ColumnTable &table)
+{
+    return KindQuery(QStringLiteral("Document"), table, QStringLiteral(" from DocumentList "));
+}
+
+ListBaseQuery QueryStringMaterialLocation(const ColumnTable &table, qint32 locationId)
+{
+    const QList<qint32> columns = ShownColumns(QStringLiteral("Material"), DefaultLocationColumns());
+    ListBaseQuery result = SelectList(table, columns, kOnLocationField);
+    result.ShownFields << kOnLocationField;
+    const QString location = QString::number(locationId);
+    result.query +=
+        QStringLiteral(",iif(isnull(MaterialLocation.To_Location),0,MaterialLocation.To_Location)"
+                       "+iif(isnull(MaterialLocfrom.From_Location),0,MaterialLocfrom.From_Location)"
+                       " As On_Location from (MaterialList ") +
+        QStringLiteral(" LEFT JOIN [SELECT Sum(MaterialAction.Quantity) AS To_Location, "
+                       "MaterialAction.MaterialKey from MaterialAction Where MaterialAction.ToLocation = ") +
+        location +
+        QStringLiteral(" GROUP BY MaterialAction.MaterialKey]. AS MaterialLocation ON MaterialList.PKey = "
+                       "MaterialLocation.MaterialKey)") +
+        QStringLiteral(
+            " LEFT JOIN [SELECT Sum(iif(MaterialAction.TypeAct=2, "
+            "-MaterialAction.Quantity,MaterialAction.Quantity)) AS From_Location, "
+            "MaterialAction.MaterialKey from MaterialAction Where MaterialAction.FromLocation = ") +
+        location +
+        QStringLiteral(" GROUP BY MaterialAction.MaterialKey]. AS MaterialLocfrom ON MaterialList.PKey = "
+                       "MaterialLocfrom.MaterialKey") +
+        QStringLiteral(" where iif(isnull(MaterialLocation.To_Location),0,MaterialLocation.To_Location)"
+                       "+iif(isnull(MaterialLocfrom.From_Location),0,MaterialLocfrom.From_Location) <> 0");
+    return result;
+}
+
+ListBaseQuery QueryStringMaterialActRecRent()
+{
+    return RentQuery(QStringLiteral("MaterialActRecRent"));
+}
+
+ListBaseQuery QueryStringMaterialActShipRent()
+{
+    return RentQuery(QStringLiteral("MaterialActShipRent"));
+}
