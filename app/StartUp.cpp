@@ -4,6 +4,7 @@
 #include "access/frmPassword.h"
 #include "data/CurrentUser.h"
 #include "data/DataOperations.h"
+#include "shell/DatabaseCommands.h"
 #include "shell/FormFont.h"
 #include "shell/MainForm1.h"
 #include "shell/ProgramFolder.h"
@@ -28,6 +29,9 @@ MainFormServices Services()
         ShowModal(dialog);
     };
     services.chooseFormFont = [] { ChooseFormFont(); };
+    services.openDatabase = [] { OpenDatabaseCommand(); };
+    services.backupDatabase = [] { BackupDatabaseCommand(); };
+    services.restoreDatabase = [] { RestoreDatabaseCommand(); };
     return services;
 }
 

@@ -2,11 +2,21 @@
 //
 //   stocklane-cli sql DBFILE "SELECT ..."   rows as tab-separated lines
 //   stocklane-cli exec DBFILE "DELETE ..."  one action statement
+//   stocklane-cli backup DBFILE ZIPFILE     snapshot of the database into the archive
+//   stocklane-cli restore ZIPFILE TARGETFILE [--force]
+//                                           the archive's database onto the target
+//
+// Backup and restore run the same functions as the File menu. Exit status 0
+// only when the archive or the restored file is complete; otherwise one line
+// on standard error and status 1.
 
 #include "data/ConnectionString.h"
 #include "data/CurrentUser.h"
+#include "data/DataError.h"
 #include "data/DataOperations.h"
+#include "data/DatabaseBackup.h"
 #include "data/RecordSet.h"
+#include "shell/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -16,7 +26,9 @@
 namespace {
 
 const char kUsage[] = "usage: stocklane-cli sql DBFILE \"SELECT ...\"\n"
-                      "       stocklane-cli exec DBFILE \"DELETE ...\"\n";
+                      "       stocklane-cli exec DBFILE \"DELETE ...\"\n"
+                      "       stocklane-cli backup DBFILE ZIPFILE\n"
+                      "       stocklane-cli restore ZIPFILE TARGETFILE [--force]\n";
 
 // A cell as one field of a tab-separated line: nulls empty, and tabs, line
 // breaks and backslashes escaped so every row stays one line.
@@ -80,6 +92,50 @@ int RunExec(const QString &sql, QTextStream &err)
     return 0;
 }
 
+int RunBackup(const QString &database, const QString &archive, QTextStream &err)
+{
+    if (!QFileInfo(database).isFile()) {
+        err << "stocklane-cli: no database file '" << database << "'" << Qt::endl;
+        return 1;
+    }
+    if (!database.contains(QLatin1String(".mdb"))) {
+        err << "stocklane-cli: '" << database << "' is not named as a database (.mdb); nothing backed up"
+            << Qt::endl;
+        return 1;
+    }
+    try {
+        BackupDatabase(database, archive);
+    } catch (const DataError &error) {
+        err << "stocklane-cli: " << error.description() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
+int RunRestore(const QString &archive, const QString &target, bool force, QTextStream &err)
+{
+    try {
+        if (BackupEntryName(archive).isEmpty()) {
+            err << "stocklane-cli: Backup file is empty! ('" << archive << "' holds no .mdb file first)"
+                << Qt::endl;
+            return 1;
+        }
+        if (QFileInfo::exists(target) && !force) {
+            err << "stocklane-cli: '" << target << "' exists; add --force to replace it" << Qt::endl;
+            return 1;
+        }
+        if (RestoreDatabase(archive, target, ProgramFile(QStringLiteral("TMP"))) != RestoreResult::Restored) {
+            err << "stocklane-cli: " << archive << " Restored Not Successfull (it holds no database)"
+                << Qt::endl;
+            return 1;
+        }
+    } catch (const DataError &error) {
+        err << "stocklane-cli: " << error.description() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -88,6 +144,12 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QStringList args = app.arguments().mid(1);
+    const QString command = args.value(0);
+    if (command == QLatin1String("backup") && args.size() == 3)
+        return RunBackup(args[1], args[2], err);
+    if (command == QLatin1String("restore") &&
+        (args.size() == 3 || (args.size() == 4 && args[3] == QLatin1String("--force"))))
+        return RunRestore(args[1], args[2], args.size() == 4, err);
     if (args.size() != 3 || (args[0] != QLatin1String("sql") && args[0] != QLatin1String("exec"))) {
         err << kUsage;
         return 1;

@@ -30,25 +30,35 @@ bool SameFile(const QString &a, const QString &b)
     return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }
 
-// Holds an exclusive lock on an existing database so no other program is in
-// the middle of a write while the file is replaced.
-std::unique_ptr<SqliteConnection> LockDatabase(const QString &path)
+bool HasSqliteHeader(const QString &path)
 {
-    if (!IsSqliteDatabase(path))
-        return nullptr;
-    auto connection = std::make_unique<SqliteConnection>(path);
-    try {
-        connection->execute(QStringLiteral("BEGIN EXCLUSIVE"));
-    } catch (const DataError &) {
-        throw DataError(QStringLiteral("The database '%1' is in use by another program.").arg(path));
-    }
-    return connection;
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
 }
 
-// Writes a copy of source to a temporary file beside target and renames it
-// over target, so target is either the old file or the whole new one.
-bool ReplaceFile(const QString &source, const QString &target, const FileProgress &progress)
+// Holds an exclusive lock on an existing database so no other program is in
+// the middle of a write while the file is replaced. A damaged database is
+// replaced without a lock: mending it is what a restore is for.
+std::unique_ptr<SqliteConnection> LockDatabase(const QString &path)
 {
+    if (!HasSqliteHeader(path))
+        return nullptr;
+    try {
+        auto connection = std::make_unique<SqliteConnection>(path);
+        connection->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        return connection;
+    } catch (const DataError &error) {
+        if (error.description().contains(QLatin1String("locked")))
+            throw DataError(QStringLiteral("The database '%1' is in use by another program.").arg(path));
+        return nullptr;
+    }
+}
+
+} // namespace
+
+bool ReplaceFileWithCopy(const QString &source, const QString &target, const FileProgress &progress)
+{
+    CloseDatabaseConnections(target);
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         throw DataError(QStringLiteral("Cannot read '%1': %2").arg(source, in.errorString()));
@@ -77,8 +87,6 @@ bool ReplaceFile(const QString &source, const QString &target, const FileProgres
         throw DataError(QStringLiteral("Cannot write '%1': %2").arg(target, out.errorString()));
     return true;
 }
-
-} // namespace
 
 BackupResult BackupDatabase(const QString &database, const QString &archive, const FileProgress &progress)
 {
@@ -125,7 +133,8 @@ RestoreResult RestoreDatabase(const QString &archive, const QString &target, con
         throw DataError(QStringLiteral("Cannot create the folder '%1'.").arg(workFolder));
     QTemporaryDir extractFolder(QDir(workFolder).filePath(QStringLiteral("restore-XXXXXX")));
     if (!extractFolder.isValid())
-        throw DataError(QStringLiteral("Cannot write in the folder '%1': %2").arg(workFolder, extractFolder.errorString()));
+        throw DataError(QStringLiteral("Cannot write in the folder '%1': %2")
+                            .arg(workFolder, extractFolder.errorString()));
     const ZipArchive::Extraction extraction = zip.extractAll(extractFolder.path(), Stage(progress, 0.0, 0.5));
     if (extraction.cancelled)
         return RestoreResult::Cancelled;
@@ -134,8 +143,7 @@ RestoreResult RestoreDatabase(const QString &archive, const QString &target, con
     if (!QFileInfo(extracted).isFile() || !IsSqliteDatabase(extracted))
         return RestoreResult::NotRestored;
     CloseDatabaseConnections(extracted);
-    CloseDatabaseConnections(target);
-    if (!ReplaceFile(extracted, target, Stage(progress, 0.5, 1.0)))
+    if (!ReplaceFileWithCopy(extracted, target, Stage(progress, 0.5, 1.0)))
         return RestoreResult::Cancelled;
     return RestoreResult::Restored;
 }

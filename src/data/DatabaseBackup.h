@@ -14,11 +14,19 @@ enum class BackupResult { Written, Cancelled };
 // file name. A missing archive is created; an existing one is updated in place
 // with its entry of that name replaced. Cancelled or failed, the archive on
 // disk stays as it was.
-BackupResult BackupDatabase(const QString &database, const QString &archive, const FileProgress &progress = {});
+BackupResult BackupDatabase(const QString &database, const QString &archive,
+                            const FileProgress &progress = {});
 
 // The first entry of the archive when it names a database file (contains
 // ".mdb"), otherwise the empty text: such an archive counts as empty.
 QString BackupEntryName(const QString &archive);
+
+// Replaces target with a copy of source: written to a temporary file beside
+// target and renamed over it, so target is either the old file or the whole
+// new one. When target is a database, waits for other programs' locks on it up
+// to the engine's busy timeout. False when progress cancelled (target
+// untouched); throws DataError.
+bool ReplaceFileWithCopy(const QString &source, const QString &target, const FileProgress &progress = {});
 
 enum class RestoreResult {
     Restored,

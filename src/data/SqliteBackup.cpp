@@ -66,7 +66,8 @@ bool SnapshotDatabase(const QString &source, const QString &target, const FilePr
             if (!waiting.isValid())
                 waiting.start();
             if (waiting.elapsed() > Engine::busyTimeout())
-                throw DataError(QStringLiteral("The database '%1' is locked by another program.").arg(source));
+                throw DataError(
+                    QStringLiteral("The database '%1' is locked by another program.").arg(source));
             sqlite3_sleep(50);
             continue;
         }
@@ -81,7 +82,8 @@ bool SnapshotDatabase(const QString &source, const QString &target, const FilePr
     }
     const int code = backup.finish();
     if (code != SQLITE_OK)
-        throw DataError(QStringLiteral("Cannot copy the database '%1': %2").arg(source, SqliteErrorText(to.handle())));
+        throw DataError(
+            QStringLiteral("Cannot copy the database '%1': %2").arg(source, SqliteErrorText(to.handle())));
     if (progress)
         progress(1.0);
     return true;

@@ -73,7 +73,8 @@ ZipArchive::ZipArchive(const QString &path, Mode mode) : m_path(path)
     m_archive = zip_open(QFile::encodeName(path).constData(), flags, &code);
     if (!m_archive) {
         if (code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS)
-            throw DataError(QStringLiteral("'%1' is not a ZIP archive or is damaged (%2).").arg(path, ZipErrorText(code)));
+            throw DataError(QStringLiteral("'%1' is not a ZIP archive or is damaged (%2).")
+                                .arg(path, ZipErrorText(code)));
         throw DataError(QStringLiteral("Cannot open the archive '%1': %2").arg(path, ZipErrorText(code)));
     }
 }
@@ -111,10 +112,15 @@ void ZipArchive::addFile(const QString &sourcePath, const QString &entryName)
         throw DataError(QStringLiteral("Cannot read '%1': %2").arg(sourcePath, text));
     }
     zip_error_fini(&error);
-    if (zip_file_add(m_archive, entryName.toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+    const zip_int64_t index =
+        zip_file_add(m_archive, entryName.toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
         zip_source_free(source);
         throw DataError(QStringLiteral("Cannot add '%1' to '%2': %3").arg(sourcePath, m_path, errorText()));
     }
+    // zlib's usual level: libzip's default, the strongest, takes about three
+    // times as long on a database for an archive hardly any smaller.
+    zip_set_file_compression(m_archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 6);
 }
 
 bool ZipArchive::commit(const FileProgress &progress)
@@ -128,7 +134,8 @@ bool ZipArchive::commit(const FileProgress &progress)
     }
     // The archive stays open after a failed close: drop the changes, which
     // leaves the file on disk as it was.
-    const bool cancelled = state.cancelled || zip_error_code_zip(zip_get_error(m_archive)) == ZIP_ER_CANCELLED;
+    const bool cancelled =
+        state.cancelled || zip_error_code_zip(zip_get_error(m_archive)) == ZIP_ER_CANCELLED;
     const QString text = errorText();
     zip_register_progress_callback_with_state(m_archive, 0, nullptr, nullptr, nullptr);
     zip_register_cancel_callback_with_state(m_archive, nullptr, nullptr, nullptr);
@@ -141,7 +148,8 @@ bool ZipArchive::commit(const FileProgress &progress)
 
 QString ZipArchive::ExtractedFileName(const QString &entryName)
 {
-    const qsizetype cut = std::max(entryName.lastIndexOf(QLatin1Char('/')), entryName.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype cut =
+        std::max(entryName.lastIndexOf(QLatin1Char('/')), entryName.lastIndexOf(QLatin1Char('\\')));
     const QString name = entryName.mid(cut + 1);
     if (name == QLatin1String(".") || name == QLatin1String(".."))
         return QString();
@@ -183,7 +191,8 @@ ZipArchive::Extraction ZipArchive::extractAll(const QString &folder, const FileP
     }
 
     const QStorageInfo storage(folder);
-    if (storage.isValid() && static_cast<zip_uint64_t>(std::max<qint64>(storage.bytesAvailable(), 0)) < needed)
+    if (storage.isValid() &&
+        static_cast<zip_uint64_t>(std::max<qint64>(storage.bytesAvailable(), 0)) < needed)
         throw DataError(QStringLiteral("Not enough free disk space in '%1' to extract '%2' (%3 MB needed).")
                             .arg(folder, m_path)
                             .arg(static_cast<double>(needed) / (1024.0 * 1024.0), 0, 'f', 1));
@@ -230,7 +239,8 @@ ZipArchive::Extraction ZipArchive::extractAll(const QString &folder, const FileP
             }
             entryDone += static_cast<zip_uint64_t>(got);
             done += static_cast<zip_uint64_t>(got);
-            if (progress && needed > 0 && !progress(static_cast<double>(done) / static_cast<double>(needed))) {
+            if (progress && needed > 0 &&
+                !progress(static_cast<double>(done) / static_cast<double>(needed))) {
                 out.close();
                 undo();
                 result.cancelled = true;

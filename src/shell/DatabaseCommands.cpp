@@ -1,16 +1,37 @@
 #include "DatabaseCommands.h"
 
+#include "MainForm1.h"
 #include "ProgramFolder.h"
 #include "Prompts.h"
 #include "SettingsFile.h"
+#include "data/ConnectionString.h"
+#include "data/DataError.h"
 #include "data/DataOperations.h"
+#include "data/DatabaseBackup.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDate>
 #include <QDir>
-#include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProgressDialog>
+#include <QThread>
+
+#include <memory>
 
 namespace {
+
+QString Setting(const QString &key, const QString &defaultValue)
+{
+    return ReadSetting(SettingsFilePath(), QStringLiteral("ProjectMain"), key, defaultValue);
+}
+
+void WriteMainSetting(const QString &key, const QString &value)
+{
+    if (!WriteSetting(SettingsFilePath(), QStringLiteral("ProjectMain"), key, value))
+        throw DataError(QStringLiteral("Cannot write the settings file '%1'.").arg(SettingsFilePath()));
+}
 
 bool AskReplace(const QString &question)
 {
@@ -23,28 +44,223 @@ bool AskReplace(const QString &question)
     return Prompts::instance().message(message) == PromptAnswer::Yes;
 }
 
-// Replaces target with a copy of source through a temporary file beside it, so
-// a failed copy leaves the old file whole.
-QString ReplaceWithCopy(const QString &source, const QString &target)
+bool SameFile(const QString &a, const QString &b)
 {
-    const QString partial = target + QStringLiteral(".partial");
-    QFile::remove(partial);
-    QFile input(source);
-    if (!input.copy(partial))
-        return input.errorString();
-    QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (QFileInfo::exists(target) && !QFile::remove(target)) {
-        QFile::remove(partial);
-        return QStringLiteral("Cannot replace '%1'.").arg(target);
+    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+// The busy pointer while a command works; the normal pointer again on every
+// way out, errors included.
+class BusyPointer
+{
+public:
+    BusyPointer()
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QCoreApplication::processEvents();
     }
-    if (!QFile::rename(partial, target)) {
-        QFile::remove(partial);
-        return QStringLiteral("Cannot write '%1'.").arg(target);
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer &) = delete;
+    BusyPointer &operator=(const BusyPointer &) = delete;
+};
+
+// A progress dialog with Cancel for files large enough to take a while; for
+// small files the progress function only lets window events run.
+class FileProgressDialog
+{
+public:
+    FileProgressDialog(const QString &label, qint64 fileSize)
+    {
+        if (fileSize <= kFileProgressThreshold)
+            return;
+        m_dialog = std::make_unique<QProgressDialog>(label, QStringLiteral("Cancel"), 0, 1000,
+                                                     QApplication::activeWindow());
+        m_dialog->setObjectName(QStringLiteral("dlgFileProgress"));
+        m_dialog->setWindowTitle(ProductTitle());
+        m_dialog->setWindowModality(Qt::ApplicationModal);
+        m_dialog->setAutoClose(false);
+        m_dialog->setAutoReset(false);
+        m_dialog->setMinimumDuration(0);
+        m_dialog->setValue(0);
     }
-    return QString();
+
+    FileProgress function()
+    {
+        return [this](double fraction) {
+            if (m_dialog)
+                m_dialog->setValue(static_cast<int>(fraction * 1000.0));
+            QCoreApplication::processEvents();
+            return !(m_dialog && m_dialog->wasCanceled());
+        };
+    }
+
+private:
+    std::unique_ptr<QProgressDialog> m_dialog;
+};
+
+qint64 FileSize(const QString &path)
+{
+    return QFileInfo(path).size();
+}
+
+MainForm1 *ProgramMainForm()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *mainForm = qobject_cast<MainForm1 *>(widget))
+            return mainForm;
+    }
+    return nullptr;
+}
+
+// Blocks the program for the given time, as the switch to another database
+// does before it rebuilds the connection.
+void Pause(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds)
+        QThread::msleep(10);
+}
+
+void RunOpen(MainForm1 *mainForm)
+{
+    FileDialogRequest request;
+    request.title = QStringLiteral("Open");
+    request.filter = QStringLiteral("MS Access Files (*.mdb)");
+    request.fileName = Setting(QStringLiteral("Database"), ProgramFile(QStringLiteral("tallybok.mdb")));
+    const QString chosen = Prompts::instance().openFileName(request);
+    if (chosen.isEmpty())
+        return;
+
+    // Web = 0 also leaves the remote mode, which is read from the settings.
+    WriteMainSetting(QStringLiteral("Database"), chosen);
+    WriteMainSetting(QStringLiteral("Web"), QStringLiteral("0"));
+    if (mainForm) {
+        if (auto *entry = mainForm->findChild<QAction *>(QStringLiteral("mnuOpen"))) {
+            entry->setCheckable(true);
+            entry->setChecked(true);
+        }
+    }
+    Pause(1000);
+
+    const QString database = Setting(QStringLiteral("Database"), ProgramFile(QStringLiteral("tallybok.mdb")));
+    if (mainForm)
+        mainForm->datafile = database;
+    SetConnectionString(
+        BuildConnectionString(QStringLiteral("1"), database, QString(), QString(), QString()));
+    if (mainForm)
+        mainForm->closeChildWindows();
+}
+
+void RunBackup()
+{
+    const QString database = Setting(QStringLiteral("Database"), ProgramFile(QStringLiteral("tallybok.mdb")));
+    const QString archive =
+        Setting(QStringLiteral("DatabaseC"), ProgramFile(QStringLiteral("C_tallybok.zip")));
+    if (!QFileInfo::exists(database)) {
+        ShowMessage(QStringLiteral(" Can not find a current database!Use Menu item 'Connect'"));
+        return;
+    }
+    if (!database.contains(QLatin1String(".mdb")))
+        return;
+
+    FileDialogRequest request;
+    request.title = QStringLiteral("Backup current database As");
+    request.filter = QStringLiteral("Zip Files (*.zip)");
+    request.defaultSuffix = QStringLiteral("zip");
+    request.directory = FolderOf(archive);
+    request.fileName = FileNameOf(archive);
+    const QString chosen = Prompts::instance().saveFileName(request);
+    if (chosen.isEmpty())
+        return;
+
+    if (!SameFile(chosen, database)) {
+        if (QFileInfo::exists(chosen) &&
+            !AskReplace(QStringLiteral("Are you sure you want to replace existing file?")))
+            return;
+        const BusyPointer busy;
+        FileProgressDialog progress(QStringLiteral("Backing up %1").arg(database), FileSize(database));
+        if (BackupDatabase(database, chosen, progress.function()) == BackupResult::Cancelled)
+            return;
+    }
+    WriteMainSetting(QStringLiteral("DatabaseC"), QStringLiteral("'") + chosen + QStringLiteral("'"));
+}
+
+void RunRestore()
+{
+    const QString database = Setting(QStringLiteral("Database"), ProgramFolder());
+    const QString archive =
+        Setting(QStringLiteral("DatabaseC"), ProgramFile(QStringLiteral("C_tallybok.zip")));
+
+    FileDialogRequest request;
+    request.title = QStringLiteral("Restore  database from backup file");
+    request.filter = QStringLiteral("Zip Files (*.zip)");
+    request.fileName = FileNameOf(archive);
+    // The dialog starts where the last backup was written.
+    request.directory = QFileInfo(archive).path();
+    const QString chosenArchive = Prompts::instance().openFileName(request);
+    if (chosenArchive.isEmpty())
+        return;
+
+    const QString entry = BackupEntryName(chosenArchive);
+    if (entry.isEmpty()) {
+        ShowMessage(QStringLiteral("Backup file is empty!"));
+        return;
+    }
+
+    FileDialogRequest target;
+    target.title = QStringLiteral("Restore database As");
+    target.filter = QStringLiteral("MS Access Files (*.mdb)");
+    target.defaultSuffix = QStringLiteral("mdb");
+    target.directory = FolderOf(database);
+    target.fileName = ZipArchive::ExtractedFileName(entry);
+    const QString chosen = Prompts::instance().saveFileName(target);
+    if (chosen.isEmpty())
+        return;
+    if (QFileInfo::exists(chosen) &&
+        !AskReplace(QStringLiteral("Are you sure you want to replace current database?")))
+        return;
+
+    RestoreResult result = RestoreResult::NotRestored;
+    {
+        const BusyPointer busy;
+        FileProgressDialog progress(QStringLiteral("Restoring %1").arg(chosen), FileSize(chosenArchive));
+        result =
+            RestoreDatabase(chosenArchive, chosen, ProgramFile(QStringLiteral("TMP")), progress.function());
+    }
+    if (result == RestoreResult::Restored)
+        ShowMessage(chosenArchive + QStringLiteral(" Restored Successfully to ") + chosen);
+    else if (result == RestoreResult::NotRestored)
+        ShowMessage(chosenArchive + QStringLiteral(" Restored Not Successfull "));
+}
+
+// Runs a command, showing the description of any error it raises.
+template <typename Command> void RunCommand(Command command)
+{
+    try {
+        command();
+    } catch (const DataError &error) {
+        ShowMessage(error.description());
+    }
 }
 
 } // namespace
+
+QString FolderOf(const QString &path)
+{
+    const qsizetype cut = path.lastIndexOf(QDir::separator());
+    if (cut < 0)
+        throw DataError(QStringLiteral("Invalid path '%1': it names no folder.").arg(path));
+    return path.left(cut);
+}
+
+QString FileNameOf(const QString &path)
+{
+    const qsizetype cut = path.lastIndexOf(QDir::separator());
+    if (cut < 0)
+        throw DataError(QStringLiteral("Invalid path '%1': it names no folder.").arg(path));
+    return path.mid(cut + 1);
+}
 
 bool NewDatabaseCommand()
 {
@@ -63,20 +279,32 @@ bool NewDatabaseCommand()
     if (chosen.isEmpty())
         return false;
 
-    if (QFileInfo(chosen).absoluteFilePath() != QFileInfo(templatePath).absoluteFilePath()) {
-        CloseDatabaseConnections(chosen);
-        if (QFileInfo::exists(chosen) && !AskReplace(QStringLiteral("Are you sure you want to replace existing file?")))
-            return false;
-        const QString error = ReplaceWithCopy(templatePath, chosen);
-        if (!error.isEmpty()) {
-            ShowMessage(error);
-            return false;
+    try {
+        if (!SameFile(chosen, templatePath)) {
+            if (QFileInfo::exists(chosen) &&
+                !AskReplace(QStringLiteral("Are you sure you want to replace existing file?")))
+                return false;
+            ReplaceFileWithCopy(templatePath, chosen);
         }
-    }
-    if (!WriteSetting(SettingsFilePath(), QStringLiteral("ProjectMain"), QStringLiteral("Database"),
-                      QStringLiteral("'") + chosen + QStringLiteral("'"))) {
-        ShowMessage(QStringLiteral("Cannot write the settings file '%1'.").arg(SettingsFilePath()));
+        WriteMainSetting(QStringLiteral("Database"), QStringLiteral("'") + chosen + QStringLiteral("'"));
+    } catch (const DataError &error) {
+        ShowMessage(error.description());
         return false;
     }
     return true;
+}
+
+void OpenDatabaseCommand(MainForm1 *mainForm)
+{
+    RunCommand([mainForm] { RunOpen(mainForm ? mainForm : ProgramMainForm()); });
+}
+
+void BackupDatabaseCommand()
+{
+    RunCommand(RunBackup);
+}
+
+void RestoreDatabaseCommand()
+{
+    RunCommand(RunRestore);
 }

@@ -283,6 +283,18 @@ void MainForm1::endProgramAtOnce()
     close();
 }
 
+void MainForm1::closeChildWindows()
+{
+    QList<QPointer<QMdiSubWindow>> windows;
+    for (QMdiSubWindow *window : m_mdiArea->subWindowList(QMdiArea::CreationOrder))
+        windows.prepend(window);
+    // A closing window may end the program or close others: skip those gone.
+    for (const QPointer<QMdiSubWindow> &window : std::as_const(windows)) {
+        if (window)
+            window->close();
+    }
+}
+
 void MainForm1::closeEvent(QCloseEvent *event)
 {
     if (m_endingAtOnce) {

@@ -57,6 +57,10 @@ public:
     // item list).
     void endProgramAtOnce();
 
+    // Closes every child window, the most recently opened first, each with
+    // its own closing steps.
+    void closeChildWindows();
+
     QMdiArea *mdiArea() const { return m_mdiArea; }
     ReminderTimer *reminderTimer() const { return m_reminderTimer; }
 
