@@ -11,7 +11,10 @@
 #include "shell/SettingsFile.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QEventLoop>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -22,6 +25,52 @@ std::function<void()> g_login;
 std::function<void(bool)> g_busyPointer;
 std::function<QString(const QString &)> g_remoteRequest;
 std::function<void()> g_processEvents;
+
+struct RemoteSettings
+{
+    bool remote = false;
+    QString service;
+};
+
+// The remote flag and address of the settings file, read again only when the
+// file changed: every data operation asks for them.
+RemoteSettings CurrentRemoteSettings()
+{
+    struct FileStamp
+    {
+        QString path;
+        bool exists = false;
+        qint64 seconds = 0;
+        qint64 nanoseconds = 0;
+        qint64 size = 0;
+        quint64 inode = 0;
+        bool operator==(const FileStamp &) const = default;
+    };
+    static FileStamp cachedStamp;
+    static RemoteSettings cached;
+    static bool valid = false;
+
+    FileStamp stamp;
+    stamp.path = SettingsFilePath();
+    struct stat info {};
+    if (::stat(QFile::encodeName(stamp.path).constData(), &info) == 0) {
+        stamp.exists = true;
+        stamp.seconds = info.st_mtim.tv_sec;
+        stamp.nanoseconds = info.st_mtim.tv_nsec;
+        stamp.size = info.st_size;
+        stamp.inode = info.st_ino;
+    }
+    if (!valid || !(stamp == cachedStamp)) {
+        cached.remote = ReadSetting(stamp.path, QStringLiteral("ProjectMain"), QStringLiteral("Web"),
+                                    QStringLiteral("0"))
+                            .trimmed() == QLatin1String("1");
+        cached.service =
+            ReadSetting(stamp.path, QStringLiteral("ProjectMain"), QStringLiteral("WebService"), QString());
+        cachedStamp = stamp;
+        valid = true;
+    }
+    return cached;
+}
 
 void ShowLogin()
 {
@@ -64,9 +113,7 @@ private:
 
 QString RemoteExecute(const QString &sql)
 {
-    const QString service =
-        ReadSetting(SettingsFilePath(), QStringLiteral("ProjectMain"), QStringLiteral("WebService"), QString());
-    const QString url = RemoteStatementUrl(service, sql);
+    const QString url = RemoteStatementUrl(CurrentRemoteSettings().service, sql);
     if (g_remoteRequest)
         return g_remoteRequest(url);
     return RemoteGet(url, ProcessEvents);
@@ -153,8 +200,7 @@ void OpenQueryDirect(RecordSet &recordSet, const QString &sql)
 
 bool IsRemoteMode()
 {
-    return ReadSetting(SettingsFilePath(), QStringLiteral("ProjectMain"), QStringLiteral("Web"), QStringLiteral("0"))
-               .trimmed() == QLatin1String("1");
+    return CurrentRemoteSettings().remote;
 }
 
 bool IsQueryBusy()

@@ -259,7 +259,8 @@ struct RecordSet::Data
     bool open = false;
     std::vector<ColumnInfo> columns;
     std::vector<ColumnStore> stores;  // the cells, one store per column
-    QHash<QString, int> columnByName; // lower-case name -> first column of that name
+    QHash<QString, int> columnByName;      // lower-case name -> first column of that name
+    QHash<QString, int> columnByExactName; // name as the result spells it -> first column
     std::vector<RowState> states;
     std::unordered_map<int, std::vector<QVariant>> originals; // fetched values of changed rows
     std::vector<int> order;                                   // visible rows in the current order
@@ -309,12 +310,16 @@ struct RecordSet::Data
             stores[column].setValue(row, value);
     }
 
+    // A cell as the database holds it (dates as their text): what is written
+    // back and what a conflict is checked against.
+    QVariant rawCell(int row, int column) const { return stores[column].value(row); }
+
     std::vector<QVariant> rowValues(int row) const
     {
         std::vector<QVariant> values;
         values.reserve(columns.size());
         for (int c = 0; c < columnCount(); ++c)
-            values.push_back(cell(row, c));
+            values.push_back(rawCell(row, c));
         return values;
     }
 
@@ -469,6 +474,9 @@ int RecordSet::fieldCount() const
 int RecordSet::fieldIndex(const QString &name) const
 {
     const Data &d = data();
+    const auto exact = d.columnByExactName.constFind(name);
+    if (exact != d.columnByExactName.constEnd())
+        return exact.value();
     return d.columnByName.value(Unbracketed(name).toLower(), -1);
 }
 
@@ -592,6 +600,60 @@ bool RecordSet::hasPendingChanges() const
 
 namespace {
 
+void AppendUtf8(std::string &out, char32_t codePoint)
+{
+    if (codePoint < 0x80) {
+        out.push_back(static_cast<char>(codePoint));
+    } else if (codePoint < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else if (codePoint < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    }
+}
+
+// Appends UTF-8 text folded to lower case, code point by code point, without
+// building a QString; bytes that are not valid UTF-8 are copied as they are.
+void AppendFolded(std::string &out, QByteArrayView utf8)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(utf8.data());
+    const qsizetype size = utf8.size();
+    for (qsizetype i = 0; i < size;) {
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            out.push_back(lead >= 'A' && lead <= 'Z' ? static_cast<char>(lead + ('a' - 'A')) : static_cast<char>(lead));
+            ++i;
+            continue;
+        }
+        const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        bool valid = length > 1 && i + length <= size;
+        char32_t codePoint = lead & (0xFF >> (length + 1));
+        for (int k = 1; valid && k < length; ++k) {
+            if ((bytes[i + k] & 0xC0) != 0x80)
+                valid = false;
+            codePoint = (codePoint << 6) | (bytes[i + k] & 0x3F);
+        }
+        if (!valid) {
+            out.push_back(static_cast<char>(lead));
+            ++i;
+            continue;
+        }
+        AppendUtf8(out, QChar::toCaseFolded(codePoint));
+        i += length;
+    }
+}
+
+} // namespace
+
+namespace {
+
 // The sort key of one column for every row, prepared once: nulls first, then
 // numbers, then text folded to lower case as UTF-8 bytes, whose first eight
 // bytes also form one integer so most comparisons need no memcmp. ISO dates
@@ -625,6 +687,24 @@ public:
             }
         }
     }
+
+    // An integer that orders like the row's key as far as it goes: rank first,
+    // then the number's bits or the text's first bytes. Equal values need
+    // compare() to decide.
+    quint64 primary(int row) const
+    {
+        if (m_rank[row] == kNumber) {
+            const double number = m_number[row] == 0.0 ? 0.0 : m_number[row]; // -0 sorts as 0
+            quint64 bits = 0;
+            std::memcpy(&bits, &number, sizeof bits);
+            // Order-preserving map of a double onto unsigned integers.
+            return (bits & (quint64(1) << 63)) ? ~bits : bits | (quint64(1) << 63);
+        }
+        if (m_rank[row] == kText)
+            return m_text[row].prefix;
+        return 0;
+    }
+    quint8 rank(int row) const { return m_rank[row]; }
 
     int compare(int a, int b) const
     {
@@ -680,14 +760,7 @@ private:
             m_text.assign(m_rank.size(), TextKey{});
         TextKey &key = m_text[row];
         key.offset = m_bytes.size();
-        const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; });
-        if (ascii) {
-            for (char c : utf8)
-                m_bytes.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c);
-        } else {
-            const QByteArray folded = QString::fromUtf8(utf8.data(), utf8.size()).toCaseFolded().toUtf8();
-            m_bytes.append(folded.constData(), static_cast<size_t>(folded.size()));
-        }
+        AppendFolded(m_bytes, utf8);
         key.length = m_bytes.size() - key.offset;
         for (size_t i = 0; i < 8; ++i) {
             const unsigned char byte =
@@ -738,21 +811,46 @@ void RecordSet::sort(const QString &clause)
                             ? d.order[static_cast<size_t>(d.position)]
                             : -1;
 
-    // The visible rows in fetched order, then a stable sort on them.
-    std::sort(d.order.begin(), d.order.end());
-    if (!keys.empty()) {
+    if (keys.empty()) {
+        std::sort(d.order.begin(), d.order.end()); // the fetched order
+    } else {
         std::vector<SortKeyColumn> prepared;
         prepared.reserve(keys.size());
         for (const SortKey &key : keys)
             prepared.emplace_back(d, key.column);
-        std::stable_sort(d.order.begin(), d.order.end(), [&](int a, int b) {
+        // The first key travels with each row, so most comparisons touch only
+        // the array being sorted; the row number breaks ties, which keeps the
+        // sort stable with respect to the fetched order.
+        struct Entry
+        {
+            quint8 rank;
+            quint64 primary;
+            int row;
+        };
+        const SortKeyColumn &first = prepared.front();
+        const bool firstDescending = keys.front().descending;
+        std::vector<Entry> entries;
+        entries.reserve(d.order.size());
+        for (int row : d.order)
+            entries.push_back({first.rank(row), first.primary(row), row});
+        const auto rest = [&](int a, int b) {
             for (size_t k = 0; k < keys.size(); ++k) {
                 const int result = prepared[k].compare(a, b);
                 if (result != 0)
-                    return keys[k].descending ? result > 0 : result < 0;
+                    return keys[k].descending ? -result : result;
             }
-            return false;
+            return 0;
+        };
+        std::sort(entries.begin(), entries.end(), [&](const Entry &x, const Entry &y) {
+            if (x.rank != y.rank)
+                return firstDescending ? x.rank > y.rank : x.rank < y.rank;
+            if (x.primary != y.primary)
+                return firstDescending ? x.primary > y.primary : x.primary < y.primary;
+            const int result = rest(x.row, y.row);
+            return result != 0 ? result < 0 : x.row < y.row;
         });
+        for (size_t i = 0; i < entries.size(); ++i)
+            d.order[i] = entries[i].row;
     }
     m_sortClause = clause;
 
@@ -925,16 +1023,14 @@ void RecordSet::load(SqliteConnection &connection, const QString &sqliteSql)
         if (table && origin) {
             info.baseTable = QString::fromUtf8(table);
             info.baseColumn = QString::fromUtf8(origin);
-            int primaryKey = 0;
-            if (sqlite3_table_column_metadata(connection.handle(), sqlite3_column_database_name(stmt, c), table,
-                                              origin, nullptr, nullptr, nullptr, &primaryKey,
-                                              nullptr) == SQLITE_OK)
-                info.isKey = primaryKey != 0;
+            info.isKey = connection.isPrimaryKey(sqlite3_column_database_name(stmt, c), table, origin);
         }
     }
     // The first column of a name wins, as with the original engine.
-    for (int c = columnCount - 1; c >= 0; --c)
+    for (int c = columnCount - 1; c >= 0; --c) {
         loaded->columnByName.insert(loaded->columns[c].name.toLower(), c);
+        loaded->columnByExactName.insert(loaded->columns[c].name, c);
+    }
 
     loaded->stores.reserve(columnCount);
     for (const ColumnInfo &info : loaded->columns)
@@ -972,25 +1068,6 @@ QString QuotedName(const QString &name)
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
-// Prepared statements of one write-back, by SQL text.
-class StatementCache
-{
-public:
-    explicit StatementCache(sqlite3 *db) : m_db(db) {}
-    SqliteStatement &get(const QString &sql)
-    {
-        auto found = m_statements.find(sql);
-        if (found == m_statements.end())
-            found = m_statements.emplace(sql, SqliteStatement(m_db, sql)).first;
-        found->second.reset();
-        return found->second;
-    }
-
-private:
-    sqlite3 *m_db;
-    std::unordered_map<QString, SqliteStatement> m_statements;
-};
-
 const QString kConflictMessage = QStringLiteral(
     "Row cannot be located for updating. Some values may have been changed since it was last read.");
 
@@ -1022,22 +1099,23 @@ void RecordSet::writeChanges(SqliteConnection &connection)
         qint64 key;
     };
     std::vector<NewKey> newKeys; // put back after the commit
+    QHash<QString, QString> insertTexts; // by table and written columns
     connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
     try {
-        StatementCache cache(connection.handle());
         for (int row = 0; row < d.storageRowCount(); ++row) {
             const RowState state = d.states[row];
             if (state == RowState::Added) {
+                // The columns written are those with a value; rows with the
+                // same columns share one statement text.
                 QString table;
-                QStringList names;
-                QList<QVariant> values;
+                QByteArray written(d.columnCount(), '0');
+                std::vector<QVariant> values;
                 int keyColumn = -1;
                 for (int c = 0; c < d.columnCount(); ++c) {
-                    const QVariant value = d.cell(row, c);
                     const ColumnInfo &info = d.columns[c];
                     if (info.isKey && keyColumn < 0)
                         keyColumn = c;
-                    if (value.isNull())
+                    if (d.stores[c].isNull(row))
                         continue;
                     if (info.baseTable.isEmpty())
                         throw notUpdatable(c);
@@ -1045,22 +1123,29 @@ void RecordSet::writeChanges(SqliteConnection &connection)
                         table = info.baseTable;
                     else if (table.compare(info.baseTable, Qt::CaseInsensitive) != 0)
                         throw DataError(QStringLiteral("A new row can be added to one table only."));
-                    names << QuotedName(info.baseColumn);
-                    values << value;
+                    written[c] = '1';
+                    values.push_back(d.rawCell(row, c));
                 }
                 if (table.isEmpty() && keyColumn >= 0)
                     table = d.columns[keyColumn].baseTable;
                 if (table.isEmpty())
                     throw DataError(QStringLiteral("The record set cannot be updated: it has no base table."));
-                const QString sql = names.isEmpty()
-                                        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuotedName(table))
-                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                              .arg(QuotedName(table), names.join(QLatin1Char(',')),
-                                                   QStringList(names.size(), QStringLiteral("?"))
-                                                       .join(QLatin1Char(',')));
-                SqliteStatement &insert = cache.get(sql);
-                for (int i = 0; i < values.size(); ++i)
-                    insert.bind(i + 1, values[i]);
+                QString &sql = insertTexts[table + QLatin1Char('\t') + QString::fromLatin1(written)];
+                if (sql.isEmpty()) {
+                    QStringList names;
+                    for (int c = 0; c < d.columnCount(); ++c) {
+                        if (written[c] == '1')
+                            names << QuotedName(d.columns[c].baseColumn);
+                    }
+                    sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuotedName(table))
+                                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                .arg(QuotedName(table), names.join(QLatin1Char(',')),
+                                                     QStringList(names.size(), QStringLiteral("?"))
+                                                         .join(QLatin1Char(',')));
+                }
+                SqliteStatement &insert = connection.cachedStatement(sql);
+                for (size_t i = 0; i < values.size(); ++i)
+                    insert.bind(static_cast<int>(i) + 1, values[i]);
                 insert.step();
                 const int tableKey = keyColumnOf(table);
                 if (tableKey >= 0)
@@ -1070,7 +1155,7 @@ void RecordSet::writeChanges(SqliteConnection &connection)
                 // Changed columns grouped by their table, in column order.
                 std::vector<std::pair<QString, std::vector<int>>> byTable;
                 for (int c = 0; c < d.columnCount(); ++c) {
-                    if (SameValue(d.cell(row, c), original[c]))
+                    if (SameValue(d.rawCell(row, c), original[c]))
                         continue;
                     const ColumnInfo &info = d.columns[c];
                     if (info.baseTable.isEmpty())
@@ -1101,10 +1186,10 @@ void RecordSet::writeChanges(SqliteConnection &connection)
                                             .arg(QuotedName(table), assignments.join(QLatin1Char(',')),
                                                  QuotedName(d.columns[key].baseColumn),
                                                  checks.join(QStringLiteral(" AND ")));
-                    SqliteStatement &update = cache.get(sql);
+                    SqliteStatement &update = connection.cachedStatement(sql);
                     int index = 1;
                     for (int c : changed)
-                        update.bind(index++, d.cell(row, c));
+                        update.bind(index++, d.rawCell(row, c));
                     update.bind(index++, original[key]);
                     for (int c : changed)
                         update.bind(index++, original[c]);
@@ -1122,7 +1207,7 @@ void RecordSet::writeChanges(SqliteConnection &connection)
                 if (key < 0 || original[key].isNull())
                     throw noKey(d.columns.empty() ? QString() : d.columns[0].baseTable);
                 SqliteStatement &remove =
-                    cache.get(QStringLiteral("DELETE FROM %1 WHERE %2=?")
+                    connection.cachedStatement(QStringLiteral("DELETE FROM %1 WHERE %2=?")
                                   .arg(QuotedName(d.columns[key].baseTable), QuotedName(d.columns[key].baseColumn)));
                 remove.bind(1, original[key]);
                 remove.step();

@@ -235,7 +235,35 @@ SqliteConnection::SqliteConnection(const QString &path) : m_path(path)
 
 SqliteConnection::~SqliteConnection()
 {
+    m_statements.clear(); // finalized before the connection closes
     sqlite3_close_v2(m_db);
+}
+
+bool SqliteConnection::isPrimaryKey(const char *database, const char *table, const char *column)
+{
+    std::string key = std::string(database ? database : "") + '\t' + table + '\t' + column;
+    const auto found = m_primaryKeys.find(key);
+    if (found != m_primaryKeys.end())
+        return found->second;
+    int primaryKey = 0;
+    const bool known = sqlite3_table_column_metadata(m_db, database, table, column, nullptr, nullptr, nullptr,
+                                                     &primaryKey, nullptr) == SQLITE_OK;
+    const bool result = known && primaryKey != 0;
+    m_primaryKeys.emplace(std::move(key), result);
+    return result;
+}
+
+SqliteStatement &SqliteConnection::cachedStatement(const QString &sql)
+{
+    constexpr size_t kMostStatements = 64;
+    auto found = m_statements.find(sql);
+    if (found == m_statements.end()) {
+        if (m_statements.size() >= kMostStatements)
+            m_statements.clear();
+        found = m_statements.emplace(sql, SqliteStatement(m_db, sql)).first;
+    }
+    found->second.reset();
+    return found->second;
 }
 
 void SqliteConnection::execute(const QString &sql)

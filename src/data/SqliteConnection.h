@@ -4,6 +4,8 @@
 #include <QVariant>
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -54,11 +56,22 @@ public:
     // Whether the file on disk is still the one this connection opened.
     bool stillRefersToFile() const;
 
+    // Whether the column is its table's primary key; remembered per connection
+    // (the program never changes the schema).
+    bool isPrimaryKey(const char *database, const char *table, const char *column);
+
+    // A prepared statement kept with the connection for texts that run again
+    // and again with other parameters (the write-back statements); reset and
+    // unbound when handed out.
+    SqliteStatement &cachedStatement(const QString &sql);
+
 private:
     sqlite3 *m_db = nullptr;
     QString m_path;
     quint64 m_device = 0;
     quint64 m_inode = 0;
+    std::unordered_map<std::string, bool> m_primaryKeys;
+    std::unordered_map<QString, SqliteStatement> m_statements;
 };
 
 // The message of the connection's last error.

@@ -1,0 +1,101 @@
+#include "BenchTable.h"
+
+#include <algorithm>
+
+double MedianMs(int runs, const std::function<void()> &work, bool warmUp)
+{
+    using Clock = std::chrono::steady_clock;
+    if (warmUp)
+        work();
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        work();
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    const size_t middle = times.size() / 2;
+    return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+}
+
+namespace {
+
+double Median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    const size_t middle = times.size() / 2;
+    return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+}
+
+double ElapsedMs(const std::function<void()> &work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+MedianPair MedianPairMs(int runs, const std::function<void()> &first, const std::function<void()> &second)
+{
+    first();
+    second();
+    std::vector<double> firstTimes;
+    std::vector<double> secondTimes;
+    for (int i = 0; i < runs; ++i) {
+        firstTimes.push_back(ElapsedMs(first));
+        secondTimes.push_back(ElapsedMs(second));
+    }
+    return {Median(firstTimes), Median(secondTimes)};
+}
+
+bool BenchRow::meetsTarget() const
+{
+    switch (target) {
+    case Target::WithinRatio:
+    case Target::BelowRatio:
+        return ratio() <= targetRatio;
+    case Target::None:
+        break;
+    }
+    return true;
+}
+
+namespace {
+
+QString Milliseconds(double value)
+{
+    return QString::number(value, 'f', value < 10 ? 3 : 1);
+}
+
+QString TargetText(const BenchRow &row)
+{
+    switch (row.target) {
+    case BenchRow::Target::WithinRatio:
+        return QStringLiteral("≤ %1×").arg(row.targetRatio);
+    case BenchRow::Target::BelowRatio:
+        return QStringLiteral("< %1").arg(row.targetRatio);
+    case BenchRow::Target::None:
+        break;
+    }
+    return QStringLiteral("—");
+}
+
+} // namespace
+
+QString FormatTable(const std::vector<BenchRow> &rows)
+{
+    QStringList lines;
+    lines << QStringLiteral("| operation | rows | program ms | limit ms | ratio | target | |");
+    lines << QStringLiteral("|---|---:|---:|---:|---:|---|---|");
+    for (const BenchRow &row : rows) {
+        const QString verdict = row.target == BenchRow::Target::None
+                                    ? QString()
+                                    : (row.meetsTarget() ? QStringLiteral("ok") : QStringLiteral("**miss**"));
+        lines << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 |")
+                     .arg(row.operation, row.rows >= 0 ? QString::number(row.rows) : QStringLiteral(""),
+                          Milliseconds(row.programMs), Milliseconds(row.limitMs),
+                          QString::number(row.ratio(), 'f', 2), TargetText(row), verdict);
+    }
+    return lines.join(QLatin1Char('\n'));
+}

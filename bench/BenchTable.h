@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+// Median wall time of a piece of work, in milliseconds: one unmeasured run to
+// warm caches (unless warmUp is false), then `runs` measured runs.
+double MedianMs(int runs, const std::function<void()> &work, bool warmUp = true);
+
+// Medians of two pieces of work measured in alternation (each after one
+// unmeasured run), so a change of the machine's load meets both alike.
+struct MedianPair
+{
+    double first = 0;
+    double second = 0;
+};
+MedianPair MedianPairMs(int runs, const std::function<void()> &first, const std::function<void()> &second);
+
+// One line of the result table. The limit is the same work done straight on
+// the SQLite C API, or for in-memory work the time named in its note.
+struct BenchRow
+{
+    enum class Target { None, WithinRatio, BelowRatio };
+
+    QString operation;
+    qint64 rows = -1; // -1: not a row count
+    double programMs = 0;
+    double limitMs = 0;
+    Target target = Target::None;
+    double targetRatio = 0;
+
+    double ratio() const { return limitMs > 0 ? programMs / limitMs : 0; }
+    bool meetsTarget() const;
+};
+
+// Prints the rows as a Markdown table.
+QString FormatTable(const std::vector<BenchRow> &rows);
