@@ -41,6 +41,9 @@ public:
     double realAt(int row) const { return m_reals[static_cast<size_t>(row)]; }
     QByteArrayView bytesAt(int row) const;
 
+    // Bytes of text and binary values held in the arena.
+    size_t arenaBytes() const { return m_arena.size(); }
+
     // Bytes held, for measuring.
     size_t memoryBytes() const;
 

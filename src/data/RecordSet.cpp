@@ -667,10 +667,12 @@ public:
         const size_t rows = static_cast<size_t>(d.storageRowCount());
         m_rank.assign(rows, kNull);
         const bool numeric = store.kind() == ColumnStore::Kind::Integer || store.kind() == ColumnStore::Kind::Real;
-        if (numeric)
+        if (numeric) {
             m_number.assign(rows, 0.0);
-        else
+        } else {
             m_text.assign(rows, TextKey{});
+            m_bytes.reserve(store.arenaBytes() + store.arenaBytes() / 8);
+        }
         for (int row : d.order) {
             if (store.isNull(row))
                 continue;
@@ -704,6 +706,7 @@ public:
             return m_text[row].prefix;
         return 0;
     }
+    quint64 secondary(int row) const { return m_rank[row] == kText ? m_text[row].second : 0; }
     quint8 rank(int row) const { return m_rank[row]; }
 
     int compare(int a, int b) const
@@ -720,6 +723,8 @@ public:
             const TextKey &y = m_text[b];
             if (x.prefix != y.prefix)
                 return x.prefix < y.prefix ? -1 : 1;
+            if (x.second != y.second)
+                return x.second < y.second ? -1 : 1;
             const int result = std::memcmp(m_bytes.data() + x.offset, m_bytes.data() + y.offset,
                                            std::min(x.length, y.length));
             if (result != 0)
@@ -733,7 +738,8 @@ private:
     enum : quint8 { kNull = 0, kNumber = 1, kText = 2 };
     struct TextKey
     {
-        quint64 prefix = 0;
+        quint64 prefix = 0; // bytes 0 to 7
+        quint64 second = 0; // bytes 8 to 15
         size_t offset = 0;
         size_t length = 0;
     };
@@ -762,10 +768,11 @@ private:
         key.offset = m_bytes.size();
         AppendFolded(m_bytes, utf8);
         key.length = m_bytes.size() - key.offset;
-        for (size_t i = 0; i < 8; ++i) {
+        for (size_t i = 0; i < 16; ++i) {
             const unsigned char byte =
                 i < key.length ? static_cast<unsigned char>(m_bytes[key.offset + i]) : 0;
-            key.prefix = (key.prefix << 8) | byte;
+            quint64 &part = i < 8 ? key.prefix : key.second;
+            part = (part << 8) | byte;
         }
         m_rank[row] = kText;
     }
@@ -825,6 +832,7 @@ void RecordSet::sort(const QString &clause)
         {
             quint8 rank;
             quint64 primary;
+            quint64 secondary;
             int row;
         };
         const SortKeyColumn &first = prepared.front();
@@ -832,7 +840,7 @@ void RecordSet::sort(const QString &clause)
         std::vector<Entry> entries;
         entries.reserve(d.order.size());
         for (int row : d.order)
-            entries.push_back({first.rank(row), first.primary(row), row});
+            entries.push_back({first.rank(row), first.primary(row), first.secondary(row), row});
         const auto rest = [&](int a, int b) {
             for (size_t k = 0; k < keys.size(); ++k) {
                 const int result = prepared[k].compare(a, b);
@@ -846,6 +854,8 @@ void RecordSet::sort(const QString &clause)
                 return firstDescending ? x.rank > y.rank : x.rank < y.rank;
             if (x.primary != y.primary)
                 return firstDescending ? x.primary > y.primary : x.primary < y.primary;
+            if (x.secondary != y.secondary)
+                return firstDescending ? x.secondary > y.secondary : x.secondary < y.secondary;
             const int result = rest(x.row, y.row);
             return result != 0 ? result < 0 : x.row < y.row;
         });
