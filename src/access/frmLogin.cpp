@@ -6,6 +6,7 @@
 #include "shell/ProgramFolder.h"
 #include "shell/Prompts.h"
 #include "shell/SettingsFile.h"
+#include "shell/DialogLayout.h"
 
 #include <QCursor>
 #include <QFormLayout>
@@ -48,14 +49,7 @@ frmLogin::frmLogin(QWidget *parent)
     auto *fields = new QFormLayout;
     fields->addRow(userLabel, m_userName);
     fields->addRow(passwordLabel, m_password);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    LayOutDialog(*this, fields, {m_ok, m_cancel});
 
     connect(m_ok, &QPushButton::clicked, this, &frmLogin::okClicked);
     connect(m_cancel, &QPushButton::clicked, this, &frmLogin::cancelClicked);

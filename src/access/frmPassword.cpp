@@ -8,6 +8,7 @@
 #include "shell/Prompts.h"
 #include "shell/RecordWidgets.h"
 #include "shell/SettingsFile.h"
+#include "shell/DialogLayout.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -64,14 +65,7 @@ frmPassword::frmPassword(QWidget *parent)
     m_cancel->setObjectName(QStringLiteral("CancelButton"));
     m_cancel->setAutoDefault(false);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    LayOutDialog(*this, fields, {m_ok, m_cancel});
 
     connect(m_ok, &QPushButton::clicked, this, &frmPassword::okClicked);
     connect(m_cancel, &QPushButton::clicked, this, &frmPassword::reject);

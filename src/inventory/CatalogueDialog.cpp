@@ -6,6 +6,7 @@
 #include "shell/FormFont.h"
 #include "shell/Prompts.h"
 #include "shell/RecordWidgets.h"
+#include "shell/DialogLayout.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -46,14 +47,7 @@ CatalogueDialog::CatalogueDialog(const QString &objectName, const QString &desig
     auto *fields = new QFormLayout;
     fields->addRow(nameLabel, m_name);
     fields->addRow(m_parentLabel, m_parent);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    LayOutDialog(*this, fields, {m_ok, m_cancel});
 
     connect(m_ok, &QPushButton::clicked, this, &CatalogueDialog::okClicked);
     connect(m_cancel, &QPushButton::clicked, this, &CatalogueDialog::reject);

@@ -1,6 +1,7 @@
 #include "inventory/StockQueries.h"
 
 #include "data/DataOperations.h"
+#include "data/OnHandQueries.h"
 #include "data/RecordSet.h"
 #include "data/Values.h"
 
@@ -19,24 +20,9 @@ bool KeyExists(const QString &sqlHead, qint32 key)
 
 QString OnLocationQuantitySql(qint32 itemKey, qint32 locationKey)
 {
-    const QString location = QString::number(locationKey);
-    return QStringLiteral("select iif(isnull(MaterialLocation.To_Location),0,MaterialLocation.To_Location)"
-                          "+iif(isnull(MaterialLocfrom.From_Location),0,MaterialLocfrom.From_Location) "
-                          "As On_Location from (MaterialList ") +
-           QStringLiteral(
-               " LEFT JOIN [SELECT Sum(MaterialAction.Quantity) AS To_Location, "
-               "MaterialAction.MaterialKey from MaterialAction Where MaterialAction.ToLocation = ") +
-           location +
-           QStringLiteral(" GROUP BY MaterialAction.MaterialKey]. AS MaterialLocation ON MaterialList.PKey = "
-                          "MaterialLocation.MaterialKey)") +
-           QStringLiteral(
-               " LEFT JOIN [SELECT Sum(iif(MaterialAction.TypeAct=2, "
-               "-MaterialAction.Quantity,MaterialAction.Quantity)) AS From_Location, "
-               "MaterialAction.MaterialKey from MaterialAction Where MaterialAction.FromLocation = ") +
-           location +
-           QStringLiteral(" GROUP BY MaterialAction.MaterialKey]. AS MaterialLocfrom ON MaterialList.PKey = "
-                          "MaterialLocfrom.MaterialKey") +
-           QStringLiteral(" where MaterialList.PKey=") + QString::number(itemKey);
+    return QStringLiteral("select ") + OnLocationSum() + QStringLiteral(" As On_Location from ") +
+           MaterialListWithLocationSums(locationKey) + QStringLiteral(" where MaterialList.PKey=") +
+           QString::number(itemKey);
 }
 
 double OnLocationQuantity(qint32 itemKey, qint32 locationKey)

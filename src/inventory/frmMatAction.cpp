@@ -9,6 +9,7 @@
 #include "shell/HelpViewer.h"
 #include "shell/Prompts.h"
 #include "shell/RecordWidgets.h"
+#include "shell/DialogLayout.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -137,15 +138,7 @@ frmMatAction::frmMatAction(QWidget *parent)
     rentRow->addStretch();
     fields->addLayout(rentRow, 5, 0, 1, 4);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_return);
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    LayOutDialog(*this, fields, {m_ok, m_cancel}, {m_return});
 
     connect(m_ok, &QPushButton::clicked, this, &frmMatAction::okClicked);
     connect(m_cancel, &QPushButton::clicked, this, &frmMatAction::reject);

@@ -1,6 +1,7 @@
 #include "ListQueries.h"
 
 #include "ColumnFile.h"
+#include "data/OnHandQueries.h"
 
 namespace {
 
@@ -105,25 +106,9 @@ ListBaseQuery QueryStringMaterialLocation(const ColumnTable &table, qint32 locat
     const QList<qint32> columns = ShownColumns(QStringLiteral("Material"), DefaultLocationColumns());
     ListBaseQuery result = SelectList(table, columns, kOnLocationField);
     result.ShownFields << kOnLocationField;
-    const QString location = QString::number(locationId);
-    result.query +=
-        QStringLiteral(",iif(isnull(MaterialLocation.To_Location),0,MaterialLocation.To_Location)"
-                       "+iif(isnull(MaterialLocfrom.From_Location),0,MaterialLocfrom.From_Location)"
-                       " As On_Location from (MaterialList ") +
-        QStringLiteral(" LEFT JOIN [SELECT Sum(MaterialAction.Quantity) AS To_Location, "
-                       "MaterialAction.MaterialKey from MaterialAction Where MaterialAction.ToLocation = ") +
-        location +
-        QStringLiteral(" GROUP BY MaterialAction.MaterialKey]. AS MaterialLocation ON MaterialList.PKey = "
-                       "MaterialLocation.MaterialKey)") +
-        QStringLiteral(
-            " LEFT JOIN [SELECT Sum(iif(MaterialAction.TypeAct=2, "
-            "-MaterialAction.Quantity,MaterialAction.Quantity)) AS From_Location, "
-            "MaterialAction.MaterialKey from MaterialAction Where MaterialAction.FromLocation = ") +
-        location +
-        QStringLiteral(" GROUP BY MaterialAction.MaterialKey]. AS MaterialLocfrom ON MaterialList.PKey = "
-                       "MaterialLocfrom.MaterialKey") +
-        QStringLiteral(" where iif(isnull(MaterialLocation.To_Location),0,MaterialLocation.To_Location)"
-                       "+iif(isnull(MaterialLocfrom.From_Location),0,MaterialLocfrom.From_Location) <> 0");
+    result.query += QLatin1Char(',') + OnLocationSum() + QStringLiteral(" As On_Location from ") +
+                    MaterialListWithLocationSums(locationId) + QStringLiteral(" where ") + OnLocationSum() +
+                    QStringLiteral(" <> 0");
     return result;
 }
 

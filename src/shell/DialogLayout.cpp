@@ -1,0 +1,20 @@
+#include "DialogLayout.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+void LayOutDialog(QDialog &dialog, QLayout *fields, const QList<QWidget *> &buttons,
+                  const QList<QWidget *> &leading)
+{
+    auto *row = new QHBoxLayout;
+    for (QWidget *widget : leading)
+        row->addWidget(widget);
+    row->addStretch();
+    for (QWidget *button : buttons)
+        row->addWidget(button);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addLayout(fields);
+    layout->addLayout(row);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
