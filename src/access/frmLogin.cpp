@@ -2,11 +2,11 @@
 
 #include "access/Login.h"
 #include "data/CurrentUser.h"
+#include "shell/DialogLayout.h"
 #include "shell/FormFont.h"
 #include "shell/ProgramFolder.h"
 #include "shell/Prompts.h"
 #include "shell/SettingsFile.h"
-#include "shell/DialogLayout.h"
 
 #include <QCursor>
 #include <QFormLayout>

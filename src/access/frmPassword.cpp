@@ -3,12 +3,12 @@
 #include "access/Login.h"
 #include "access/UserPasswords.h"
 #include "data/DataError.h"
+#include "shell/DialogLayout.h"
 #include "shell/FormFont.h"
 #include "shell/ProgramFolder.h"
 #include "shell/Prompts.h"
 #include "shell/RecordWidgets.h"
 #include "shell/SettingsFile.h"
-#include "shell/DialogLayout.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -103,9 +103,9 @@ void ColumnStore::appendFromStatement(sqlite3_stmt *stmt, int column)
             m_reals.push_back(sqlite3_column_double(stmt, column));
         } else {
             m_reals.push_back(0.0);
-            m_aside.emplace(row, QString::fromUtf8(
-                                     reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)),
-                                     sqlite3_column_bytes(stmt, column)));
+            m_aside.emplace(
+                row, QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)),
+                                       sqlite3_column_bytes(stmt, column)));
         }
         break;
     case Kind::Text:
@@ -123,10 +123,11 @@ void ColumnStore::appendFromStatement(sqlite3_stmt *stmt, int column)
         const auto *bytes = static_cast<const char *>(sqlite3_column_blob(stmt, column));
         appendBytes(bytes, sqlite3_column_bytes(stmt, column));
         if (storage != SQLITE_BLOB)
-            m_aside.emplace(row, storage == SQLITE_INTEGER ? IntegerVariant(sqlite3_column_int64(stmt, column))
-                                 : storage == SQLITE_FLOAT
-                                     ? QVariant(sqlite3_column_double(stmt, column))
-                                     : QVariant(QString::fromUtf8(bytes, sqlite3_column_bytes(stmt, column))));
+            m_aside.emplace(row,
+                            storage == SQLITE_INTEGER ? IntegerVariant(sqlite3_column_int64(stmt, column))
+                            : storage == SQLITE_FLOAT
+                                ? QVariant(sqlite3_column_double(stmt, column))
+                                : QVariant(QString::fromUtf8(bytes, sqlite3_column_bytes(stmt, column))));
         break;
     }
     case Kind::Unknown:
@@ -238,6 +239,7 @@ void ColumnStore::setValue(int row, const QVariant &value)
 
 size_t ColumnStore::memoryBytes() const
 {
-    return m_null.capacity() / 8 + m_integers.capacity() * sizeof(qint64) + m_reals.capacity() * sizeof(double) +
-           m_spans.capacity() * sizeof(Span) + m_arena.capacity() + m_aside.size() * (sizeof(QVariant) + 32);
+    return m_null.capacity() / 8 + m_integers.capacity() * sizeof(qint64) +
+           m_reals.capacity() * sizeof(double) + m_spans.capacity() * sizeof(Span) + m_arena.capacity() +
+           m_aside.size() * (sizeof(QVariant) + 32);
 }

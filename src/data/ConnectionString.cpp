@@ -31,7 +31,8 @@ QString BuildConnectionString(const QString &kind, const QString &database, cons
                               const QString &password, const QString &server)
 {
     if (kind == QLatin1String("0") || kind == QLatin1String("1")) {
-        return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Password=;User ID=Admin;Data Source=") + database +
+        return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Password=;User ID=Admin;Data Source=") +
+               database +
                QStringLiteral(";Mode=Share Deny None;Extended Properties='';Jet OLEDB:System database=;"
                               "Jet OLEDB:Registry Path='';Jet OLEDB:Database Password=") +
                DatabasePassword() +
@@ -43,8 +44,8 @@ QString BuildConnectionString(const QString &kind, const QString &database, cons
     }
     if (kind == QLatin1String("2")) {
         return QStringLiteral("Provider= 'sqloledb.1' ;Persist Security Info=True;User ID= '") + user +
-               QStringLiteral("';Password= '") + password + QStringLiteral("';Initial Catalog= '") + database +
-               QStringLiteral("';Data Source=") + server + QStringLiteral(";Connect Timeout=0");
+               QStringLiteral("';Password= '") + password + QStringLiteral("';Initial Catalog= '") +
+               database + QStringLiteral("';Data Source=") + server + QStringLiteral(";Connect Timeout=0");
     }
     if (kind == QLatin1String("3")) {
         return QStringLiteral("Provider= 'MSDASQL.1';Persist Security Info=False;Data Source= '") + server +
@@ -53,11 +54,12 @@ QString BuildConnectionString(const QString &kind, const QString &database, cons
     if (kind == QLatin1String("4")) {
         return QStringLiteral("Provider= 'MSDASQL.1';Password= '") + password +
                QStringLiteral("';Persist Security Info=True;User ID= '") + user +
-               QStringLiteral("';Data Source= '") + server + QStringLiteral("';Connect Timeout=0;Initial Catalog= '") +
-               database + QStringLiteral("'");
+               QStringLiteral("';Data Source= '") + server +
+               QStringLiteral("';Connect Timeout=0;Initial Catalog= '") + database + QStringLiteral("'");
     }
     if (kind == QLatin1String("5")) {
-        return QStringLiteral("Provider= 'Microsoft.Jet.OLEDB.4.0';Persist Security Info=False;Data Source= '") +
+        return QStringLiteral(
+                   "Provider= 'Microsoft.Jet.OLEDB.4.0';Persist Security Info=False;Data Source= '") +
                database + QStringLiteral("'");
     }
     return QString();

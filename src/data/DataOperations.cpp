@@ -11,8 +11,8 @@
 #include "shell/SettingsFile.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QEventLoop>
+#include <QFile>
 
 #include <sys/stat.h>
 
@@ -52,7 +52,9 @@ RemoteSettings CurrentRemoteSettings()
 
     FileStamp stamp;
     stamp.path = SettingsFilePath();
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(QFile::encodeName(stamp.path).constData(), &info) == 0) {
         stamp.exists = true;
         stamp.seconds = info.st_mtim.tv_sec;
@@ -61,9 +63,9 @@ RemoteSettings CurrentRemoteSettings()
         stamp.inode = info.st_ino;
     }
     if (!valid || !(stamp == cachedStamp)) {
-        cached.remote = ReadSetting(stamp.path, QStringLiteral("ProjectMain"), QStringLiteral("Web"),
-                                    QStringLiteral("0"))
-                            .trimmed() == QLatin1String("1");
+        cached.remote =
+            ReadSetting(stamp.path, QStringLiteral("ProjectMain"), QStringLiteral("Web"), QStringLiteral("0"))
+                .trimmed() == QLatin1String("1");
         cached.service =
             ReadSetting(stamp.path, QStringLiteral("ProjectMain"), QStringLiteral("WebService"), QString());
         cachedStamp = stamp;
@@ -109,7 +111,6 @@ private:
     }
     bool m_shown = false;
 };
-
 
 QString RemoteExecute(const QString &sql)
 {

@@ -10,14 +10,16 @@ QString MaterialListWithLocationSums(qint32 locationId)
 {
     const QString location = QString::number(locationId);
     return QStringLiteral("(MaterialList ") +
-           QStringLiteral(" LEFT JOIN [SELECT Sum(MaterialAction.Quantity) AS To_Location, "
-                          "MaterialAction.MaterialKey from MaterialAction Where MaterialAction.ToLocation = ") +
+           QStringLiteral(
+               " LEFT JOIN [SELECT Sum(MaterialAction.Quantity) AS To_Location, "
+               "MaterialAction.MaterialKey from MaterialAction Where MaterialAction.ToLocation = ") +
            location +
            QStringLiteral(" GROUP BY MaterialAction.MaterialKey]. AS MaterialLocation ON MaterialList.PKey = "
                           "MaterialLocation.MaterialKey)") +
-           QStringLiteral(" LEFT JOIN [SELECT Sum(iif(MaterialAction.TypeAct=2, "
-                          "-MaterialAction.Quantity,MaterialAction.Quantity)) AS From_Location, "
-                          "MaterialAction.MaterialKey from MaterialAction Where MaterialAction.FromLocation = ") +
+           QStringLiteral(
+               " LEFT JOIN [SELECT Sum(iif(MaterialAction.TypeAct=2, "
+               "-MaterialAction.Quantity,MaterialAction.Quantity)) AS From_Location, "
+               "MaterialAction.MaterialKey from MaterialAction Where MaterialAction.FromLocation = ") +
            location +
            QStringLiteral(" GROUP BY MaterialAction.MaterialKey]. AS MaterialLocfrom ON MaterialList.PKey = "
                           "MaterialLocfrom.MaterialKey");

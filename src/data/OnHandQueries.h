@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QtGlobal>
 #include <QString>
+#include <QtGlobal>
 
 // Pieces of the statements that sum an item's movements at one location: what
 // arrived there (by ToLocation) and what left or was shipped from there (by

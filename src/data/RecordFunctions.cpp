@@ -7,8 +7,8 @@
 #include "shell/ProgramFolder.h"
 
 #include <QDir>
-#include <QHash>
 #include <QFile>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSaveFile>
 

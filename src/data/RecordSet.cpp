@@ -13,8 +13,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <unordered_map>
 
@@ -40,12 +40,14 @@ const QString kNoCurrentRowMessage =
 FieldType TypeFromDeclaration(const QString &declared)
 {
     const QString type = declared.toUpper();
-    if (type.contains(QLatin1String("BOOL")) || type == QLatin1String("BIT") || type == QLatin1String("YESNO"))
+    if (type.contains(QLatin1String("BOOL")) || type == QLatin1String("BIT") ||
+        type == QLatin1String("YESNO"))
         return FieldType::Boolean;
     if (type.contains(QLatin1String("SMALLINT")) || type.contains(QLatin1String("TINYINT")) ||
         type == QLatin1String("BYTE"))
         return FieldType::SmallInt;
-    if (type.contains(QLatin1String("INT")) || type == QLatin1String("COUNTER") || type == QLatin1String("LONG"))
+    if (type.contains(QLatin1String("INT")) || type == QLatin1String("COUNTER") ||
+        type == QLatin1String("LONG"))
         return FieldType::Integer;
     if (type.contains(QLatin1String("DATE")) || type.contains(QLatin1String("TIME")))
         return FieldType::Date;
@@ -128,7 +130,8 @@ QVariant Coerce(const QVariant &value, const ColumnInfo &column)
         return QVariant();
     const bool emptyText = value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty();
     const auto mismatch = [&column]() {
-        return DataError(QStringLiteral("Type mismatch: the value does not fit the field '%1'.").arg(column.name));
+        return DataError(
+            QStringLiteral("Type mismatch: the value does not fit the field '%1'.").arg(column.name));
     };
     switch (column.type) {
     case FieldType::Text:
@@ -258,7 +261,7 @@ struct RecordSet::Data
 {
     bool open = false;
     std::vector<ColumnInfo> columns;
-    std::vector<ColumnStore> stores;  // the cells, one store per column
+    std::vector<ColumnStore> stores;       // the cells, one store per column
     QHash<QString, int> columnByName;      // lower-case name -> first column of that name
     QHash<QString, int> columnByExactName; // name as the result spells it -> first column
     std::vector<RowState> states;
@@ -356,7 +359,9 @@ void Field::setValue(const QVariant &value)
 
 // --- RecordSet ---------------------------------------------------------------
 
-RecordSet::RecordSet() : m_data(std::make_unique<Data>()) {}
+RecordSet::RecordSet() : m_data(std::make_unique<Data>())
+{
+}
 RecordSet::~RecordSet() = default;
 RecordSet::RecordSet(RecordSet &&) noexcept = default;
 RecordSet &RecordSet::operator=(RecordSet &&) noexcept = default;
@@ -628,7 +633,8 @@ void AppendFolded(std::string &out, QByteArrayView utf8)
     for (qsizetype i = 0; i < size;) {
         const unsigned char lead = bytes[i];
         if (lead < 0x80) {
-            out.push_back(lead >= 'A' && lead <= 'Z' ? static_cast<char>(lead + ('a' - 'A')) : static_cast<char>(lead));
+            out.push_back(lead >= 'A' && lead <= 'Z' ? static_cast<char>(lead + ('a' - 'A'))
+                                                     : static_cast<char>(lead));
             ++i;
             continue;
         }
@@ -666,7 +672,8 @@ public:
         const ColumnStore &store = d.stores[column];
         const size_t rows = static_cast<size_t>(d.storageRowCount());
         m_rank.assign(rows, kNull);
-        const bool numeric = store.kind() == ColumnStore::Kind::Integer || store.kind() == ColumnStore::Kind::Real;
+        const bool numeric =
+            store.kind() == ColumnStore::Kind::Integer || store.kind() == ColumnStore::Kind::Real;
         if (numeric) {
             m_number.assign(rows, 0.0);
         } else {
@@ -753,10 +760,11 @@ private:
             m_number[row] = value.toDouble();
             return;
         }
-        const QByteArray utf8 = value.typeId() == QMetaType::QDateTime
-                                    ? value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()
-                                : value.typeId() == QMetaType::QByteArray ? value.toByteArray()
-                                                                          : value.toString().toUtf8();
+        const QByteArray utf8 =
+            value.typeId() == QMetaType::QDateTime
+                ? value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()
+            : value.typeId() == QMetaType::QByteArray ? value.toByteArray()
+                                                      : value.toString().toUtf8();
         addText(row, utf8);
     }
 
@@ -814,9 +822,10 @@ void RecordSet::sort(const QString &clause)
         keys.push_back({column, descending});
     }
 
-    const int current = (d.position >= 0 && d.position < static_cast<qsizetype>(d.order.size()) && !d.onDeletedRow)
-                            ? d.order[static_cast<size_t>(d.position)]
-                            : -1;
+    const int current =
+        (d.position >= 0 && d.position < static_cast<qsizetype>(d.order.size()) && !d.onDeletedRow)
+            ? d.order[static_cast<size_t>(d.position)]
+            : -1;
 
     if (keys.empty()) {
         std::sort(d.order.begin(), d.order.end()); // the fetched order
@@ -898,7 +907,8 @@ Criterion ParseCriterion(const QString &text)
     if (literal.size() >= 2 && literal.startsWith(QLatin1Char('\'')) && literal.endsWith(QLatin1Char('\''))) {
         QString inner = literal.mid(1, literal.size() - 2);
         criterion.value = inner.replace(QLatin1String("''"), QLatin1String("'"));
-    } else if (literal.size() >= 2 && literal.startsWith(QLatin1Char('#')) && literal.endsWith(QLatin1Char('#'))) {
+    } else if (literal.size() >= 2 && literal.startsWith(QLatin1Char('#')) &&
+               literal.endsWith(QLatin1Char('#'))) {
         const QString inner = literal.mid(1, literal.size() - 2);
         QDateTime date = ParseDateTime(inner);
         if (!date.isValid()) {
@@ -979,7 +989,8 @@ bool RecordSet::find(const QString &criterionText, int skipRecords, Direction di
     const Criterion criterion = ParseCriterion(criterionText);
     const int column = fieldIndex(criterion.field);
     if (column < 0)
-        throw DataError(QStringLiteral("Item cannot be found in the collection: field '%1'.").arg(criterion.field));
+        throw DataError(
+            QStringLiteral("Item cannot be found in the collection: field '%1'.").arg(criterion.field));
 
     const qsizetype count = static_cast<qsizetype>(d.order.size());
     qsizetype start = d.position;
@@ -1098,7 +1109,8 @@ void RecordSet::writeChanges(SqliteConnection &connection)
     };
     const auto noKey = [](const QString &table) {
         return DataError(
-            QStringLiteral("Insufficient key column information for updating: the key of '%1' is not in the result.")
+            QStringLiteral(
+                "Insufficient key column information for updating: the key of '%1' is not in the result.")
                 .arg(table));
     };
 
@@ -1108,7 +1120,7 @@ void RecordSet::writeChanges(SqliteConnection &connection)
         int column;
         qint64 key;
     };
-    std::vector<NewKey> newKeys; // put back after the commit
+    std::vector<NewKey> newKeys;         // put back after the commit
     QHash<QString, QString> insertTexts; // by table and written columns
     connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
     try {
@@ -1139,7 +1151,8 @@ void RecordSet::writeChanges(SqliteConnection &connection)
                 if (table.isEmpty() && keyColumn >= 0)
                     table = d.columns[keyColumn].baseTable;
                 if (table.isEmpty())
-                    throw DataError(QStringLiteral("The record set cannot be updated: it has no base table."));
+                    throw DataError(
+                        QStringLiteral("The record set cannot be updated: it has no base table."));
                 QString &sql = insertTexts[table + QLatin1Char('\t') + QString::fromLatin1(written)];
                 if (sql.isEmpty()) {
                     QStringList names;
@@ -1147,11 +1160,12 @@ void RecordSet::writeChanges(SqliteConnection &connection)
                         if (written[c] == '1')
                             names << QuotedName(d.columns[c].baseColumn);
                     }
-                    sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuotedName(table))
-                                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                .arg(QuotedName(table), names.join(QLatin1Char(',')),
-                                                     QStringList(names.size(), QStringLiteral("?"))
-                                                         .join(QLatin1Char(',')));
+                    sql =
+                        names.isEmpty()
+                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuotedName(table))
+                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(QuotedName(table), names.join(QLatin1Char(',')),
+                                       QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
                 }
                 SqliteStatement &insert = connection.cachedStatement(sql);
                 for (size_t i = 0; i < values.size(); ++i)
@@ -1192,10 +1206,10 @@ void RecordSet::writeChanges(SqliteConnection &connection)
                                        ? QStringLiteral("datetime(%1) IS datetime(?)").arg(name)
                                        : name + QStringLiteral(" IS ?"));
                     }
-                    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=? AND %4")
-                                            .arg(QuotedName(table), assignments.join(QLatin1Char(',')),
-                                                 QuotedName(d.columns[key].baseColumn),
-                                                 checks.join(QStringLiteral(" AND ")));
+                    const QString sql =
+                        QStringLiteral("UPDATE %1 SET %2 WHERE %3=? AND %4")
+                            .arg(QuotedName(table), assignments.join(QLatin1Char(',')),
+                                 QuotedName(d.columns[key].baseColumn), checks.join(QStringLiteral(" AND ")));
                     SqliteStatement &update = connection.cachedStatement(sql);
                     int index = 1;
                     for (int c : changed)
@@ -1216,9 +1230,9 @@ void RecordSet::writeChanges(SqliteConnection &connection)
                 }
                 if (key < 0 || original[key].isNull())
                     throw noKey(d.columns.empty() ? QString() : d.columns[0].baseTable);
-                SqliteStatement &remove =
-                    connection.cachedStatement(QStringLiteral("DELETE FROM %1 WHERE %2=?")
-                                  .arg(QuotedName(d.columns[key].baseTable), QuotedName(d.columns[key].baseColumn)));
+                SqliteStatement &remove = connection.cachedStatement(
+                    QStringLiteral("DELETE FROM %1 WHERE %2=?")
+                        .arg(QuotedName(d.columns[key].baseTable), QuotedName(d.columns[key].baseColumn)));
                 remove.bind(1, original[key]);
                 remove.step();
                 if (connection.changes() != 1)

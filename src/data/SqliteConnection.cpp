@@ -25,7 +25,9 @@ std::map<QString, std::unique_ptr<SqliteConnection>> &IdleConnections()
 
 bool FileIdentity(const QString &path, quint64 &device, quint64 &inode)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return false;
     device = static_cast<quint64>(info.st_dev);
@@ -70,7 +72,8 @@ void StrFunction(sqlite3_context *context, int, sqlite3_value **argv)
     }
     case SQLITE_FLOAT: {
         const double number = sqlite3_value_double(argv[0]);
-        ResultText(context, (number >= 0 ? QStringLiteral(" ") : QString()) + QString::number(number, 'g', 15));
+        ResultText(context,
+                   (number >= 0 ? QStringLiteral(" ") : QString()) + QString::number(number, 'g', 15));
         return;
     }
     default:
@@ -154,23 +157,27 @@ void SqliteStatement::bind(int index, const QVariant &value)
             break;
         case QMetaType::QByteArray: {
             const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob64(m_stmt, index, bytes.constData(), static_cast<sqlite3_uint64>(bytes.size()),
-                                     SQLITE_TRANSIENT);
+            rc = sqlite3_bind_blob64(m_stmt, index, bytes.constData(),
+                                     static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT);
             break;
         }
         case QMetaType::QDateTime: {
-            const QByteArray text = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-            rc = sqlite3_bind_text(m_stmt, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            const QByteArray text =
+                value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            rc = sqlite3_bind_text(m_stmt, index, text.constData(), static_cast<int>(text.size()),
+                                   SQLITE_TRANSIENT);
             break;
         }
         case QMetaType::QDate: {
             const QByteArray text = value.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8();
-            rc = sqlite3_bind_text(m_stmt, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(m_stmt, index, text.constData(), static_cast<int>(text.size()),
+                                   SQLITE_TRANSIENT);
             break;
         }
         default: {
             const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text(m_stmt, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(m_stmt, index, text.constData(), static_cast<int>(text.size()),
+                                   SQLITE_TRANSIENT);
             break;
         }
         }
@@ -219,8 +226,8 @@ SqliteConnection::SqliteConnection(const QString &path) : m_path(path)
     sqlite3_busy_timeout(m_db, g_busyTimeoutMs);
     sqlite3_create_function_v2(m_db, "ucase", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, UcaseFunction,
                                nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(m_db, "str", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, StrFunction, nullptr,
-                               nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "str", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, StrFunction,
+                               nullptr, nullptr, nullptr);
     try {
         execute(QStringLiteral("PRAGMA foreign_keys=OFF"));
         // Reading the schema makes a file that is not a database fail here.

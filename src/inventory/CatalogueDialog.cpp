@@ -3,10 +3,10 @@
 #include "data/DataError.h"
 #include "inventory/CatalogueQueries.h"
 #include "inventory/EntryLists.h"
+#include "shell/DialogLayout.h"
 #include "shell/FormFont.h"
 #include "shell/Prompts.h"
 #include "shell/RecordWidgets.h"
-#include "shell/DialogLayout.h"
 
 #include <QComboBox>
 #include <QFormLayout>

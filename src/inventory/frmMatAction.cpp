@@ -5,11 +5,11 @@
 #include "inventory/CatalogueQueries.h"
 #include "inventory/EntryLists.h"
 #include "inventory/UpDownButtons.h"
+#include "shell/DialogLayout.h"
 #include "shell/FormFont.h"
 #include "shell/HelpViewer.h"
 #include "shell/Prompts.h"
 #include "shell/RecordWidgets.h"
-#include "shell/DialogLayout.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -71,7 +71,9 @@ QString frmAbout::VersionText()
 {
     // major.minor.revision of the build's version.
     const QStringList parts = QString::fromLatin1(STOCKLANE_VERSION).split(QLatin1Char('.'));
-    const auto part = [&parts](int index) { return index < parts.size() ? parts[index] : QStringLiteral("0"); };
+    const auto part = [&parts](int index) {
+        return index < parts.size() ? parts[index] : QStringLiteral("0");
+    };
     return part(0) + QLatin1Char('.') + part(1) + QLatin1Char('.') + part(parts.size() > 3 ? 3 : 2);
 }
 

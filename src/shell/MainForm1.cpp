@@ -103,14 +103,17 @@ void MainForm1::createMenus()
     addEntry(file, "mnuOpen", QStringLiteral("Open"), [this, run] { run(m_services.openDatabase); });
     addEntry(file, "mnuBackup", QStringLiteral("Backup"), [this, run] { run(m_services.backupDatabase); });
     addEntry(file, "mnuRestore", QStringLiteral("Restore"), [this, run] { run(m_services.restoreDatabase); });
-    addEntry(file, "mnuFormFont", QStringLiteral("Form Font"), [this, run] { run(m_services.chooseFormFont); });
+    addEntry(file, "mnuFormFont", QStringLiteral("Form Font"),
+             [this, run] { run(m_services.chooseFormFont); });
     file->addSeparator()->setObjectName(QStringLiteral("mnuBar1"));
-    addEntry(file, "mnuSetPassword", QStringLiteral("Set password"), [this, run] { run(m_services.setPassword); });
+    addEntry(file, "mnuSetPassword", QStringLiteral("Set password"),
+             [this, run] { run(m_services.setPassword); });
     addEntry(file, "mnuExit", QStringLiteral("Exit"), [this] { endProgramAtOnce(); });
 
     QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("mnuView"));
-    addEntry(view, "mnuMaterials", QStringLiteral("Items"), [this] { openListWindow(QStringLiteral("Material")); });
+    addEntry(view, "mnuMaterials", QStringLiteral("Items"),
+             [this] { openListWindow(QStringLiteral("Material")); });
     addEntry(view, "mnuCompany", QStringLiteral("Companies / Persons"),
              [this] { openListWindow(QStringLiteral("Company")); });
 
@@ -136,8 +139,10 @@ void MainForm1::createButtonBar()
         const char *caption;
         const char *kind;
     } buttons[] = {
-        {"cmdMaterial", "Materials", "Material"}, {"cmdCompany", "Companies", "Company"},
-        {"cmdPersons", "Persons", "Person"},      {"cmdDocument", "Documents", "Document"},
+        {"cmdMaterial", "Materials", "Material"},
+        {"cmdCompany", "Companies", "Company"},
+        {"cmdPersons", "Persons", "Person"},
+        {"cmdDocument", "Documents", "Document"},
         {"cmdUser", "Users", nullptr},
     };
     for (const auto &entry : buttons) {
@@ -167,7 +172,8 @@ bool MainForm1::load()
         NewDatabaseCommand();
         datafile = Setting(QStringLiteral("Database"), ProgramFile(QStringLiteral("stocklan.mdb")));
     }
-    SetConnectionString(BuildConnectionString(QStringLiteral("1"), datafile, QString(), QString(), QString()));
+    SetConnectionString(
+        BuildConnectionString(QStringLiteral("1"), datafile, QString(), QString(), QString()));
 
     bool loggedIn = m_services.silentLogin ? m_services.silentLogin(userName) : CurrentUser.LoggedIn;
     if (!loggedIn)
@@ -252,7 +258,8 @@ void MainForm1::usersButton()
         return;
     QMdiSubWindow *window = m_listWindows.value(QStringLiteral("User"));
     if (!window) {
-        QWidget *list = m_services.createListWindow ? m_services.createListWindow(QStringLiteral("User")) : nullptr;
+        QWidget *list =
+            m_services.createListWindow ? m_services.createListWindow(QStringLiteral("User")) : nullptr;
         if (!list)
             return;
         window = m_mdiArea->addSubWindow(list);
@@ -320,8 +327,7 @@ void MainForm1::closeEvent(QCloseEvent *event)
     }
 
     // The unload step: the closing work may still reach the database.
-    const bool web =
-        Setting(QStringLiteral("Web"), QStringLiteral("0")).trimmed() == QLatin1String("1");
+    const bool web = Setting(QStringLiteral("Web"), QStringLiteral("0")).trimmed() == QLatin1String("1");
     if (!web) {
         CurrentUser.LoggedIn = true;
         CurrentUser.UserKey = 0;

@@ -15,7 +15,8 @@ void CopyIfMissing(const QString &source, const QString &target)
     const QString partial = target + QStringLiteral(".partial");
     QFile::remove(partial);
     if (QFile::copy(source, partial)) {
-        QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile::setPermissions(partial,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         if (!QFile::rename(partial, target))
             QFile::remove(partial);
     }

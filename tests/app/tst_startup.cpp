@@ -7,9 +7,9 @@
 #include "data/RecordSet.h"
 #include "shell/AboutBox.h"
 #include "shell/HelpViewer.h"
-#include "shell/ReminderTimer.h"
 #include "shell/MainForm1.h"
 #include "shell/ProgramFolder.h"
+#include "shell/ReminderTimer.h"
 #include "shell/SettingsFile.h"
 #include "shell/StartupFiles.h"
 
@@ -155,7 +155,8 @@ void TestStartup::missingDatabaseRunsNew()
     QFETCH(bool, accept);
     TestHome::copyTemplate(QStringLiteral("stocklan.ddb"), QStringLiteral("stocklan.ddb"));
     const QString missing = TestHome::path(QStringLiteral("gone/missing.mdb"));
-    QVERIFY(WriteSetting(SettingsFilePath(), QStringLiteral("ProjectMain"), QStringLiteral("Database"), missing));
+    QVERIFY(
+        WriteSetting(SettingsFilePath(), QStringLiteral("ProjectMain"), QStringLiteral("Database"), missing));
     ScriptedPrompts prompts;
     const QString chosen = TestHome::path(QStringLiteral("new.mdb"));
     prompts.queueFileName(accept ? chosen : QString());
@@ -237,7 +238,7 @@ void TestStartup::placementWithGarbageValues()
     QVERIFY(main.load());
     QCOMPARE(main.pos(), QPoint(0, 0));
     QCOMPARE(main.width(), qRound(10000 * main.logicalDpiX() / 1440.0)); // the default width
-    QCOMPARE(main.height(), main.logicalDpiY());                          // one inch
+    QCOMPARE(main.height(), main.logicalDpiY());                         // one inch
     QVERIFY(!main.isMaximized());
 }
 
@@ -301,7 +302,8 @@ void TestStartup::aboutBox()
     ScriptedPrompts prompts;
     QTest::mouseClick(about->findChild<QPushButton *>(QStringLiteral("cmdSysInfo")), Qt::LeftButton);
     qputenv("PATH", path);
-    QCOMPARE(prompts.messageTexts(), QStringList{QStringLiteral("System Information Is Unavailable At This Time")});
+    QCOMPARE(prompts.messageTexts(),
+             QStringList{QStringLiteral("System Information Is Unavailable At This Time")});
     QTest::mouseClick(about->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
     QVERIFY(!about->isVisible());
 }
@@ -379,7 +381,8 @@ void TestStartup::listWindowPlacement()
     if (listTakesInnerWidth) {
         QVERIFY(innerTwips > 150);
         QCOMPARE(list->width(), qRound((innerTwips - 100) * main.logicalDpiX() / 1440.0));
-        QCOMPARE(list->pos(), QPoint(qRound(10 * main.logicalDpiX() / 1440.0), qRound(10 * main.logicalDpiY() / 1440.0)));
+        QCOMPARE(list->pos(),
+                 QPoint(qRound(10 * main.logicalDpiX() / 1440.0), qRound(10 * main.logicalDpiY() / 1440.0)));
     } else {
         QVERIFY(innerTwips <= 150);
         QVERIFY(list->width() != qRound((innerTwips - 100) * main.logicalDpiX() / 1440.0));

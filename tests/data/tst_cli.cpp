@@ -45,9 +45,10 @@ private:
 
 void TestCli::execThenSql()
 {
-    CliRun run = RunCli({QStringLiteral("exec"), m_database,
-                         QStringLiteral("insert into Location (GroupID, GroupName) values (4, 'Back\tshelf'), "
-                                        "(5, 'O''Brien')")});
+    CliRun run =
+        RunCli({QStringLiteral("exec"), m_database,
+                QStringLiteral("insert into Location (GroupID, GroupName) values (4, 'Back\tshelf'), "
+                               "(5, 'O''Brien')")});
     QCOMPARE(run.exitCode, 0);
     run = RunCli({QStringLiteral("sql"), m_database,
                   QStringLiteral("select GroupID, GroupName, Fullname from Location order by GroupID")});
@@ -61,21 +62,25 @@ void TestCli::perLocationQuery()
     const QStringList setup = {
         QStringLiteral("insert into Material (PKey, MaterialName) values (1, 'Bolt')"),
         QStringLiteral("insert into Location (GroupID, GroupName) values (1, 'A'), (2, 'B')"),
-        QStringLiteral("insert into MaterialAction (MaterialKey, TypeAct, Quantity, FromLocation, ToLocation) "
-                       "values (1, 0, 10, 0, 1), (1, 2, 4, 1, 2), (1, 1, -3, 2, 0)"),
+        QStringLiteral(
+            "insert into MaterialAction (MaterialKey, TypeAct, Quantity, FromLocation, ToLocation) "
+            "values (1, 0, 10, 0, 1), (1, 2, 4, 1, 2), (1, 1, -3, 2, 0)"),
     };
     for (const QString &statement : setup)
         QCOMPARE(RunCli({QStringLiteral("exec"), m_database, statement}).exitCode, 0);
 
     const QString query = QStringLiteral(
         "select Location.GroupID,iif(isnull(MaterialLocation.To_Location),0,MaterialLocation.To_Location)+"
-        "iif(isnull(MaterialLocfrom.From_Location),0,MaterialLocfrom.From_Location) As On_Location from (Location "
+        "iif(isnull(MaterialLocfrom.From_Location),0,MaterialLocfrom.From_Location) As On_Location from "
+        "(Location "
         " LEFT JOIN [SELECT Sum(MaterialAction.Quantity) AS To_Location, MaterialAction.ToLocation from "
         "MaterialAction Where MaterialAction.MaterialKey = 1 GROUP BY MaterialAction.ToLocation]. AS "
         "MaterialLocation ON Location.GroupID = MaterialLocation.ToLocation) LEFT JOIN [SELECT "
-        "Sum(iif(MaterialAction.TypeAct=2, -MaterialAction.Quantity,MaterialAction.Quantity)) AS From_Location, "
+        "Sum(iif(MaterialAction.TypeAct=2, -MaterialAction.Quantity,MaterialAction.Quantity)) AS "
+        "From_Location, "
         "MaterialAction.FromLocation from MaterialAction Where MaterialAction.MaterialKey = 1 GROUP BY "
-        "MaterialAction.FromLocation]. AS MaterialLocfrom ON Location.GroupID = MaterialLocfrom.FromLocation where "
+        "MaterialAction.FromLocation]. AS MaterialLocfrom ON Location.GroupID = MaterialLocfrom.FromLocation "
+        "where "
         "iif(isnull(MaterialLocation.To_Location),0,MaterialLocation.To_Location)+iif(isnull(MaterialLocfrom."
         "From_Location),0,MaterialLocfrom.From_Location) <> 0");
     const CliRun run = RunCli({QStringLiteral("sql"), m_database, query});
@@ -91,12 +96,24 @@ void TestCli::failures_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("sql");
-    QTest::newRow("missing file") << "sql" << "missing.mdb" << "select * from Material";
-    QTest::newRow("missing file, exec") << "exec" << "missing.mdb" << "delete from Material";
-    QTest::newRow("not a database") << "sql" << "garbage.mdb" << "select * from Material";
-    QTest::newRow("syntax error") << "sql" << "stocklan.mdb" << "selec * from Material";
-    QTest::newRow("bad statement") << "exec" << "stocklan.mdb" << "delete from Nowhere";
-    QTest::newRow("unknown command") << "drop" << "stocklan.mdb" << "x";
+    QTest::newRow("missing file") << "sql"
+                                  << "missing.mdb"
+                                  << "select * from Material";
+    QTest::newRow("missing file, exec") << "exec"
+                                        << "missing.mdb"
+                                        << "delete from Material";
+    QTest::newRow("not a database") << "sql"
+                                    << "garbage.mdb"
+                                    << "select * from Material";
+    QTest::newRow("syntax error") << "sql"
+                                  << "stocklan.mdb"
+                                  << "selec * from Material";
+    QTest::newRow("bad statement") << "exec"
+                                   << "stocklan.mdb"
+                                   << "delete from Nowhere";
+    QTest::newRow("unknown command") << "drop"
+                                     << "stocklan.mdb"
+                                     << "x";
 }
 
 void TestCli::failures()

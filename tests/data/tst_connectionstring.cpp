@@ -22,28 +22,32 @@ void TestConnectionString::build_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("0") << "0"
-                       << "Provider=Microsoft.Jet.OLEDB.4.0;Password=;User ID=Admin;Data Source=C:\\data\\stock.mdb;"
-                          "Mode=Share Deny None;Extended Properties='';Jet OLEDB:System database=;Jet OLEDB:Registry "
-                          "Path='';Jet OLEDB:Database Password=tbr7358;Jet OLEDB:Engine Type=5;Jet OLEDB:Database "
-                          "Locking Mode=1;Jet OLEDB:Global Partial Bulk Ops=2;Jet OLEDB:Global Bulk Transactions=1;Jet "
-                          "OLEDB:New Database Password='';Jet OLEDB:Create System Database=False;Jet OLEDB:Encrypt "
-                          "Database=False;Jet OLEDB:Don't Copy Locale on Compact=False;Jet OLEDB:Compact Without "
-                          "Replica Repair=False;Jet OLEDB:SFP=False";
+    QTest::newRow("0")
+        << "0"
+        << "Provider=Microsoft.Jet.OLEDB.4.0;Password=;User ID=Admin;Data Source=C:\\data\\stock.mdb;"
+           "Mode=Share Deny None;Extended Properties='';Jet OLEDB:System database=;Jet OLEDB:Registry "
+           "Path='';Jet OLEDB:Database Password=tbr7358;Jet OLEDB:Engine Type=5;Jet OLEDB:Database "
+           "Locking Mode=1;Jet OLEDB:Global Partial Bulk Ops=2;Jet OLEDB:Global Bulk Transactions=1;Jet "
+           "OLEDB:New Database Password='';Jet OLEDB:Create System Database=False;Jet OLEDB:Encrypt "
+           "Database=False;Jet OLEDB:Don't Copy Locale on Compact=False;Jet OLEDB:Compact Without "
+           "Replica Repair=False;Jet OLEDB:SFP=False";
     QTest::newRow("2") << "2"
                        << "Provider= 'sqloledb.1' ;Persist Security Info=True;User ID= 'sa';Password= 'pw';"
                           "Initial Catalog= 'C:\\data\\stock.mdb';Data Source=srv;Connect Timeout=0";
-    QTest::newRow("3") << "3"
-                       << "Provider= 'MSDASQL.1';Persist Security Info=False;Data Source= 'srv';Connect Timeout=0;"
-                          "Initial Catalog= 'C:\\data\\stock.mdb'";
+    QTest::newRow("3")
+        << "3"
+        << "Provider= 'MSDASQL.1';Persist Security Info=False;Data Source= 'srv';Connect Timeout=0;"
+           "Initial Catalog= 'C:\\data\\stock.mdb'";
     QTest::newRow("4") << "4"
                        << "Provider= 'MSDASQL.1';Password= 'pw';Persist Security Info=True;User ID= 'sa';"
                           "Data Source= 'srv';Connect Timeout=0;Initial Catalog= 'C:\\data\\stock.mdb'";
     QTest::newRow("5") << "5"
                        << "Provider= 'Microsoft.Jet.OLEDB.4.0';Persist Security Info=False;"
                           "Data Source= 'C:\\data\\stock.mdb'";
-    QTest::newRow("unknown kind") << "7" << "";
-    QTest::newRow("empty kind") << "" << "";
+    QTest::newRow("unknown kind") << "7"
+                                  << "";
+    QTest::newRow("empty kind") << ""
+                                << "";
 }
 
 void TestConnectionString::build()
@@ -61,8 +65,8 @@ void TestConnectionString::passwordComesFromSettings()
     const QString standard = BuildConnectionString(QStringLiteral("1"), database, {}, {}, {});
     QVERIFY(standard.contains(QLatin1String(";Jet OLEDB:Database Password=tbr7358;")));
 
-    QVERIFY(WriteSetting(SettingsFilePath(), QStringLiteral("ProjectMain"), QStringLiteral("DatabasePassword"),
-                         QStringLiteral("other")));
+    QVERIFY(WriteSetting(SettingsFilePath(), QStringLiteral("ProjectMain"),
+                         QStringLiteral("DatabasePassword"), QStringLiteral("other")));
     const QString configured = BuildConnectionString(QStringLiteral("1"), database, {}, {}, {});
     QVERIFY(configured.contains(QLatin1String(";Jet OLEDB:Database Password=other;")));
     QCOMPARE(ParseConnectionString(configured).databasePassword, QStringLiteral("other"));
@@ -83,8 +87,9 @@ void TestConnectionString::parse()
     QFETCH(QString, kind);
     QFETCH(bool, fileProvider);
     QFETCH(QString, dataSource);
-    const ConnectionTarget target = ParseConnectionString(BuildConnectionString(
-        kind, QStringLiteral("/home/shop/stock db.mdb"), QStringLiteral("u"), QStringLiteral("p"), QStringLiteral("srv")));
+    const ConnectionTarget target = ParseConnectionString(
+        BuildConnectionString(kind, QStringLiteral("/home/shop/stock db.mdb"), QStringLiteral("u"),
+                              QStringLiteral("p"), QStringLiteral("srv")));
     QCOMPARE(target.isFileProvider(), fileProvider);
     QCOMPARE(target.dataSource, dataSource);
 }

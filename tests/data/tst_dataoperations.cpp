@@ -19,11 +19,13 @@ namespace {
 QString PerLocationQuery(int itemKey)
 {
     const QString key = QString::number(itemKey);
-    return QStringLiteral("select Location.GroupID,iif(isnull(MaterialLocation.To_Location),0,MaterialLocation."
-                          "To_Location)+iif(isnull(MaterialLocfrom.From_Location),0,MaterialLocfrom.From_Location) "
-                          "As On_Location from (Location ") +
-           QStringLiteral(" LEFT JOIN [SELECT Sum(MaterialAction.Quantity) AS To_Location, MaterialAction.ToLocation "
-                          "from MaterialAction Where MaterialAction.MaterialKey = ") +
+    return QStringLiteral(
+               "select Location.GroupID,iif(isnull(MaterialLocation.To_Location),0,MaterialLocation."
+               "To_Location)+iif(isnull(MaterialLocfrom.From_Location),0,MaterialLocfrom.From_Location) "
+               "As On_Location from (Location ") +
+           QStringLiteral(
+               " LEFT JOIN [SELECT Sum(MaterialAction.Quantity) AS To_Location, MaterialAction.ToLocation "
+               "from MaterialAction Where MaterialAction.MaterialKey = ") +
            key +
            QStringLiteral(" GROUP BY MaterialAction.ToLocation]. AS MaterialLocation ON Location.GroupID = "
                           "MaterialLocation.ToLocation)") +
@@ -33,8 +35,9 @@ QString PerLocationQuery(int itemKey)
            key +
            QStringLiteral(" GROUP BY MaterialAction.FromLocation]. AS MaterialLocfrom ON Location.GroupID = "
                           "MaterialLocfrom.FromLocation") +
-           QStringLiteral(" where iif(isnull(MaterialLocation.To_Location),0,MaterialLocation.To_Location)+iif("
-                          "isnull(MaterialLocfrom.From_Location),0,MaterialLocfrom.From_Location) <> 0");
+           QStringLiteral(
+               " where iif(isnull(MaterialLocation.To_Location),0,MaterialLocation.To_Location)+iif("
+               "isnull(MaterialLocfrom.From_Location),0,MaterialLocfrom.From_Location) <> 0");
 }
 
 } // namespace
@@ -94,10 +97,11 @@ void TestDataOperations::programQueriesThroughTheDialect()
     QVERIFY(ExecuteStatement(QStringLiteral("insert into Material (PKey, MaterialName) values (2, 'Nut')")));
     QVERIFY(ExecuteStatement(
         QStringLiteral("insert into Location (GroupID, GroupName) values (11, 'A'), (12, 'B'), (13, 'C')")));
-    QVERIFY(ExecuteStatement(QStringLiteral(
-        "insert into MaterialAction (MaterialKey, TypeAct, Quantity, FromLocation, ToLocation, DateAct) values "
-        "(1, 0, 10, 0, 11, '2026-01-01 00:00:00'), (1, 2, 4, 11, 12, '2026-01-02 00:00:00'),"
-        " (1, 1, -3, 12, 0, '2026-01-03 00:00:00')")));
+    QVERIFY(ExecuteStatement(
+        QStringLiteral("insert into MaterialAction (MaterialKey, TypeAct, Quantity, FromLocation, "
+                       "ToLocation, DateAct) values "
+                       "(1, 0, 10, 0, 11, '2026-01-01 00:00:00'), (1, 2, 4, 11, 12, '2026-01-02 00:00:00'),"
+                       " (1, 1, -3, 12, 0, '2026-01-03 00:00:00')")));
 
     RecordSet locations;
     OpenQuery(locations, PerLocationQuery(1));
@@ -117,7 +121,8 @@ void TestDataOperations::programQueriesThroughTheDialect()
     QVERIFY(total.value(QStringLiteral("SumQuantity")).isNull());
 
     RecordSet guard;
-    OpenQuery(guard, QStringLiteral("select top 1 PKey from MaterialAction where MaterialKey=1 order by PKey desc"));
+    OpenQuery(guard,
+              QStringLiteral("select top 1 PKey from MaterialAction where MaterialKey=1 order by PKey desc"));
     QCOMPARE(guard.recordCount(), 1);
     QCOMPARE(guard.value(0).toInt(), 3);
 
@@ -145,11 +150,16 @@ void TestDataOperations::failingQueryLogsOut_data()
 {
     QTest::addColumn<QString>("database");
     QTest::addColumn<QString>("sql");
-    QTest::newRow("syntax error") << "" << "selec * form Material";
-    QTest::newRow("missing table") << "" << "select * from NoSuchTable";
-    QTest::newRow("missing file") << "missing.mdb" << "select * from Material";
-    QTest::newRow("not a database") << "garbage.mdb" << "select * from Material";
-    QTest::newRow("action statement") << "" << "delete from Material";
+    QTest::newRow("syntax error") << ""
+                                  << "selec * form Material";
+    QTest::newRow("missing table") << ""
+                                   << "select * from NoSuchTable";
+    QTest::newRow("missing file") << "missing.mdb"
+                                  << "select * from Material";
+    QTest::newRow("not a database") << "garbage.mdb"
+                                    << "select * from Material";
+    QTest::newRow("action statement") << ""
+                                      << "delete from Material";
 }
 
 void TestDataOperations::failingQueryLogsOut()
@@ -249,7 +259,8 @@ void TestDataOperations::executeStatement()
 void TestDataOperations::executeRefusesSecondStatement()
 {
     QVERIFY(ExecuteStatement(QStringLiteral("insert into Location (GroupName) values ('X')")));
-    QVERIFY(!ExecuteStatement(QStringLiteral("delete from Location where GroupName='Y'; delete from Location")));
+    QVERIFY(
+        !ExecuteStatement(QStringLiteral("delete from Location where GroupName='Y'; delete from Location")));
     RecordSet records;
     OpenQuery(records, QStringLiteral("select * from Location where GroupName='X'"));
     QCOMPARE(records.recordCount(), 1);
@@ -257,7 +268,8 @@ void TestDataOperations::executeRefusesSecondStatement()
 
 void TestDataOperations::remoteMode()
 {
-    QVERIFY(WriteSetting(SettingsFilePath(), QStringLiteral("ProjectMain"), QStringLiteral("Web"), QStringLiteral("1")));
+    QVERIFY(WriteSetting(SettingsFilePath(), QStringLiteral("ProjectMain"), QStringLiteral("Web"),
+                         QStringLiteral("1")));
     QVERIFY(WriteSetting(SettingsFilePath(), QStringLiteral("ProjectMain"), QStringLiteral("WebService"),
                          QStringLiteral("shop.example/svc/")));
     QStringList requested;
@@ -276,8 +288,9 @@ void TestDataOperations::remoteMode()
     QVERIFY(ExecuteStatement(QStringLiteral("delete from Company where CompanyName='A&B #1'")));
     QCOMPARE(requested.size(), 1);
     QCOMPARE(requested.first(),
-             QStringLiteral("http://shop.example/svc/exedata.asp?ID=delete%20from%20Company%20where%20CompanyName%3D%27"
-                            "A%26B%20%231%27"));
+             QStringLiteral(
+                 "http://shop.example/svc/exedata.asp?ID=delete%20from%20Company%20where%20CompanyName%3D%27"
+                 "A%26B%20%231%27"));
     reply = QStringLiteral("Error: Updated nothing");
     QVERIFY(!ExecuteStatement(QStringLiteral("delete from Company")));
     reply = QString();

@@ -142,12 +142,18 @@ void TestRecordSet::sortOrders_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("text asc, nulls first, stable for equal text")
-        << "Name asc" << "PKey" << QStringList{"4", "2", "3", "1", "5"};
-    QTest::newRow("text desc") << "Name desc" << "PKey" << QStringList{"5", "1", "2", "3", "4"};
-    QTest::newRow("number without direction") << "Qty" << "PKey" << QStringList{"2", "4", "1", "5", "3"};
-    QTest::newRow("two keys") << "Name asc, Qty desc" << "PKey" << QStringList{"4", "3", "2", "1", "5"};
-    QTest::newRow("dates") << "[Added] desc" << "PKey" << QStringList{"1", "3", "2", "4", "5"};
-    QTest::newRow("empty clause restores fetched order") << "" << "PKey" << QStringList{"1", "2", "3", "4", "5"};
+        << "Name asc"
+        << "PKey" << QStringList{"4", "2", "3", "1", "5"};
+    QTest::newRow("text desc") << "Name desc"
+                               << "PKey" << QStringList{"5", "1", "2", "3", "4"};
+    QTest::newRow("number without direction") << "Qty"
+                                              << "PKey" << QStringList{"2", "4", "1", "5", "3"};
+    QTest::newRow("two keys") << "Name asc, Qty desc"
+                              << "PKey" << QStringList{"4", "3", "2", "1", "5"};
+    QTest::newRow("dates") << "[Added] desc"
+                           << "PKey" << QStringList{"1", "3", "2", "4", "5"};
+    QTest::newRow("empty clause restores fetched order") << ""
+                                                         << "PKey" << QStringList{"1", "2", "3", "4", "5"};
 }
 
 void TestRecordSet::sortOrders()
@@ -256,7 +262,7 @@ void TestRecordSet::addNewPutsKeyBack()
     OtherWorkstation check(m_path);
     QCOMPARE(check.text("select Name || '|' || Qty || '|' || Added || '|' || Count from Item where PKey=6"),
              QStringLiteral("Delta's|7.5|2025-02-03 00:00:00|0")); // Count took its column default
-    SaveChanges(records); // nothing pending: writes nothing
+    SaveChanges(records);                                          // nothing pending: writes nothing
     QCOMPARE(check.text("select count(*) from Item"), QStringLiteral("7"));
 }
 
