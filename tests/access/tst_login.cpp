@@ -1,5 +1,6 @@
 #include "ScriptedPrompts.h"
 #include "TestHome.h"
+#include "TestWidgets.h"
 #include "UserTable.h"
 
 #include "access/Login.h"
@@ -32,14 +33,6 @@ QString Usn()
 {
     return ReadSetting(SettingsFilePath(), QStringLiteral("ProjectMain"), QStringLiteral("USN"),
                        QStringLiteral("<unset>"));
-}
-
-template <typename T> T *Control(QWidget &window, const char *name)
-{
-    T *control = window.findChild<T *>(QLatin1String(name));
-    if (!control)
-        qFatal("control %s not found", name);
-    return control;
 }
 
 // Fills the shown login dialog and clicks OK.

@@ -1,5 +1,6 @@
 #include "ScriptedPrompts.h"
 #include "TestHome.h"
+#include "TestWidgets.h"
 #include "UserTable.h"
 
 #include "access/Login.h"
@@ -27,14 +28,6 @@ QString Usn()
 {
     return ReadSetting(SettingsFilePath(), QStringLiteral("ProjectMain"), QStringLiteral("USN"),
                        QStringLiteral("<unset>"));
-}
-
-template <typename T> T *Control(QWidget &window, const char *name)
-{
-    T *control = window.findChild<T *>(QLatin1String(name));
-    if (!control)
-        qFatal("control %s not found", name);
-    return control;
 }
 
 struct Typed

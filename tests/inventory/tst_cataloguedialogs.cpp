@@ -1,4 +1,5 @@
 #include "InventoryFixture.h"
+#include "TestWidgets.h"
 #include "inventory/frmLocation.h"
 #include "inventory/frmNew.h"
 #include "shell/RecordWidgets.h"
@@ -16,14 +17,6 @@
 using namespace InventoryFixture;
 
 namespace {
-
-template <typename T> T *Control(QWidget &dialog, const char *name)
-{
-    T *found = dialog.findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
 
 QList<qint32> Keys(const QComboBox *list)
 {

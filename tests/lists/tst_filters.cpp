@@ -3,6 +3,7 @@
 
 #include "ListTestFiles.h"
 #include "ScriptedPrompts.h"
+#include "TestWidgets.h"
 #include "data/DataOperations.h"
 #include "data/RecordSet.h"
 #include "lists/ColumnTable.h"
@@ -54,14 +55,6 @@ void WriteSettings(const QString &section, const QString &text)
 QString Setting(const QString &section, const QString &key)
 {
     return ReadSetting(SettingsFilePath(), section, key, "missing");
-}
-
-template <typename T> T *Control(QWidget &dialog, const QString &name)
-{
-    T *control = dialog.findChild<T *>(name);
-    if (!control)
-        qWarning("no control %s", qPrintable(name));
-    return control;
 }
 
 // Ticks the check boxes, then types into the text and operator boxes (typing
