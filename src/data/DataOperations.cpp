@@ -52,9 +52,7 @@ RemoteSettings CurrentRemoteSettings()
 
     FileStamp stamp;
     stamp.path = SettingsFilePath();
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (::stat(QFile::encodeName(stamp.path).constData(), &info) == 0) {
         stamp.exists = true;
         stamp.seconds = info.st_mtim.tv_sec;

@@ -25,9 +25,7 @@ std::map<QString, std::unique_ptr<SqliteConnection>> &IdleConnections()
 
 bool FileIdentity(const QString &path, quint64 &device, quint64 &inode)
 {
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return false;
     device = static_cast<quint64>(info.st_dev);
