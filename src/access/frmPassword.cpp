@@ -58,12 +58,8 @@ frmPassword::frmPassword(QWidget *parent)
     m_confirmation = AddBox(this, fields, QStringLiteral("txtPasswordC"), QStringLiteral("Confirm password"),
                             QStringLiteral("lblPasswordC"), true);
 
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("OKButton"));
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("CancelButton"));
-    m_cancel->setAutoDefault(false);
+    m_ok = MakeDialogButton(*this, QStringLiteral("OKButton"), QStringLiteral("OK"), true);
+    m_cancel = MakeDialogButton(*this, QStringLiteral("CancelButton"), QStringLiteral("Cancel"));
 
     LayOutDialog(*this, fields, {m_ok, m_cancel});
 

@@ -141,11 +141,6 @@ bool WriteLines(const QString &path, const QStringList &lines)
     return file.commit();
 }
 
-QString ItemDataFilePath(const QString &fileName)
-{
-    return ProgramFolder() + QLatin1Char('/') + fileName;
-}
-
 } // namespace
 
 // --- Item values ------------------------------------------------------------------
@@ -354,7 +349,7 @@ bool WriteListFile(const QString &fileName, const QStringList &entries)
 QList<qint32> ReadItemDataFile(const QString &fileName, int lastIndex)
 {
     QList<qint32> numbers;
-    const QStringList lines = ReadLines(ItemDataFilePath(fileName));
+    const QStringList lines = ReadLines(ProgramFile(fileName));
     for (const QString &line : lines) {
         // A number far outside the range is skipped like any other.
         if (!IsNumeric(line) || std::fabs(ToDouble(line)) > static_cast<double>(lastIndex) + 1)
@@ -372,5 +367,5 @@ bool WriteItemDataFile(const QString &fileName, const QList<qint32> &numbers)
     lines.reserve(numbers.size());
     for (qint32 number : numbers)
         lines << QString::number(number);
-    return WriteLines(ItemDataFilePath(fileName), lines);
+    return WriteLines(ProgramFile(fileName), lines);
 }

@@ -37,12 +37,8 @@ CatalogueDialog::CatalogueDialog(const QString &objectName, const QString &desig
     m_parentLabel->setObjectName(QStringLiteral("lblParent"));
     m_parentLabel->setBuddy(m_parent);
 
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("OKButton"));
-    m_ok->setDefault(true);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("CancelButton"));
-    m_cancel->setAutoDefault(false);
+    m_ok = MakeDialogButton(*this, QStringLiteral("OKButton"), QStringLiteral("OK"), true);
+    m_cancel = MakeDialogButton(*this, QStringLiteral("CancelButton"), QStringLiteral("Cancel"));
 
     auto *fields = new QFormLayout;
     fields->addRow(nameLabel, m_name);

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 void LayOutDialog(QDialog &dialog, QLayout *fields, const QList<QWidget *> &buttons,
@@ -17,4 +18,16 @@ void LayOutDialog(QDialog &dialog, QLayout *fields, const QList<QWidget *> &butt
     layout->addLayout(fields);
     layout->addLayout(row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QPushButton *MakeDialogButton(QDialog &dialog, const QString &objectName, const QString &caption,
+                              bool isDefault)
+{
+    auto *button = new QPushButton(caption, &dialog);
+    button->setObjectName(objectName);
+    if (isDefault)
+        button->setDefault(true);
+    else
+        button->setAutoDefault(false);
+    return button;
 }

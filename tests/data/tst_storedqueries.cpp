@@ -172,16 +172,13 @@ QString perLocationQuery(qint64 itemKey)
 
 // OnLocationQuantity in SQLite form: one item at one location,
 // joined through MaterialList.
-QString onLocationQuery(qint64 itemKey, qint64 locationKey)
+// The item list joined with what arrived at and what left the location.
+QString ItemsWithLocationSums(qint64 locationKey)
 {
     const QString loc = QString::number(locationKey);
     return QStringLiteral(
-               "select iif(((MaterialLocation.To_Location) IS NULL),0,MaterialLocation.To_Location)+iif(("
-               "(MaterialLocfrom.From_Location) IS NULL),0,MaterialLocfrom.From_Location) As On_Location "
-               "from (MaterialList ") +
-           QStringLiteral(
-               " LEFT JOIN (SELECT Sum(MaterialAction.Quantity) AS To_Location, MaterialAction.MaterialKey "
-               "from MaterialAction Where MaterialAction.ToLocation = ") +
+               "(MaterialList  LEFT JOIN (SELECT Sum(MaterialAction.Quantity) AS To_Location, "
+               "MaterialAction.MaterialKey from MaterialAction Where MaterialAction.ToLocation = ") +
            loc +
            QStringLiteral(" GROUP BY MaterialAction.MaterialKey) AS MaterialLocation ON MaterialList.PKey = "
                           "MaterialLocation.MaterialKey)") +
@@ -191,32 +188,27 @@ QString onLocationQuery(qint64 itemKey, qint64 locationKey)
                "Where MaterialAction.FromLocation = ") +
            loc +
            QStringLiteral(" GROUP BY MaterialAction.MaterialKey) AS MaterialLocfrom ON MaterialList.PKey = "
-                          "MaterialLocfrom.MaterialKey") +
-           QStringLiteral(" where MaterialList.PKey=") + QString::number(itemKey);
+                          "MaterialLocfrom.MaterialKey");
+}
+
+QString onLocationQuery(qint64 itemKey, qint64 locationKey)
+{
+    return QStringLiteral(
+               "select iif(((MaterialLocation.To_Location) IS NULL),0,MaterialLocation.To_Location)+iif(("
+               "(MaterialLocfrom.From_Location) IS NULL),0,MaterialLocfrom.From_Location) As On_Location "
+               "from ") +
+           ItemsWithLocationSums(locationKey) + QStringLiteral(" where MaterialList.PKey=") +
+           QString::number(itemKey);
 }
 
 // QueryStringMaterialLocation (default columns) in SQLite form.
 QString locationListQuery(qint64 locationKey)
 {
-    const QString loc = QString::number(locationKey);
     const QString onLocation = QStringLiteral(
         "iif(((MaterialLocation.To_Location) IS NULL),0,MaterialLocation.To_Location)+iif(((MaterialLocfrom."
         "From_Location) IS NULL),0,MaterialLocfrom.From_Location)");
     return QStringLiteral("select PKey , MaterialName, MUnit, Cost,") + onLocation +
-           QStringLiteral(" As On_Location from (MaterialList ") +
-           QStringLiteral(
-               " LEFT JOIN (SELECT Sum(MaterialAction.Quantity) AS To_Location, MaterialAction.MaterialKey "
-               "from MaterialAction Where MaterialAction.ToLocation = ") +
-           loc +
-           QStringLiteral(" GROUP BY MaterialAction.MaterialKey) AS MaterialLocation ON MaterialList.PKey = "
-                          "MaterialLocation.MaterialKey)") +
-           QStringLiteral(
-               " LEFT JOIN (SELECT Sum(iif(MaterialAction.TypeAct=2, -MaterialAction.Quantity,"
-               "MaterialAction.Quantity)) AS From_Location, MaterialAction.MaterialKey from MaterialAction "
-               "Where MaterialAction.FromLocation = ") +
-           loc +
-           QStringLiteral(" GROUP BY MaterialAction.MaterialKey) AS MaterialLocfrom ON MaterialList.PKey = "
-                          "MaterialLocfrom.MaterialKey") +
+           QStringLiteral(" As On_Location from ") + ItemsWithLocationSums(locationKey) +
            QStringLiteral(" where ") + onLocation + QStringLiteral(" <> 0");
 }
 
