@@ -7,7 +7,7 @@
 #include "shell/DatabaseCommands.h"
 #include "shell/FormFont.h"
 #include "shell/MainForm1.h"
-#include "shell/ProgramFolder.h"
+#include "settings/ProgramFolder.h"
 #include "shell/Prompts.h"
 #include "shell/StartupFiles.h"
 

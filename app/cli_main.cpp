@@ -16,7 +16,7 @@
 #include "data/DataOperations.h"
 #include "data/DatabaseBackup.h"
 #include "data/RecordSet.h"
-#include "shell/ProgramFolder.h"
+#include "settings/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

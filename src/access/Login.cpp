@@ -8,9 +8,9 @@
 #include "data/DataOperations.h"
 #include "data/RecordSet.h"
 #include "data/Values.h"
-#include "shell/ProgramFolder.h"
+#include "settings/ProgramFolder.h"
 #include "shell/Prompts.h"
-#include "shell/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -4,9 +4,9 @@
 #include "data/CurrentUser.h"
 #include "shell/DialogLayout.h"
 #include "shell/FormFont.h"
-#include "shell/ProgramFolder.h"
+#include "settings/ProgramFolder.h"
 #include "shell/Prompts.h"
-#include "shell/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <QCursor>
 #include <QFormLayout>

@@ -5,10 +5,10 @@
 #include "data/DataError.h"
 #include "shell/DialogLayout.h"
 #include "shell/FormFont.h"
-#include "shell/ProgramFolder.h"
+#include "settings/ProgramFolder.h"
 #include "shell/Prompts.h"
 #include "shell/RecordWidgets.h"
-#include "shell/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

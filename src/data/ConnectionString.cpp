@@ -1,7 +1,7 @@
 #include "ConnectionString.h"
 
-#include "shell/ProgramFolder.h"
-#include "shell/SettingsFile.h"
+#include "settings/ProgramFolder.h"
+#include "settings/SettingsFile.h"
 
 #include <QStringList>
 

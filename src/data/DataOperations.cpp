@@ -7,8 +7,8 @@
 #include "RemoteRequest.h"
 #include "SqlDialect.h"
 #include "SqliteConnection.h"
-#include "shell/ProgramFolder.h"
-#include "shell/SettingsFile.h"
+#include "settings/ProgramFolder.h"
+#include "settings/SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

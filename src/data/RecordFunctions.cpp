@@ -4,7 +4,7 @@
 #include "DataOperations.h"
 #include "RecordSet.h"
 #include "Values.h"
-#include "shell/ProgramFolder.h"
+#include "settings/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

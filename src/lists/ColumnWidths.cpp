@@ -1,7 +1,7 @@
 #include "ColumnWidths.h"
 
-#include "shell/ProgramFolder.h"
-#include "shell/SettingsFile.h"
+#include "settings/ProgramFolder.h"
+#include "settings/SettingsFile.h"
 #include "shell/Twips.h"
 
 #include <QAbstractItemModel>

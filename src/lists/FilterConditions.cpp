@@ -1,7 +1,7 @@
 #include "FilterConditions.h"
 
 #include "data/Values.h"
-#include "shell/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <QLocale>
 

@@ -5,7 +5,7 @@
 #include "FilterPerson.h"
 
 #include "shell/FormFont.h"
-#include "shell/ProgramFolder.h"
+#include "settings/ProgramFolder.h"
 #include "shell/RecordWidgets.h"
 
 #include <QApplication>

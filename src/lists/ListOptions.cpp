@@ -4,10 +4,10 @@
 #include "ReminderPause.h"
 
 #include "shell/FormFont.h"
-#include "shell/ProgramFolder.h"
+#include "settings/ProgramFolder.h"
 #include "shell/Prompts.h"
 #include "shell/RecordWidgets.h"
-#include "shell/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

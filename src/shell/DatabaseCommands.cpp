@@ -1,9 +1,9 @@
 #include "DatabaseCommands.h"
 
 #include "MainForm1.h"
-#include "ProgramFolder.h"
+#include "settings/ProgramFolder.h"
 #include "Prompts.h"
-#include "SettingsFile.h"
+#include "settings/SettingsFile.h"
 #include "data/ConnectionString.h"
 #include "data/DataError.h"
 #include "data/DataOperations.h"

@@ -1,8 +1,8 @@
 #include "shell/FormFont.h"
 
-#include "shell/ProgramFolder.h"
+#include "settings/ProgramFolder.h"
 #include "shell/Prompts.h"
-#include "shell/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>

@@ -1,6 +1,6 @@
 #include "HelpViewer.h"
 
-#include "ProgramFolder.h"
+#include "settings/ProgramFolder.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>

@@ -3,8 +3,8 @@
 #include "data/DataOperations.h"
 #include "data/RecordSet.h"
 #include "data/Values.h"
-#include "shell/ProgramFolder.h"
-#include "shell/SettingsFile.h"
+#include "settings/ProgramFolder.h"
+#include "settings/SettingsFile.h"
 
 #include <QDir>
 #include <QFileInfo>

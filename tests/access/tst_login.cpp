@@ -8,8 +8,8 @@
 #include "access/frmLogin.h"
 #include "data/ConnectionString.h"
 #include "data/CurrentUser.h"
-#include "shell/ProgramFolder.h"
-#include "shell/SettingsFile.h"
+#include "settings/ProgramFolder.h"
+#include "settings/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,8 +8,8 @@
 #include "access/frmPassword.h"
 #include "data/ConnectionString.h"
 #include "data/CurrentUser.h"
-#include "shell/ProgramFolder.h"
-#include "shell/SettingsFile.h"
+#include "settings/ProgramFolder.h"
+#include "settings/SettingsFile.h"
 
 #include <QFile>
 #include <QLabel>

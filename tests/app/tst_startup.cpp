@@ -8,9 +8,9 @@
 #include "shell/AboutBox.h"
 #include "shell/HelpViewer.h"
 #include "shell/MainForm1.h"
-#include "shell/ProgramFolder.h"
+#include "settings/ProgramFolder.h"
 #include "shell/ReminderTimer.h"
-#include "shell/SettingsFile.h"
+#include "settings/SettingsFile.h"
 #include "shell/StartupFiles.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "data/ConnectionString.h"
-#include "shell/ProgramFolder.h"
-#include "shell/SettingsFile.h"
+#include "settings/ProgramFolder.h"
+#include "settings/SettingsFile.h"
 
 #include <QFile>
 #include <QTest>

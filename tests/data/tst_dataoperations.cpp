@@ -5,8 +5,8 @@
 #include "data/DataOperations.h"
 #include "data/RecordSet.h"
 #include "data/SqliteConnection.h"
-#include "shell/ProgramFolder.h"
-#include "shell/SettingsFile.h"
+#include "settings/ProgramFolder.h"
+#include "settings/SettingsFile.h"
 
 #include <QFile>
 #include <QMap>

@@ -8,8 +8,8 @@
 #include "data/ZipArchive.h"
 #include "shell/DatabaseCommands.h"
 #include "shell/MainForm1.h"
-#include "shell/ProgramFolder.h"
-#include "shell/SettingsFile.h"
+#include "settings/ProgramFolder.h"
+#include "settings/SettingsFile.h"
 
 #include <QAction>
 #include <QApplication>

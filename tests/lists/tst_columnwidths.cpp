@@ -2,7 +2,7 @@
 
 #include "ListTestFiles.h"
 #include "lists/ColumnWidths.h"
-#include "shell/SettingsFile.h"
+#include "settings/SettingsFile.h"
 #include "shell/Twips.h"
 
 #include <QHeaderView>

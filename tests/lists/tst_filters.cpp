@@ -12,8 +12,8 @@
 #include "lists/FilterMaterial.h"
 #include "lists/FilterPerson.h"
 #include "lists/ListQueries.h"
-#include "shell/ProgramFolder.h"
-#include "shell/SettingsFile.h"
+#include "settings/ProgramFolder.h"
+#include "settings/SettingsFile.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,9 +6,9 @@
 #include "lists/ColumnFile.h"
 #include "lists/ListOptions.h"
 #include "lists/ListQueries.h"
-#include "shell/ProgramFolder.h"
+#include "settings/ProgramFolder.h"
 #include "shell/ReminderTimer.h"
-#include "shell/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <QApplication>
 #include <QListWidget>

@@ -1,6 +1,6 @@
 #include "shell/FormFont.h"
-#include "shell/ProgramFolder.h"
-#include "shell/SettingsFile.h"
+#include "settings/ProgramFolder.h"
+#include "settings/SettingsFile.h"
 
 #include "ScriptedPrompts.h"
 

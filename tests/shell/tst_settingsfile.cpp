@@ -1,5 +1,5 @@
-#include "shell/ProgramFolder.h"
-#include "shell/SettingsFile.h"
+#include "settings/ProgramFolder.h"
+#include "settings/SettingsFile.h"
 
 #include "TestHome.h"
 

@@ -1,6 +1,6 @@
-#include "shell/ProgramFolder.h"
+#include "settings/ProgramFolder.h"
 
-#include "shell/SettingsFile.h"
+#include "settings/SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
