@@ -1,7 +1,6 @@
 #include "lists/PersonListF.h"
 
-PersonListF::PersonListF(QWidget *parent)
-    : QWidget(parent)
+PersonListF::PersonListF(QWidget *parent) : QWidget(parent)
 {
 }
 
@@ -12,6 +11,10 @@ PersonListF *PersonListF::openWindowOfKind(const QString &)
     return nullptr;
 }
 
-void PersonListF::AfterEdit(const QString &, qint32, qint32, bool) {}
+void PersonListF::AfterEdit(const QString &, qint32, qint32, bool)
+{
+}
 
-void PersonListF::RefereshGrid() {}
+void PersonListF::RefereshGrid()
+{
+}
