@@ -346,6 +346,12 @@ void PersonListF::showEvent(QShowEvent *event)
         loadWindow();
     }
     placeNavigator();
+    // A frame shown by the main window may have become active before it
+    // showed its contents.
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        if (frame->mdiArea() && frame->mdiArea()->activeSubWindow() == frame && isLoaded())
+            activateList();
+    }
 }
 
 void PersonListF::activateList()
