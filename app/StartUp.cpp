@@ -4,10 +4,11 @@
 #include "access/frmPassword.h"
 #include "data/CurrentUser.h"
 #include "data/DataOperations.h"
+#include "lists/PersonListF.h"
+#include "settings/ProgramFolder.h"
 #include "shell/DatabaseCommands.h"
 #include "shell/FormFont.h"
 #include "shell/MainForm1.h"
-#include "settings/ProgramFolder.h"
 #include "shell/Prompts.h"
 #include "shell/StartupFiles.h"
 
@@ -32,6 +33,11 @@ MainFormServices Services()
     services.openDatabase = [] { OpenDatabaseCommand(); };
     services.backupDatabase = [] { BackupDatabaseCommand(); };
     services.restoreDatabase = [] { RestoreDatabaseCommand(); };
+    services.createListWindow = [](const QString &kind) -> QWidget * {
+        auto *list = new PersonListF;
+        list->pbRegim = kind;
+        return list;
+    };
     return services;
 }
 
