@@ -17,7 +17,8 @@ inline QString Text(const QString &pdfPath, int first = 0, int last = 0)
 {
     QStringList arguments;
     if (first > 0)
-        arguments << QStringLiteral("-f") << QString::number(first) << QStringLiteral("-l") << QString::number(last);
+        arguments << QStringLiteral("-f") << QString::number(first) << QStringLiteral("-l")
+                  << QString::number(last);
     arguments << QStringLiteral("-layout") << pdfPath << QStringLiteral("-");
     QProcess process;
     process.start(QStringLiteral("pdftotext"), arguments);
@@ -38,7 +39,8 @@ inline int PageCount(const QString &pdfPath)
 }
 
 // Writes a report to a PDF file in a folder that lives as long as `folder`.
-inline QString Save(const RptList &report, const QTemporaryDir &folder, const QString &name = QStringLiteral("r.pdf"))
+inline QString Save(const RptList &report, const QTemporaryDir &folder,
+                    const QString &name = QStringLiteral("r.pdf"))
 {
     const QString path = folder.filePath(name);
     QString error;

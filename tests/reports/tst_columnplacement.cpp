@@ -56,8 +56,8 @@ void TestColumnPlacement::placesColumns_data()
                                << QList<Column>{{20, 420, 45, 0}, {20, 680, 320, 1}, {20, 940, 595, 2}};
     // Wider than a landscape page: the report wraps before its first column,
     // as the placement rule reads.
-    QTest::newRow("wider than landscape") << QList<int>{20000, 500} << 1 << true
-                                          << QList<Column>{{20, 680, 320, 1}, {20, 940, 595, 2}};
+    QTest::newRow("wider than landscape")
+        << QList<int>{20000, 500} << 1 << true << QList<Column>{{20, 680, 320, 1}, {20, 940, 595, 2}};
     // A width that is not set keeps the template's 270 for the next left.
     QTest::newRow("no width") << QList<int>{0, -5, 1000} << 1 << false
                               << QList<Column>{{20, 420, 45, 0}, {340, 420, 45, 0}, {660, 420, 45, 0}};
@@ -113,7 +113,8 @@ void TestColumnPlacement::appliesToReportAndPrinter()
     QCOMPARE(report.line(QStringLiteral("Line6"))->top, report.line(QStringLiteral("Line1"))->top + 20);
 
     RptList wide;
-    ApplyPlacement(wide, PlaceColumns({2000, page.width, page.height}, page.width, page.height), page, printer);
+    ApplyPlacement(wide, PlaceColumns({2000, page.width, page.height}, page.width, page.height), page,
+                   printer);
     QCOMPARE(printer.orientation(), 2);
     QCOMPARE(ProgramPrinter().pageLayout().orientation(), QPageLayout::Landscape);
     QVERIFY(wide.landscape);

@@ -23,10 +23,10 @@ GridReportColumn Col(const QString &heading, int width, const QString &field, in
 GridReportContents History()
 {
     GridReportContents grid;
-    grid.columns = {Col("PKey", 0, "PKey", 3),          Col("Date", 1200, "DateAct", 7),
-                    Col("Qty", 800, "Quantity", 5),     Col("Price", 900, "Price", 5),
-                    Col("Amount", 1000, "Amount", 5),   Col("Company", 2500, "CompanyName"),
-                    Col("Note", 0, "Note")};
+    grid.columns = {
+        Col("PKey", 0, "PKey", 3),     Col("Date", 1200, "DateAct", 7),  Col("Qty", 800, "Quantity", 5),
+        Col("Price", 900, "Price", 5), Col("Amount", 1000, "Amount", 5), Col("Company", 2500, "CompanyName"),
+        Col("Note", 0, "Note")};
     grid.rows = {{"7", "2026-03-01", "2", "1.5", "3.00", "Acme", "n"},
                  {"9", "2026-03-04", "10", "0.25", "2.50", "Bolt & Co", "n"},
                  {"", "", "", "", "", "", ""}};
@@ -157,8 +157,8 @@ void TestGridReport::totalsUnderColumns()
 void TestGridReport::tableTakesTypedCells()
 {
     GridReportContents grid;
-    grid.columns = {Col("K", 0, "PKey", 3), Col("N", 900, "Qty", 5), Col("I", 900, "Count", 3),
-                    Col("D", 900, "DateAct", 7), Col("T", 900, "Name"), Col("T2", 900, "")};
+    grid.columns = {Col("K", 0, "PKey", 3),      Col("N", 900, "Qty", 5), Col("I", 900, "Count", 3),
+                    Col("D", 900, "DateAct", 7), Col("T", 900, "Name"),   Col("T2", 900, "")};
     grid.rows = {{"1", "2.5", "4", "2026-03-01", "0012", "x"},
                  {"2", "abc", "", "not a date", "", "y"},
                  {"3", "-1", "x", "", "  padded  "}}; // a row short of cells

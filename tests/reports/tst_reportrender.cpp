@@ -51,7 +51,8 @@ RptList WideReport(int columns, int width, const QStringList &cells = {})
     const int row = data.addRow();
     for (int column = 1; column <= columns; ++column) {
         const int field = data.addField(QStringLiteral("F%1").arg(column), FieldType::Text);
-        data.setValue(row, field, column <= cells.size() ? cells.at(column - 1) : QStringLiteral("V%1").arg(column));
+        data.setValue(row, field,
+                      column <= cells.size() ? cells.at(column - 1) : QStringLiteral("V%1").arg(column));
         widths << width;
     }
     report.reset(FormFont());
@@ -135,7 +136,8 @@ void TestReportRender::paginatesManyRowsQuickly()
     GridReportContents grid;
     grid.columns = {{"K", 0, "PKey", 3}, {"Name", 2000, "Name", 202}, {"Qty", 900, "Qty", 5}};
     for (int row = 0; row < 100000; ++row)
-        grid.rows << QStringList{QString::number(row), QStringLiteral("Item %1").arg(row), QStringLiteral("1")};
+        grid.rows << QStringList{QString::number(row), QStringLiteral("Item %1").arg(row),
+                                 QStringLiteral("1")};
     PrinterControl printer;
     const RptList report = BuildGridReport(grid, "Many", QString(), "2", printer);
     QCOMPARE(report.data().sum(report.data().fieldIndex("Qty")), 100000.0);
@@ -153,9 +155,9 @@ void TestReportRender::paginatesManyRowsQuickly()
 void TestReportRender::gridReportPdf()
 {
     GridReportContents grid;
-    grid.columns = {{"PKey", 0, "PKey", 3},         {"Date", 1300, "DateAct", 7}, {"Qty", 800, "Quantity", 5},
-                    {"Price", 900, "Price", 5},      {"Amount", 1000, "Amount", 5},
-                    {"Company", 2500, "CompanyName", 202}};
+    grid.columns = {{"PKey", 0, "PKey", 3},        {"Date", 1300, "DateAct", 7},
+                    {"Qty", 800, "Quantity", 5},   {"Price", 900, "Price", 5},
+                    {"Amount", 1000, "Amount", 5}, {"Company", 2500, "CompanyName", 202}};
     grid.rows = {{"7", "2026-03-01", "2", "1.5", "3.00", "Acme"},
                  {"9", "2026-03-04", "10", "0.25", "2.50", "Bolt and Co"},
                  {"", "", "", "", "", ""}};
@@ -165,9 +167,11 @@ void TestReportRender::gridReportPdf()
     const QString pdf = ReportPdf::Save(report, folder);
     QCOMPARE(ReportPdf::PageCount(pdf), 1);
     const QString text = ReportPdf::Simplified(ReportPdf::Text(pdf));
-    for (const char *expected : {"Receiving of the Bolt", "from the yard", "Page 1", "Date Qty Price Amount Company",
-                                 "Acme", "Bolt and Co", "1.5", "0.25", "Total: 12 5.5"})
-        QVERIFY2(text.contains(QLatin1String(expected)), qPrintable(QStringLiteral("%1 in: %2").arg(expected, text)));
+    for (const char *expected :
+         {"Receiving of the Bolt", "from the yard", "Page 1", "Date Qty Price Amount Company", "Acme",
+          "Bolt and Co", "1.5", "0.25", "Total: 12 5.5"})
+        QVERIFY2(text.contains(QLatin1String(expected)),
+                 qPrintable(QStringLiteral("%1 in: %2").arg(expected, text)));
     QVERIFY(!text.contains("PKey"));
 }
 
