@@ -1,14 +1,14 @@
 #include "DatabaseCommands.h"
 
 #include "MainForm1.h"
-#include "settings/ProgramFolder.h"
 #include "Prompts.h"
-#include "settings/SettingsFile.h"
 #include "data/ConnectionString.h"
 #include "data/CurrentUser.h"
 #include "data/DataError.h"
 #include "data/DataOperations.h"
 #include "data/DatabaseBackup.h"
+#include "settings/ProgramFolder.h"
+#include "settings/SettingsFile.h"
 
 #include <QAction>
 #include <QApplication>

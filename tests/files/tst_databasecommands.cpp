@@ -7,10 +7,10 @@
 #include "data/DataOperations.h"
 #include "data/DatabaseBackup.h"
 #include "data/ZipArchive.h"
-#include "shell/DatabaseCommands.h"
-#include "shell/MainForm1.h"
 #include "settings/ProgramFolder.h"
 #include "settings/SettingsFile.h"
+#include "shell/DatabaseCommands.h"
+#include "shell/MainForm1.h"
 
 #include <QAction>
 #include <QApplication>
