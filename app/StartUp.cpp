@@ -4,10 +4,10 @@
 #include "access/frmPassword.h"
 #include "data/CurrentUser.h"
 #include "data/DataOperations.h"
+#include "settings/ProgramFolder.h"
 #include "shell/DatabaseCommands.h"
 #include "shell/FormFont.h"
 #include "shell/MainForm1.h"
-#include "settings/ProgramFolder.h"
 #include "shell/Prompts.h"
 #include "shell/StartupFiles.h"
 
@@ -50,6 +50,8 @@ MainForm1 *StartStocklane()
     });
 
     auto *mainWindow = new MainForm1(Services());
+    // Placed before it is first shown, so a window manager keeps the position.
+    mainWindow->restorePlacement();
     mainWindow->show();
     if (!mainWindow->load()) {
         delete mainWindow;
