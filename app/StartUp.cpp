@@ -56,6 +56,8 @@ MainForm1 *StartStocklane()
     });
 
     auto *mainWindow = new MainForm1(Services());
+    // Placed before it is first shown, so a window manager keeps the position.
+    mainWindow->restorePlacement();
     mainWindow->show();
     if (!mainWindow->load()) {
         delete mainWindow;

@@ -1,13 +1,14 @@
 #include "DatabaseCommands.h"
 
 #include "MainForm1.h"
-#include "settings/ProgramFolder.h"
 #include "Prompts.h"
-#include "settings/SettingsFile.h"
 #include "data/ConnectionString.h"
+#include "data/CurrentUser.h"
 #include "data/DataError.h"
 #include "data/DataOperations.h"
 #include "data/DatabaseBackup.h"
+#include "settings/ProgramFolder.h"
+#include "settings/SettingsFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -148,6 +149,8 @@ void RunOpen(MainForm1 *mainForm)
         mainForm->datafile = database;
     SetConnectionString(
         BuildConnectionString(QStringLiteral("1"), database, QString(), QString(), QString()));
+    // The login belonged to the old database: whoever goes on logs in to the new one.
+    LogOutCurrentUser();
     if (mainForm)
         mainForm->closeChildWindows();
 }
