@@ -2,12 +2,14 @@
 
 #include "access/Login.h"
 #include "access/frmPassword.h"
+#include "contacts/CompanyEditors.h"
 #include "data/CurrentUser.h"
 #include "data/DataOperations.h"
+#include "settings/ProgramFolder.h"
 #include "shell/DatabaseCommands.h"
+#include "shell/EditorServices.h"
 #include "shell/FormFont.h"
 #include "shell/MainForm1.h"
-#include "settings/ProgramFolder.h"
 #include "shell/Prompts.h"
 #include "shell/StartupFiles.h"
 
@@ -50,6 +52,7 @@ MainForm1 *StartStocklane()
     });
 
     auto *mainWindow = new MainForm1(Services());
+    InstallEditorOpeners(QStringLiteral("Company"), CompanyEditorOpeners(mainWindow->mdiArea()));
     mainWindow->show();
     if (!mainWindow->load()) {
         delete mainWindow;

@@ -1,4 +1,5 @@
 #include "ContactsFixture.h"
+#include "contacts/CompanyEditors.h"
 #include "data/CurrentUser.h"
 #include "mail/MailLink.h"
 
@@ -6,6 +7,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
@@ -50,6 +53,7 @@ private Q_SLOTS:
     void automaticSaveOfNewCompany_data();
     void automaticSaveOfNewCompany();
     void emailDoubleClickOpensMessage();
+    void openersGiveOneEditorPerCompany();
 
 private:
     std::unique_ptr<ScriptedPrompts> m_prompts;
@@ -534,6 +538,43 @@ void TestCompanyEdit::emailDoubleClickOpensMessage()
     editor.type(QStringLiteral("txtEmail"), QStringLiteral("ann@example.com"));
     QTest::mouseDClick(editor.box(QStringLiteral("txtEmail")), Qt::LeftButton);
     QCOMPARE(links, QStringList{"mailto:ann@example.com?subject=From"});
+}
+
+void TestCompanyEdit::openersGiveOneEditorPerCompany()
+{
+    const qint32 acme = AddCompanyRow(QStringLiteral("Acme"), QStringLiteral("Acme"));
+    QMdiArea area;
+    area.show();
+    const EditorOpeners openers = CompanyEditorOpeners(&area);
+    EditorRequest request;
+    request.pbTekKey = acme;
+    openers.open(request);
+    openers.open(request);
+    QCOMPARE(area.subWindowList().size(), 1);
+    request.pbTekKey = 0;
+    openers.open(request);
+    openers.open(request);
+    QCOMPARE(area.subWindowList().size(), 3);
+
+    // Cancel closes the child window around the editor.
+    auto *editor = qobject_cast<CompanyEdit *>(area.subWindowList().first()->widget());
+    QVERIFY(editor);
+    QCOMPARE(editor->pbTekKey, acme);
+    Control<QPushButton>(*editor, QStringLiteral("cmdCancel"))->click();
+    QTRY_COMPARE(area.subWindowList().size(), 2);
+
+    // The picker's modal run reports what the editor saved.
+    m_prompts->queueModal([](QDialog &dialog) {
+        QTest::keyClicks(Control<QLineEdit>(dialog, QStringLiteral("txtCompanyName")),
+                         QStringLiteral("Beta"));
+        Control<QPushButton>(dialog, QStringLiteral("cmdOK"))->click();
+        return dialog.result();
+    });
+    const EditorOutcome outcome = openers.runModal(EditorRequest{});
+    QVERIFY(outcome.pbOk);
+    QCOMPARE(outcome.pbTekKey, LastKey(QStringLiteral("Company")));
+    QCOMPARE(CompanyValue(outcome.pbTekKey, QStringLiteral("CompanyName")).toString(),
+             QStringLiteral("Beta"));
 }
 
 QTEST_MAIN(TestCompanyEdit)
