@@ -1,5 +1,7 @@
 #include "contacts/CompanyEdit.h"
 
+#include "contacts/CompanyCard.h"
+#include "contacts/CompanyHistory.h"
 #include "contacts/CompanyQueries.h"
 #include "contacts/CompletionTyping.h"
 #include "data/CurrentUser.h"
@@ -138,16 +140,19 @@ CompanyEdit::CompanyEdit(QWidget *parent)
     Paint(general);
     buildGeneralPage(general);
     m_tabs->addTab(general, QStringLiteral("General"));
-    m_tabs->addTab(Named(new QWidget, QStringLiteral("receiving")),
-                   QStringLiteral("Received Items from this company"));
-    m_tabs->addTab(Named(new QWidget, QStringLiteral("shipping")),
-                   QStringLiteral("Shipped items to this company"));
+    m_received = Named(new CompanyHistory(CompanyHistory::Kind::Received), QStringLiteral("receiving"));
+    m_shipped = Named(new CompanyHistory(CompanyHistory::Kind::Shipped), QStringLiteral("shipping"));
+    m_tabs->addTab(m_received, QStringLiteral("Received Items from this company"));
+    m_tabs->addTab(m_shipped, QStringLiteral("Shipped items to this company"));
+    for (CompanyHistory *history : {m_received, m_shipped})
+        connect(history, &CompanyHistory::movementSaved, this, [this] { pbOkAction = true; });
 
     m_ok = MakeDialogButton(*this, QStringLiteral("cmdOK"), QStringLiteral("&OK"), true);
     m_cancel = MakeDialogButton(*this, QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"));
     auto *help = MakeDialogButton(*this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
     auto *print = MakeDialogButton(*this, QStringLiteral("cmdPrint"), QStringLiteral("&Print"));
     m_ok->setEnabled(false);
+    connect(print, &QPushButton::clicked, this, &CompanyEdit::print);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(print);
@@ -488,6 +493,21 @@ void CompanyEdit::tabChanged(int index)
     m_shownTab = index;
     if (left == 0 && index != 0 && m_record.isNew())
         autoSaveNew();
+    auto *history = qobject_cast<CompanyHistory *>(m_tabs->widget(index));
+    if (history && !history->isLoaded())
+        history->load(m_record.key());
+}
+
+void CompanyEdit::print()
+{
+    try {
+        if (auto *history = qobject_cast<CompanyHistory *>(m_tabs->currentWidget()))
+            history->print(m_name->text());
+        else
+            CompanyCard(shownValues()).show(this);
+    } catch (const DataError &error) {
+        ShowMessage(error.description());
+    }
 }
 
 // Leaving the first page of a new company saves it when the user may edit

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class CompanyHistory;
 class CompletionTyping;
 class QCheckBox;
 class QComboBox;
@@ -81,6 +82,7 @@ private:
     void copyBillingToShipping();
     void tabChanged(int index);
     void autoSaveNew();
+    void print();
     bool save(bool closeAfter);
     bool refuse(const CompanyProblem &problem);
     void learnCompletions();
@@ -102,6 +104,8 @@ private:
     qint32 m_contactKey = 0;
     qint32 m_altContactKey = 0;
     QTabWidget *m_tabs = nullptr;
+    CompanyHistory *m_received = nullptr;
+    CompanyHistory *m_shipped = nullptr;
     int m_shownTab = 0;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;

@@ -71,12 +71,25 @@ bool IsCompanyOrDescendant(qint32 candidateKey, qint32 companyKey)
     return false;
 }
 
+namespace {
+
+// A company not saved yet has no movements: movements without a company
+// carry 0 and must not show up as its own.
+QString HistorySql(const QString &query, qint32 companyKey)
+{
+    if (companyKey <= 0)
+        return QStringLiteral("select * from ") + query + QStringLiteral(" where 1=0");
+    return QStringLiteral("select * from ") + query + QStringLiteral(" where Company=") + Key(companyKey);
+}
+
+} // namespace
+
 QString ReceivedFromCompanySql(qint32 companyKey)
 {
-    return QStringLiteral("select * from MaterialReceivCompany where Company=") + Key(companyKey);
+    return HistorySql(QStringLiteral("MaterialReceivCompany"), companyKey);
 }
 
 QString ShippedToCompanySql(qint32 companyKey)
 {
-    return QStringLiteral("select * from MaterialShipCompany where Company=") + Key(companyKey);
+    return HistorySql(QStringLiteral("MaterialShipCompany"), companyKey);
 }

@@ -31,6 +31,7 @@ qint32 TakeCompanyTag(qint32 tag);
 // already stored in the links ends the walk.
 bool IsCompanyOrDescendant(qint32 candidateKey, qint32 companyKey);
 
-// The company's movements for its history pages, in the stored queries' order.
+// The company's movements for its history pages, in the stored queries' order;
+// no rows for a key of 0 or less.
 QString ReceivedFromCompanySql(qint32 companyKey);
 QString ShippedToCompanySql(qint32 companyKey);
