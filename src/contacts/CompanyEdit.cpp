@@ -167,7 +167,10 @@ CompanyEdit::CompanyEdit(QWidget *parent)
     connect(m_ok, &QPushButton::clicked, this, [this] { save(true); });
     connect(m_cancel, &QPushButton::clicked, this, &CompanyEdit::reject);
     connect(help, &QPushButton::clicked, this, [] { ShowHelpTopic(kHelpTopic); });
+    // Several editors can be open side by side in the main window: each
+    // answers F1 only while the focus is inside it.
     auto *helpKey = new QShortcut(QKeySequence::HelpContents, this);
+    helpKey->setContext(Qt::WidgetWithChildrenShortcut);
     connect(helpKey, &QShortcut::activated, this, [] { ShowHelpTopic(kHelpTopic); });
     connect(m_tabs, &QTabWidget::currentChanged, this, &CompanyEdit::tabChanged);
 }
