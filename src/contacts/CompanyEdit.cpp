@@ -54,27 +54,6 @@ ParentPicker &InstalledPicker()
     return picker;
 }
 
-template <typename T> T *Named(T *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-QLabel *Caption(const QString &name, const QString &text, QWidget *buddy, QWidget *parent)
-{
-    auto *label = Named(new QLabel(text, parent), name);
-    label->setBuddy(buddy);
-    return label;
-}
-
-QComboBox *EditableList(const QString &name, QWidget *parent)
-{
-    auto *list = Named(new QComboBox(parent), name);
-    list->setEditable(true);
-    list->setInsertPolicy(QComboBox::NoInsert);
-    return list;
-}
-
 void Paint(QWidget *widget)
 {
     QPalette colours = widget->palette();
