@@ -473,8 +473,11 @@ void CompanyEdit::tabChanged(int index)
 {
     const int left = m_shownTab;
     m_shownTab = index;
-    if (left == 0 && index != 0 && m_record.isNew())
+    if (left == 0 && index != 0 && m_record.isNew()) {
         autoSaveNew();
+        if (m_tabs->currentIndex() != index)
+            return; // refused: back on the first page
+    }
     auto *history = qobject_cast<CompanyHistory *>(m_tabs->widget(index));
     if (history && !history->isLoaded())
         history->load(m_record.key());

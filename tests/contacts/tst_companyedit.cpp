@@ -517,6 +517,9 @@ void TestCompanyEdit::automaticSaveOfNewCompany()
     QCOMPARE(Count(QStringLiteral("Company")), rows);
     QCOMPARE(m_prompts->messageTexts(), messages);
     QCOMPARE(editor.form().pbOk, false);
+    // A refused save goes back to the first page.
+    QCOMPARE(editor.control<QTabWidget>(QStringLiteral("TabStrip1"))->currentIndex(),
+             messages.isEmpty() ? 1 : 0);
     if (rows == 0)
         return;
     const qint32 key = editor.form().pbTekKey;
