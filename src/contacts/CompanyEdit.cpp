@@ -115,6 +115,7 @@ CompanyEdit::CompanyEdit(QWidget *parent)
     Paint(this);
 
     m_tabs = Named(new QTabWidget(this), QStringLiteral("TabStrip1"));
+    m_tabs->setUsesScrollButtons(false);
     auto *general = Named(new QWidget, QStringLiteral("general"));
     Paint(general);
     buildGeneralPage(general);
@@ -171,6 +172,8 @@ QLineEdit *CompanyEdit::textBox(const QString &column, QWidget *parent)
 void CompanyEdit::buildGeneralPage(QWidget *page)
 {
     auto *grid = new QGridLayout(page);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
 
     m_name = Named(new QLineEdit(page), QStringLiteral("txtCompanyName"));
     grid->addWidget(
