@@ -2,11 +2,13 @@
 
 #include "access/Login.h"
 #include "access/frmPassword.h"
+#include "contacts/CompanyEditors.h"
 #include "data/CurrentUser.h"
 #include "data/DataOperations.h"
 #include "lists/PersonListF.h"
 #include "settings/ProgramFolder.h"
 #include "shell/DatabaseCommands.h"
+#include "shell/EditorServices.h"
 #include "shell/FormFont.h"
 #include "shell/MainForm1.h"
 #include "shell/Prompts.h"
@@ -58,6 +60,7 @@ MainForm1 *StartStocklane()
     auto *mainWindow = new MainForm1(Services());
     // Placed before it is first shown, so a window manager keeps the position.
     mainWindow->restorePlacement();
+    InstallEditorOpeners(QStringLiteral("Company"), CompanyEditorOpeners(mainWindow->mdiArea()));
     mainWindow->show();
     if (!mainWindow->load()) {
         delete mainWindow;
