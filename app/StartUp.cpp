@@ -5,9 +5,13 @@
 #include "contacts/CompanyEditors.h"
 #include "data/CurrentUser.h"
 #include "data/DataOperations.h"
+#include "inventory/frmLocation.h"
+#include "inventory/frmMatAction.h"
+#include "inventory/frmNew.h"
 #include "lists/PersonListF.h"
 #include "settings/ProgramFolder.h"
 #include "shell/DatabaseCommands.h"
+#include "shell/DialogServices.h"
 #include "shell/EditorServices.h"
 #include "shell/FormFont.h"
 #include "shell/MainForm1.h"
@@ -43,6 +47,39 @@ MainFormServices Services()
     return services;
 }
 
+// The movement and catalogue dialogs that the lists open.
+void InstallListDialogs()
+{
+    InstallMovementDialog([](const MovementDialogRequest &request) {
+        frmMatAction dialog(QApplication::activeWindow());
+        dialog.pbRegim = request.pbRegim;
+        dialog.pbActKey = request.pbActKey;
+        dialog.pbMatKey = request.pbMatKey;
+        dialog.pbLocation = request.pbLocation;
+        dialog.pbLocationTo = request.pbLocationTo;
+        dialog.pbVendor = request.pbVendor;
+        ShowModal(dialog);
+        return dialog.pbOk;
+    });
+    InstallCatalogueDialog([](const CatalogueDialogRequest &request) {
+        const auto run = [](CatalogueDialog &dialog) {
+            ShowModal(dialog);
+            return CatalogueDialogOutcome{dialog.pbOk, dialog.pbName, dialog.pbParent};
+        };
+        if (request.table == QLatin1String("Location") && !request.search) {
+            frmLocation dialog(QApplication::activeWindow());
+            dialog.tekKey = request.tekKey;
+            return run(dialog);
+        }
+        frmNew dialog(QApplication::activeWindow());
+        dialog.pbRegim = request.table;
+        dialog.tekKey = request.tekKey;
+        dialog.pbSearch = request.search;
+        dialog.pbName = request.name;
+        return run(dialog);
+    });
+}
+
 } // namespace
 
 MainForm1 *StartStocklane()
@@ -50,6 +87,7 @@ MainForm1 *StartStocklane()
     LoadFormFontAtStartUp();
     PrepareWorkingDatabase(ProgramFolder());
     InstallLoginFunction();
+    InstallListDialogs();
     DataHooks::setBusyPointerFunction([](bool busy) {
         if (busy)
             QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -5,9 +5,13 @@
 #include "data/CurrentUser.h"
 #include "data/DataOperations.h"
 #include "data/RecordSet.h"
+#include "inventory/frmLocation.h"
+#include "inventory/frmMatAction.h"
+#include "inventory/frmNew.h"
 #include "settings/ProgramFolder.h"
 #include "settings/SettingsFile.h"
 #include "shell/AboutBox.h"
+#include "shell/DialogServices.h"
 #include "shell/HelpViewer.h"
 #include "shell/MainForm1.h"
 #include "shell/ReminderTimer.h"
@@ -18,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -74,6 +79,7 @@ private Q_SLOTS:
     void templateSteps_data();
     void templateSteps();
     void newDatabaseLogsInSilently();
+    void listDialogsAreInstalled();
     void missingDatabaseRunsNew_data();
     void missingDatabaseRunsNew();
     void closingRules_data();
@@ -145,6 +151,58 @@ void TestStartup::newDatabaseLogsInSilently()
     QCOMPARE(users.value(QStringLiteral("UserName")).toString(), QStringLiteral("admin"));
     QCOMPARE(users.value(QStringLiteral("Status")).toInt(), 0);
     QCOMPARE(CurrentUser.UserKey, users.value(QStringLiteral("PKey")).toInt());
+}
+
+void TestStartup::listDialogsAreInstalled()
+{
+    TestHome::copyTemplate(QStringLiteral("basestk.ddb"), QStringLiteral("basestk.ddb"));
+    ScriptedPrompts prompts;
+    std::unique_ptr<MainForm1> main(StartStocklane());
+    QVERIFY(main);
+
+    QStringList movementInputs;
+    prompts.queueModal([&](QDialog &dialog) {
+        auto *movement = qobject_cast<frmMatAction *>(&dialog);
+        if (movement)
+            movementInputs << movement->pbRegim
+                           << QStringLiteral("%1 %2 %3 %4 %5")
+                                  .arg(movement->pbActKey)
+                                  .arg(movement->pbMatKey)
+                                  .arg(movement->pbLocation)
+                                  .arg(movement->pbLocationTo)
+                                  .arg(movement->pbVendor);
+        return int(QDialog::Rejected);
+    });
+    QVERIFY(ExecuteStatement(QStringLiteral("insert into Material (PKey,MaterialName) values (7,'Drill')")));
+    MovementDialogRequest movement{QStringLiteral("Transfer"), 0, 7, 3, 5, 0};
+    QVERIFY(!RunMovementDialog(movement));
+    QCOMPARE(movementInputs, (QStringList{QStringLiteral("Transfer"), QStringLiteral("0 7 3 5 0")}));
+
+    qint32 locationKey = -1;
+    prompts.queueModal([&](QDialog &dialog) {
+        if (auto *location = qobject_cast<frmLocation *>(&dialog))
+            locationKey = location->tekKey;
+        return int(QDialog::Rejected);
+    });
+    QVERIFY(!RunCatalogueDialog({QStringLiteral("Location"), 4, false, QString()}).pbOk);
+    QCOMPARE(locationKey, 4);
+
+    QString shownText;
+    prompts.queueModal([&](QDialog &dialog) {
+        auto *search = qobject_cast<frmNew *>(&dialog);
+        if (!search || !search->pbSearch)
+            return int(QDialog::Rejected);
+        auto *text = dialog.findChild<QLineEdit *>(QStringLiteral("txtName"));
+        shownText = text->text();
+        text->setText(QStringLiteral("  drill "));
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("OKButton")), Qt::LeftButton);
+        return dialog.result();
+    });
+    const CatalogueDialogOutcome found =
+        RunCatalogueDialog({QStringLiteral("Location"), 0, true, QStringLiteral("saw")});
+    QCOMPARE(shownText, QStringLiteral("saw"));
+    QVERIFY(found.pbOk);
+    QCOMPARE(found.pbName, QStringLiteral("drill"));
 }
 
 void TestStartup::missingDatabaseRunsNew_data()
