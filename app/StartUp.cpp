@@ -4,10 +4,11 @@
 #include "access/frmPassword.h"
 #include "data/CurrentUser.h"
 #include "data/DataOperations.h"
+#include "data/StockFigures.h"
+#include "settings/ProgramFolder.h"
 #include "shell/DatabaseCommands.h"
 #include "shell/FormFont.h"
 #include "shell/MainForm1.h"
-#include "settings/ProgramFolder.h"
 #include "shell/Prompts.h"
 #include "shell/StartupFiles.h"
 
@@ -48,6 +49,10 @@ MainForm1 *StartStocklane()
         else
             QApplication::restoreOverrideCursor();
     });
+
+    // A file whose stock figures had to be rebuilt says so once, when opened.
+    StockFigures::setNoticeFunction(
+        [](const QString &message) { ShowMessage(message, ProductTitle(), PromptIcon::Warning); });
 
     auto *mainWindow = new MainForm1(Services());
     mainWindow->show();
