@@ -231,8 +231,10 @@ SqliteConnection::SqliteConnection(const QString &path, StockUpkeep upkeep) : m_
         execute(QStringLiteral("PRAGMA foreign_keys=OFF"));
         execute(QStringLiteral("PRAGMA recursive_triggers=ON"));
         // Reading the schema makes a file that is not a database fail here.
-        SqliteStatement check(m_db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        check.step();
+        {
+            SqliteStatement check(m_db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            check.step();
+        }
         // Once per opened file, not per query: the adapter keeps this
         // connection for the next operation.
         if (upkeep == StockUpkeep::Ensure)
