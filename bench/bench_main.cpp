@@ -209,10 +209,14 @@ public:
                  base + QStringLiteral(" where Categories=0"));
         queryRow(QStringLiteral("item list, category node %1").arg(m_subjects.category),
                  base + QStringLiteral(" where Categories=") + QString::number(m_subjects.category));
+        const QString locationView =
+            QueryStringMaterialLocation(m_locationColumns, m_subjects.busiestLocation).query;
         queryRow(QStringLiteral("location view, busiest location %1 (%2 movements)")
                      .arg(m_subjects.busiestLocation)
                      .arg(m_subjects.busiestLocationMovements),
-                 QueryStringMaterialLocation(m_locationColumns, m_subjects.busiestLocation).query);
+                 locationView);
+        queryRow(QStringLiteral("(reference) the same view summing the location's movements"),
+                 ProgramQueries::LocationViewFromMovementsSql(locationView, m_subjects.busiestLocation));
         const QString item = QStringLiteral("busiest item %1 (%2 movements)")
                                  .arg(m_subjects.busiestItem)
                                  .arg(m_subjects.busiestItemMovements);
@@ -223,6 +227,9 @@ public:
             queryRow(QStringLiteral("history %1, ").arg(history) + item,
                      ProgramQueries::ItemHistorySql(history, m_subjects.busiestItem));
         onLocationRow();
+        queryRow(
+            QStringLiteral("(reference) the same statement summing the location's movements"),
+            ProgramQueries::OnLocationFromMovementsSql(m_subjects.busiestItem, m_subjects.busiestLocation));
     }
 
     void measureInMemoryWork()

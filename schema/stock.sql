@@ -34,6 +34,9 @@ CREATE TABLE StockOnLocation (
     Quantity    DOUBLE  NOT NULL DEFAULT 0,
     PRIMARY KEY (MaterialKey, Location)
 ) WITHOUT ROWID;
+-- The figures of one location, for the item list's location view and
+-- OnLocationQuantity (the join names the location; Quantity covered).
+CREATE INDEX StockOnLocation_Location ON StockOnLocation (Location, Quantity);
 
 -- One row: the version of this bookkeeping and the number of movements it
 -- has seen. A program opening the file compares both with what it expects

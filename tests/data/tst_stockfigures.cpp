@@ -13,6 +13,7 @@
 #include "data/StockFigures.h"
 
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
@@ -51,10 +52,36 @@ QList<qint64> Keys(SqliteConnection &db, const QString &sql)
     return keys;
 }
 
-// Compares what the lists read with what the movements give through the
-// program's own texts: the item totals with the sum of the non-transfer
-// quantities, every item's figure at every location with the on-location
-// statement (summing the movements into and out of the location).
+// The item editor's statement: the item's figure at every location where it
+// is not 0, summed from the movements into and out of each location.
+QString PerLocationFromMovements(qint64 item)
+{
+    const QString key = QString::number(item);
+    const QString sum =
+        QStringLiteral("iif(isnull(MaterialLocation.To_Location),0,MaterialLocation.To_Location)+"
+                       "iif(isnull(MaterialLocfrom.From_Location),0,MaterialLocfrom.From_Location)");
+    return TranslateSql(
+        QStringLiteral("select Location.GroupID,") + sum +
+        QStringLiteral(
+            " As On_Location from (Location  LEFT JOIN [SELECT Sum(MaterialAction.Quantity) AS "
+            "To_Location, MaterialAction.ToLocation from MaterialAction Where MaterialAction.MaterialKey "
+            "= ") +
+        key +
+        QStringLiteral(
+            " GROUP BY MaterialAction.ToLocation]. AS MaterialLocation ON Location.GroupID = "
+            "MaterialLocation.ToLocation) LEFT JOIN [SELECT Sum(iif(MaterialAction.TypeAct=2, "
+            "-MaterialAction.Quantity,MaterialAction.Quantity)) AS From_Location, "
+            "MaterialAction.FromLocation from MaterialAction Where MaterialAction.MaterialKey = ") +
+        key +
+        QStringLiteral(" GROUP BY MaterialAction.FromLocation]. AS MaterialLocfrom ON Location.GroupID = "
+                       "MaterialLocfrom.FromLocation where ") +
+        sum + QStringLiteral(" <> 0"));
+}
+
+// Compares what the program reads with what the movements give: the check
+// finds no difference, every item total equals the sum of its non-transfer
+// quantities, and the on-location statement gives, for every item at every
+// location, what the item editor's statement sums from the movements.
 void VerifyFiguresAgainstMovements(SqliteConnection &db)
 {
     const StockFigures::CheckReport report = StockFigures::Check(db);
@@ -76,17 +103,18 @@ void VerifyFiguresAgainstMovements(SqliteConnection &db)
         QCOMPARE(OptionalValue(
                      db, QStringLiteral("select SumQuantity from MaterialOnHand where MaterialKey=") + key),
                  listed);
+
+        QMap<qint64, double> fromMovements;
+        SqliteStatement perLocation(db.handle(), PerLocationFromMovements(item));
+        while (perLocation.step())
+            fromMovements.insert(sqlite3_column_int64(perLocation.handle(), 0),
+                                 sqlite3_column_double(perLocation.handle(), 1));
         for (const qint64 location : locations) {
             const QString onLocation = TranslateSql(QStringLiteral("select ") + OnLocationSum() +
                                                     QStringLiteral(" As On_Location from ") +
                                                     MaterialListWithLocationSums(qint32(location)) +
                                                     QStringLiteral(" where MaterialList.PKey=") + key);
-            const double kept =
-                Value(db, QStringLiteral("select Quantity from StockOnLocation where MaterialKey=%1 "
-                                         "and Location=%2")
-                              .arg(item)
-                              .arg(location));
-            QCOMPARE(kept, Value(db, onLocation));
+            QCOMPARE(Value(db, onLocation), fromMovements.value(location));
         }
     }
 }
