@@ -5,6 +5,7 @@
 #include "contacts/CompanyEditors.h"
 #include "data/CurrentUser.h"
 #include "data/DataOperations.h"
+#include "data/StockFigures.h"
 #include "inventory/frmLocation.h"
 #include "inventory/frmMatAction.h"
 #include "inventory/frmNew.h"
@@ -94,6 +95,10 @@ MainForm1 *StartStocklane()
         else
             QApplication::restoreOverrideCursor();
     });
+
+    // A file whose stock figures had to be rebuilt says so once, when opened.
+    StockFigures::setNoticeFunction(
+        [](const QString &message) { ShowMessage(message, ProductTitle(), PromptIcon::Warning); });
 
     auto *mainWindow = new MainForm1(Services());
     // Placed before it is first shown, so a window manager keeps the position.
