@@ -40,7 +40,7 @@ MainFormServices Services()
 MainForm1 *StartStocklane()
 {
     LoadFormFontAtStartUp();
-    PrepareWorkingDatabase(ProgramFolder());
+    PrepareWorkingDatabase(ProgramFolder(), ExecutableFolder());
     InstallLoginFunction();
     DataHooks::setBusyPointerFunction([](bool busy) {
         if (busy)

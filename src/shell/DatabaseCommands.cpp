@@ -264,7 +264,7 @@ QString FileNameOf(const QString &path)
 
 bool NewDatabaseCommand()
 {
-    const QString templatePath = ProgramFile(QStringLiteral("stocklan.ddb"));
+    const QString templatePath = ShippedFile(QStringLiteral("stocklan.ddb"));
     if (!QFileInfo(templatePath).isFile())
         return false;
 
