@@ -86,7 +86,7 @@ void InstallListDialogs()
 MainForm1 *StartStocklane()
 {
     LoadFormFontAtStartUp();
-    PrepareWorkingDatabase(ProgramFolder());
+    PrepareWorkingDatabase(ProgramFolder(), ExecutableFolder());
     InstallLoginFunction();
     InstallListDialogs();
     DataHooks::setBusyPointerFunction([](bool busy) {

@@ -1,5 +1,6 @@
 #include "DatabaseCommands.h"
 
+#include "BusyPointer.h"
 #include "MainForm1.h"
 #include "Prompts.h"
 #include "data/ConnectionString.h"
@@ -49,21 +50,6 @@ bool SameFile(const QString &a, const QString &b)
 {
     return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }
-
-// The busy pointer while a command works; the normal pointer again on every
-// way out, errors included.
-class BusyPointer
-{
-public:
-    BusyPointer()
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        QCoreApplication::processEvents();
-    }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer &) = delete;
-    BusyPointer &operator=(const BusyPointer &) = delete;
-};
 
 // A progress dialog with Cancel for files large enough to take a while; for
 // small files the progress function only lets window events run.
@@ -267,7 +253,7 @@ QString FileNameOf(const QString &path)
 
 bool NewDatabaseCommand()
 {
-    const QString templatePath = ProgramFile(QStringLiteral("stocklan.ddb"));
+    const QString templatePath = ShippedFile(QStringLiteral("stocklan.ddb"));
     if (!QFileInfo(templatePath).isFile())
         return false;
 

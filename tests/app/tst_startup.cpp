@@ -106,29 +106,46 @@ void TestStartup::init()
 
 void TestStartup::templateSteps_data()
 {
-    QTest::addColumn<bool>("base");
-    QTest::addColumn<bool>("full");
+    QTest::addColumn<QString>("baseAt");
+    QTest::addColumn<QString>("fullAt");
     QTest::addColumn<bool>("working");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("both templates: from basestk") << true << true << false << QByteArray("base");
-    QTest::newRow("only stocklan.ddb") << false << true << false << QByteArray("full");
-    QTest::newRow("working file kept") << true << true << true << QByteArray("working");
-    QTest::newRow("no template") << false << false << false << QByteArray();
+    const QString program = QStringLiteral("program folder");
+    const QString installed = QStringLiteral("installed");
+    const QString none;
+    QTest::newRow("both templates: from basestk") << program << program << false << QByteArray("base");
+    QTest::newRow("only stocklan.ddb") << none << program << false << QByteArray("full");
+    QTest::newRow("working file kept") << program << program << true << QByteArray("working");
+    QTest::newRow("no template") << none << none << false << QByteArray();
+    QTest::newRow("installed templates") << installed << installed << false << QByteArray("base");
+    QTest::newRow("installed stocklan.ddb only") << none << installed << false << QByteArray("full");
+    QTest::newRow("installed basestk before own stocklan.ddb")
+        << installed << program << false << QByteArray("base");
 }
 
 void TestStartup::templateSteps()
 {
-    QFETCH(bool, base);
-    QFETCH(bool, full);
+    QFETCH(QString, baseAt);
+    QFETCH(QString, fullAt);
     QFETCH(bool, working);
     QFETCH(QByteArray, expected);
-    if (base)
-        WriteFile(TestHome::path(QStringLiteral("basestk.ddb")), "base");
-    if (full)
-        WriteFile(TestHome::path(QStringLiteral("stocklan.ddb")), "full");
+    // An installed layout: the executable in usr/bin, the shipped files in
+    // usr/share/stocklane.
+    const QString executableFolder = TestHome::path(QStringLiteral("usr/bin"));
+    const QString shared = TestHome::path(QStringLiteral("usr/share/stocklane"));
+    QDir(TestHome::path(QStringLiteral("usr"))).removeRecursively();
+    QVERIFY(QDir().mkpath(executableFolder) && QDir().mkpath(shared));
+    const auto place = [&](const QString &where, const QString &name, const QByteArray &content) {
+        if (where == QLatin1String("program folder"))
+            WriteFile(TestHome::path(name), content);
+        else if (where == QLatin1String("installed"))
+            WriteFile(shared + QLatin1Char('/') + name, content);
+    };
+    place(baseAt, QStringLiteral("basestk.ddb"), "base");
+    place(fullAt, QStringLiteral("stocklan.ddb"), "full");
     if (working)
         WriteFile(TestHome::path(QStringLiteral("stocklan.mdb")), "working");
-    PrepareWorkingDatabase(TestHome::folder());
+    PrepareWorkingDatabase(TestHome::folder(), executableFolder);
     QCOMPARE(ReadFile(TestHome::path(QStringLiteral("stocklan.mdb"))), expected);
     QVERIFY(!QFile::exists(TestHome::path(QStringLiteral("stocklan.mdb.partial"))));
 }
