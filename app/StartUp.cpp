@@ -7,6 +7,7 @@
 #include "inventory/frmLocation.h"
 #include "inventory/frmMatAction.h"
 #include "inventory/frmNew.h"
+#include "lists/PersonListF.h"
 #include "settings/ProgramFolder.h"
 #include "shell/DatabaseCommands.h"
 #include "shell/DialogServices.h"
@@ -36,6 +37,11 @@ MainFormServices Services()
     services.openDatabase = [] { OpenDatabaseCommand(); };
     services.backupDatabase = [] { BackupDatabaseCommand(); };
     services.restoreDatabase = [] { RestoreDatabaseCommand(); };
+    services.createListWindow = [](const QString &kind) -> QWidget * {
+        auto *list = new PersonListF;
+        list->pbRegim = kind;
+        return list;
+    };
     return services;
 }
 
