@@ -31,7 +31,8 @@ const char kUsage[] = "usage: stocklane-cli sql DBFILE \"SELECT ...\"\n"
                       "       stocklane-cli restore ZIPFILE TARGETFILE [--force]\n";
 
 // A cell as one field of a tab-separated line: nulls empty, and tabs, line
-// breaks and backslashes escaped so every row stays one line.
+// breaks, NUL characters and backslashes escaped so every row stays one line
+// of plain text.
 QString CellText(const QVariant &value)
 {
     if (value.isNull())
@@ -52,6 +53,7 @@ QString CellText(const QVariant &value)
     text.replace(QLatin1Char('\t'), QLatin1String("\\t"));
     text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
     text.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    text.replace(QChar(u'\0'), QLatin1String("\\0"));
     return text;
 }
 
