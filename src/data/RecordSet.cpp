@@ -192,21 +192,6 @@ QVariant Coerce(const QVariant &value, const ColumnInfo &column)
     return value;
 }
 
-bool IsNumberVariant(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-    case QMetaType::Bool:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Orders two cell values: nulls first, numbers by value, dates by time, text
 // without regard to case; numbers before dates before text.
 int CompareValues(const QVariant &a, const QVariant &b)

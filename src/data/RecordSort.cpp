@@ -18,21 +18,6 @@
 
 namespace {
 
-bool IsNumberVariant(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-    case QMetaType::Bool:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 char *PutUtf8(char *out, char32_t codePoint)
 {
     if (codePoint < 0x80) {
