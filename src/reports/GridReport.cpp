@@ -1,5 +1,6 @@
 #include "reports/GridReport.h"
 
+#include "reports/BusyCursor.h"
 #include "reports/ColumnPlacement.h"
 #include "reports/PrinterControl.h"
 #include "reports/ReportPreview.h"
@@ -204,8 +205,9 @@ PrinterControl &GridReportPrinterControl()
 void PreviewGrid(const GridReportContents &grid, const QString &title, const QString &title2,
                  const QString &total)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const RptList report = BuildGridReport(grid, title, title2, total, GridReportPrinterControl());
-    QApplication::restoreOverrideCursor();
-    ShowReportModal(report, QApplication::activeWindow());
+    RptList report = [&] {
+        const BusyCursor busy;
+        return BuildGridReport(grid, title, title2, total, GridReportPrinterControl());
+    }();
+    ShowReportModal(std::move(report), QApplication::activeWindow());
 }
