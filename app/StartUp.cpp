@@ -2,8 +2,10 @@
 
 #include "access/Login.h"
 #include "access/frmPassword.h"
+#include "contacts/CompanyEditors.h"
 #include "data/CurrentUser.h"
 #include "data/DataOperations.h"
+#include "data/StockFigures.h"
 #include "inventory/frmLocation.h"
 #include "inventory/frmMatAction.h"
 #include "inventory/frmNew.h"
@@ -11,6 +13,7 @@
 #include "settings/ProgramFolder.h"
 #include "shell/DatabaseCommands.h"
 #include "shell/DialogServices.h"
+#include "shell/EditorServices.h"
 #include "shell/FormFont.h"
 #include "shell/MainForm1.h"
 #include "shell/Prompts.h"
@@ -83,7 +86,7 @@ void InstallListDialogs()
 MainForm1 *StartStocklane()
 {
     LoadFormFontAtStartUp();
-    PrepareWorkingDatabase(ProgramFolder());
+    PrepareWorkingDatabase(ProgramFolder(), ExecutableFolder());
     InstallLoginFunction();
     InstallListDialogs();
     DataHooks::setBusyPointerFunction([](bool busy) {
@@ -93,7 +96,14 @@ MainForm1 *StartStocklane()
             QApplication::restoreOverrideCursor();
     });
 
+    // A file whose stock figures had to be rebuilt says so once, when opened.
+    StockFigures::setNoticeFunction(
+        [](const QString &message) { ShowMessage(message, ProductTitle(), PromptIcon::Warning); });
+
     auto *mainWindow = new MainForm1(Services());
+    // Placed before it is first shown, so a window manager keeps the position.
+    mainWindow->restorePlacement();
+    InstallEditorOpeners(QStringLiteral("Company"), CompanyEditorOpeners(mainWindow->mdiArea()));
     mainWindow->show();
     if (!mainWindow->load()) {
         delete mainWindow;
