@@ -403,23 +403,12 @@ QList<FoundRecord> SearchDatabase(const QString &kind, const QString &treeSource
 
 QString ItemLocationsQuery(qint32 itemKey)
 {
-    const QString key = Number(itemKey);
+    // The figures the database keeps per item and location, as the location
+    // view shows them; the item's rows are found by the key of that table.
     return QStringLiteral("select Location.GroupID,") + OnLocationSum() +
-           QStringLiteral(" As On_Location from (Location ") +
-           QStringLiteral(
-               " LEFT JOIN [SELECT Sum(MaterialAction.Quantity) AS To_Location, MaterialAction.ToLocation "
-               "from MaterialAction Where MaterialAction.MaterialKey = ") +
-           key +
-           QStringLiteral(" GROUP BY MaterialAction.ToLocation]. AS MaterialLocation ON Location.GroupID = "
-                          "MaterialLocation.ToLocation)") +
-           QStringLiteral(
-               " LEFT JOIN [SELECT Sum(iif(MaterialAction.TypeAct=2, "
-               "-MaterialAction.Quantity,MaterialAction.Quantity)) AS From_Location, "
-               "MaterialAction.FromLocation from MaterialAction Where MaterialAction.MaterialKey = ") +
-           key +
-           QStringLiteral(" GROUP BY MaterialAction.FromLocation]. AS MaterialLocfrom ON Location.GroupID = "
-                          "MaterialLocfrom.FromLocation") +
-           QStringLiteral(" where ") + OnLocationSum() + QStringLiteral(" <> 0");
+           QStringLiteral(" As On_Location from Location INNER JOIN StockOnLocation ON Location.GroupID = "
+                          "StockOnLocation.Location where StockOnLocation.MaterialKey = ") +
+           QString::number(itemKey) + QStringLiteral(" and ") + OnLocationSum() + QStringLiteral(" <> 0");
 }
 
 std::optional<RecordNode> NodeOfRecord(const QString &kind, const QString &treeSource, qint32 key)

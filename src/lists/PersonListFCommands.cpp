@@ -9,13 +9,13 @@
 #include "ListViews.h"
 #include "ReminderPause.h"
 #include "data/DataError.h"
+#include "shell/BusyPointer.h"
 #include "shell/DialogServices.h"
 #include "shell/EditorServices.h"
 #include "shell/Prompts.h"
 #include "shell/RecordWidgets.h"
 #include "shell/Twips.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QTreeWidgetItemIterator>
@@ -39,32 +39,18 @@ QString EditorName(const QString &kind)
     return QString();
 }
 
-// Every command catches its own errors: the pointer goes back to normal and
-// the error's description is shown; the window stays usable.
+// Every command catches its own errors and shows their description; the
+// window stays usable. Busy pointers are restored on the way out.
 template <typename Command> void RunCommand(Command command)
 {
     try {
         command();
     } catch (const DataError &error) {
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
         ShowMessage(error.description());
     } catch (const std::exception &error) {
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
         ShowMessage(QString::fromLocal8Bit(error.what()));
     }
 }
-
-// The busy pointer for the lifetime of the object.
-class BusyPointer
-{
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer &) = delete;
-    BusyPointer &operator=(const BusyPointer &) = delete;
-};
 
 GroupTree GroupTreeOf(const PersonListF &list)
 {

@@ -8,6 +8,9 @@
 #include "shell/DialogServices.h"
 #include "shell/EditorServices.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QListWidget>
@@ -113,6 +116,10 @@ private Q_SLOTS:
 
     void receiveInTheLocationViewReselectsTheRow();
     void newAndEditHandTheirDefaults();
+    void movementInputsOfTheCompanyAndRentLists();
+
+    void filterFromTheCommandBar();
+    void printShowsTheListReport();
 
 private:
     // What the stand-ins were asked.
@@ -608,6 +615,87 @@ void TestListCommandsWindow::newAndEditHandTheirDefaults()
     QCOMPARE(m_editors[1].pbCategory, 0);
     QCOMPARE(m_editors[1].pbLastKey, Gr(hall));
     QCOMPARE(m_editors[1].pbTopRow, list.grid()->topRow());
+}
+
+void TestListCommandsWindow::movementInputsOfTheCompanyAndRentLists()
+{
+    const qint32 acme = AddCompany("Acme");
+    {
+        ListWindow list("Company");
+        QVERIFY(list.clickNode("gr"));
+        SelectKey(list.grid(), acme);
+        QTest::mouseClick(list.button("cmdSend"), Qt::LeftButton);
+        QCOMPARE(m_movements.size(), 1);
+        QCOMPARE(m_movements[0].pbRegim, QString("Shipping"));
+        QCOMPARE(m_movements[0].pbVendor, acme);
+        QCOMPARE(m_movements[0].pbMatKey, 0);
+        QCOMPARE(m_movements[0].pbActKey, 0);
+    }
+
+    // A rent row is a movement: a double click returns it through the dialog.
+    Execute("insert into MaterialAction (MaterialKey,TypeAct,DateAct,Quantity,Company,Rent) values (" +
+            Key(AddItem("Ladder")) + ",0,'2024-03-05 00:00:00',1," + Key(acme) + ",1)");
+    const qint32 rent = LastKey("MaterialAction");
+    ListWindow list("Material");
+    list.chooseView("Rent");
+    QVERIFY(list.clickNode("gr1"));
+    SelectKey(list.grid(), rent);
+    const QRect cell = list.grid()->visualRect(list.grid()->model()->index(list.grid()->currentRow() - 1, 1));
+    QTest::mouseClick(list.grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(list.grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(m_movements.size(), 2);
+    QCOMPARE(m_movements[1].pbRegim, QString("Receiving"));
+    QCOMPARE(m_movements[1].pbActKey, rent);
+    QCOMPARE(m_movements[1].pbMatKey, 0);
+}
+
+void TestListCommandsWindow::filterFromTheCommandBar()
+{
+    AddItem("Cheap", 0, 1);
+    AddItem("Dear", 0, 50);
+    ListWindow list("Material");
+    list.chooseView("Categories");
+    QVERIFY(list.clickNode("gr"));
+
+    m_prompts->queueModal([](QDialog &dialog) {
+        Control<QCheckBox>(dialog, "chkCost")->setChecked(true);
+        Control<QComboBox>(dialog, "cmbCost")->setCurrentText(">");
+        Control<QLineEdit>(dialog, "txtCost")->setText("100");
+        QTest::mouseClick(Control<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+        return dialog.result();
+    });
+    QTest::mouseClick(list.button("cmdFilter"), Qt::LeftButton);
+    // Shown as every node load shows it: the blank row of an empty result.
+    QCOMPARE(list.names(), QStringList{""});
+    QCOMPARE(list.count(), QString("1/1"));
+    QCOMPARE(list.headers().value(0), QString("Item Name"));
+    QCOMPARE(list.button("cmdFilter")->palette().color(QPalette::Button), QColor(0, 255, 0));
+
+    m_prompts->queueModal([](QDialog &dialog) {
+        QTest::mouseClick(Control<QPushButton>(dialog, "cmdCancel"), Qt::LeftButton);
+        return dialog.result();
+    });
+    QTest::mouseClick(list.button("cmdFilter"), Qt::LeftButton);
+    QCOMPARE(list.names(), (QStringList{"Cheap", "Dear"}));
+    QCOMPARE(list.button("cmdFilter")->palette().color(QPalette::Button), QColor(192, 192, 192));
+    QCOMPARE(m_prompts->modalDialogs(), (QStringList{"FilterMaterial", "FilterMaterial"}));
+}
+
+void TestListCommandsWindow::printShowsTheListReport()
+{
+    AddItem("Drill");
+    ListWindow list("Material");
+    list.chooseView("Categories");
+    QVERIFY(list.clickNode("gr"));
+    QTest::mouseClick(list.button("cmdPrint"), Qt::LeftButton);
+    QWidget *preview = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == "RptList" && window->isVisible())
+            preview = window;
+    }
+    QVERIFY(preview);
+    preview->close();
+    QVERIFY(m_prompts->messageTexts().isEmpty());
 }
 
 QTEST_MAIN(TestListCommandsWindow)
