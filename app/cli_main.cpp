@@ -1,6 +1,8 @@
 // stocklane-cli: the program's command-line companion over the same data layer.
 //
 //   stocklane-cli sql DBFILE "SELECT ..."   rows as tab-separated lines
+//   stocklane-cli sql --csv DBFILE "SELECT ..."
+//                                           rows as CSV, as the program exports lists
 //   stocklane-cli exec DBFILE "DELETE ..."  one action statement
 //   stocklane-cli backup DBFILE ZIPFILE     snapshot of the database into the archive
 //   stocklane-cli restore ZIPFILE TARGETFILE [--force]
@@ -13,6 +15,7 @@
 // on standard error and status 1.
 
 #include "data/ConnectionString.h"
+#include "data/CsvWriter.h"
 #include "data/CurrentUser.h"
 #include "data/DataError.h"
 #include "data/DataOperations.h"
@@ -24,12 +27,13 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
 namespace {
 
-const char kUsage[] = "usage: stocklane-cli sql DBFILE \"SELECT ...\"\n"
+const char kUsage[] = "usage: stocklane-cli sql [--csv] DBFILE \"SELECT ...\"\n"
                       "       stocklane-cli exec DBFILE \"DELETE ...\"\n"
                       "       stocklane-cli backup DBFILE ZIPFILE\n"
                       "       stocklane-cli restore ZIPFILE TARGETFILE [--force]\n"
@@ -66,13 +70,24 @@ QString FirstError(const QString &fallback)
     return errors.isEmpty() ? fallback : errors.first();
 }
 
-int RunSql(const QString &sql, QTextStream &out, QTextStream &err)
+int RunSql(const QString &sql, bool csv, QTextStream &out, QTextStream &err)
 {
     RecordSet records;
     OpenQuery(records, sql);
     if (!records.isOpen()) {
         err << "stocklane-cli: " << FirstError(QStringLiteral("the query did not run")) << Qt::endl;
         return 1;
+    }
+    if (csv) {
+        QFile output;
+        CsvWriter writer(output);
+        if (output.open(stdout, QIODevice::WriteOnly))
+            WriteRecordSetCsv(records, writer);
+        if (!writer.ok() || !output.flush()) {
+            err << "stocklane-cli: cannot write the rows: " << output.errorString() << Qt::endl;
+            return 1;
+        }
+        return 0;
     }
     QStringList header;
     for (int c = 0; c < records.fieldCount(); ++c)
@@ -185,7 +200,10 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const QStringList args = app.arguments().mid(1);
+    QStringList args = app.arguments().mid(1);
+    const bool csv = args.size() == 4 && args[0] == QLatin1String("sql") && args[1] == QLatin1String("--csv");
+    if (csv)
+        args.removeAt(1);
     const QString command = args.value(0);
     if (command == QLatin1String("backup") && args.size() == 3)
         return RunBackup(args[1], args[2], err);
@@ -209,6 +227,6 @@ int main(int argc, char *argv[])
     SetConnectionString(BuildConnectionString(QStringLiteral("1"), QFileInfo(database).absoluteFilePath(),
                                               QString(), QString(), QString()));
     if (args[0] == QLatin1String("sql"))
-        return RunSql(args[2], out, err);
+        return RunSql(args[2], csv, out, err);
     return RunExec(args[2], err);
 }
