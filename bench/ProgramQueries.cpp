@@ -4,34 +4,6 @@
 
 namespace ProgramQueries {
 
-QString OnHandByLocationSql(qint32 itemKey)
-{
-    const QString item = QString::number(itemKey);
-    return QStringLiteral("select Location.GroupID,iif(isnull(MaterialLocation.To_Location),0,"
-                          "MaterialLocation.To_Location)+iif(isnull(MaterialLocfrom.From_Location),0,"
-                          "MaterialLocfrom.From_Location) As On_Location from (Location ") +
-           QStringLiteral(
-               " LEFT JOIN [SELECT Sum(MaterialAction.Quantity) AS To_Location, "
-               "MaterialAction.ToLocation from MaterialAction Where MaterialAction.MaterialKey = ") +
-           item +
-           QStringLiteral(" GROUP BY MaterialAction.ToLocation]. AS MaterialLocation ON Location.GroupID = "
-                          "MaterialLocation.ToLocation)") +
-           QStringLiteral(" LEFT JOIN [SELECT Sum(iif(MaterialAction.TypeAct=2, -MaterialAction.Quantity,"
-                          "MaterialAction.Quantity)) AS From_Location, MaterialAction.FromLocation from "
-                          "MaterialAction Where MaterialAction.MaterialKey = ") +
-           item +
-           QStringLiteral(" GROUP BY MaterialAction.FromLocation]. AS MaterialLocfrom ON Location.GroupID = "
-                          "MaterialLocfrom.FromLocation") +
-           QStringLiteral(" where iif(isnull(MaterialLocation.To_Location),0,MaterialLocation.To_Location)"
-                          "+iif(isnull(MaterialLocfrom.From_Location),0,MaterialLocfrom.From_Location) <> 0");
-}
-
-QString ItemHistorySql(const QString &historyQuery, qint32 itemKey)
-{
-    return QStringLiteral("select * from ") + historyQuery + QStringLiteral(" where  MaterialKey=") +
-           QString::number(itemKey) + QStringLiteral(" order by DateAct desc");
-}
-
 namespace {
 
 QString SumFromMovements()
@@ -58,6 +30,13 @@ QString ItemsWithSumsFromMovements(qint32 locationKey)
 }
 
 } // namespace
+
+QString ItemListFromMovementsSql()
+{
+    return QStringLiteral(
+        "select m.PKey, m.MaterialName, m.MUnit, m.Cost, (SELECT sum(iif(a.TypeAct = 2, 0.0, a.Quantity)) "
+        "FROM MaterialAction AS a WHERE a.MaterialKey = m.PKey) AS SumQuantity from Material AS m");
+}
 
 QString LocationViewFromMovementsSql(const QString &locationViewSql, qint32 locationKey)
 {
