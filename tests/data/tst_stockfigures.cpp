@@ -213,6 +213,9 @@ void TestStockFigures::movementEditsKeepFiguresExact_data()
     QTest::newRow("insert without a quantity")
         << "insert into MaterialAction (MaterialKey, TypeAct, ToLocation) values (1, 0, 3)"
         << QList<double>{5, 3, 2, 0};
+    QTest::newRow("insert with an item key that is not a number")
+        << "insert into MaterialAction (MaterialKey, TypeAct, Quantity, ToLocation) values ('1x', 0, 9, 1)"
+        << QList<double>{5, 3, 2, 0};
     QTest::newRow("insert without an item (key 0)")
         << "insert into MaterialAction (TypeAct, Quantity, ToLocation) values (0, 9, 1)"
         << QList<double>{5, 3, 2, 0};
