@@ -110,9 +110,9 @@ void VerifyFiguresAgainstMovements(SqliteConnection &db)
             fromMovements.insert(sqlite3_column_int64(perLocation.handle(), 0),
                                  sqlite3_column_double(perLocation.handle(), 1));
         for (const qint64 location : locations) {
-            const QString onLocation = TranslateSql(QStringLiteral("select ") + OnLocationSum() +
+            const QString onLocation = TranslateSql(QStringLiteral("select ") + KeptOnLocation() +
                                                     QStringLiteral(" As On_Location from ") +
-                                                    MaterialListWithLocationSums(qint32(location)) +
+                                                    MaterialListWithKeptFigures(qint32(location)) +
                                                     QStringLiteral(" where MaterialList.PKey=") + key);
             QCOMPARE(Value(db, onLocation), fromMovements.value(location));
         }
