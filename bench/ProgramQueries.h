@@ -3,17 +3,14 @@
 #include <QString>
 #include <QtGlobal>
 
-// The item editor's statements, written here until the editor offers them as
-// functions of its own: the benchmark must time the very texts the editor
-// sends.
+// Statements the program no longer sends, kept for the benchmark's
+// reference rows.
 namespace ProgramQueries {
 
-// On hand of one item in every location where it is not 0.
-QString OnHandByLocationSql(qint32 itemKey);
-
-// One history page of an item, newest first: historyQuery is
-// "MaterialReceiv", "MaterialShipp" or "MaterialTransfer".
-QString ItemHistorySql(const QString &historyQuery, qint32 itemKey);
+// The item list's default columns with each item's total summed from its
+// movements at every load, as the stored query did before the figures were
+// kept.
+QString ItemListFromMovementsSql();
 
 // The on-location statements as they were before the figures were kept:
 // the location's figure summed from the movements into and out of it at every

@@ -17,6 +17,7 @@
 #include "data/RecordFunctions.h"
 #include "data/RecordSet.h"
 #include "data/SqlDialect.h"
+#include "inventory/ItemQueries.h"
 #include "inventory/StockQueries.h"
 #include "lists/ColumnTable.h"
 #include "lists/ListQueries.h"
@@ -204,7 +205,7 @@ public:
         m_listQueryMs = queryRow(QStringLiteral("item list, all items"), base);
         itemListAgainstRowsRow();
         queryRow(QStringLiteral("(reference) the same list computed from the movements"),
-                 ItemListFromMovementsSql());
+                 ProgramQueries::ItemListFromMovementsSql());
         queryRow(QStringLiteral("item list, root of the category tree"),
                  base + QStringLiteral(" where Categories=0"));
         queryRow(QStringLiteral("item list, category node %1").arg(m_subjects.category),
@@ -221,11 +222,11 @@ public:
                                  .arg(m_subjects.busiestItem)
                                  .arg(m_subjects.busiestItemMovements);
         queryRow(QStringLiteral("item editor, on hand per location, ") + item,
-                 ProgramQueries::OnHandByLocationSql(m_subjects.busiestItem));
+                 OnHandByLocationSql(m_subjects.busiestItem));
         for (const QString &history : {QStringLiteral("MaterialReceiv"), QStringLiteral("MaterialShipp"),
                                        QStringLiteral("MaterialTransfer")})
             queryRow(QStringLiteral("history %1, ").arg(history) + item,
-                     ProgramQueries::ItemHistorySql(history, m_subjects.busiestItem));
+                     ItemHistorySql(history, m_subjects.busiestItem));
         onLocationRow();
         queryRow(
             QStringLiteral("(reference) the same statement summing the location's movements"),
@@ -327,17 +328,6 @@ private:
         row.target = BenchRow::Target::WithinRatio;
         row.targetRatio = 3.0;
         m_rows.push_back(row);
-    }
-
-    // The item list's default columns with the total summed from the
-    // movements at every load, as the stored query did before the figures
-    // were kept.
-    static QString ItemListFromMovementsSql()
-    {
-        return QStringLiteral(
-            "select m.PKey, m.MaterialName, m.MUnit, m.Cost, (SELECT sum(iif(a.TypeAct = 2, 0.0, "
-            "a.Quantity)) "
-            "FROM MaterialAction AS a WHERE a.MaterialKey = m.PKey) AS SumQuantity from Material AS m");
     }
 
     void onLocationRow()

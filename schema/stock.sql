@@ -16,75 +16,84 @@
 --     counts nowhere; a transfer from L to L adds and takes the same amount.
 -- Only movements whose MaterialKey is an integer count (an item key of
 -- another type matches no item); locations count when they are integers
--- other than 0 (0 = none).
+-- other than 0 (0 = none). "x = CAST(x AS INTEGER)" tests for an integer:
+-- typeof() in a trigger costs as much as the rest of the save.
 
 -- Per item: Counted is the number of movements that add a non-null term to
 -- the total, Total that sum. A row whose Counted is 0 reads as "no figure".
+--
+-- The tables are plain rowid tables whose only constraints are the unique
+-- keys the triggers' upserts name: a constraint that may abort a trigger's
+-- write (NOT NULL, CHECK, an INTEGER PRIMARY KEY or WITHOUT ROWID key filled
+-- from a movement's column) makes every movement statement keep a statement
+-- journal, which costs several times the save itself. The triggers never
+-- write a null.
 CREATE TABLE StockTotal (
-    MaterialKey INTEGER PRIMARY KEY,
-    Counted     INTEGER NOT NULL DEFAULT 0,
-    Total       DOUBLE  NOT NULL DEFAULT 0
+    MaterialKey INTEGER,
+    Counted     INTEGER DEFAULT 0,
+    Total       DOUBLE  DEFAULT 0
 );
+CREATE UNIQUE INDEX StockTotal_Key ON StockTotal (MaterialKey);
 
 -- Per item and location: the quantity on hand. A missing row and a row of 0
 -- mean the same.
 CREATE TABLE StockOnLocation (
-    MaterialKey INTEGER NOT NULL,
-    Location    INTEGER NOT NULL,
-    Quantity    DOUBLE  NOT NULL DEFAULT 0,
-    PRIMARY KEY (MaterialKey, Location)
-) WITHOUT ROWID;
+    MaterialKey INTEGER,
+    Location    INTEGER,
+    Quantity    DOUBLE DEFAULT 0
+);
+CREATE UNIQUE INDEX StockOnLocation_Key ON StockOnLocation (MaterialKey, Location);
 -- The figures of one location, for the item list's location view and
--- OnLocationQuantity (the join names the location; Quantity covered).
-CREATE INDEX StockOnLocation_Location ON StockOnLocation (Location, Quantity);
+-- OnLocationQuantity (the join names the location; covering).
+CREATE INDEX StockOnLocation_Location ON StockOnLocation (Location, MaterialKey, Quantity);
 
--- One row: the version of this bookkeeping and the number of movements it
--- has seen. A program opening the file compares both with what it expects
--- and with count(*) of MaterialAction.
+-- One row (Id 1): the version of this bookkeeping and the number of
+-- movements it has seen. A program opening the file compares both with what
+-- it expects and with count(*) of MaterialAction.
 CREATE TABLE StockState (
-    Id        INTEGER PRIMARY KEY CHECK (Id = 1),
-    Version   INTEGER NOT NULL,
-    Movements INTEGER NOT NULL
+    Id        INTEGER PRIMARY KEY,
+    Version   INTEGER,
+    Movements INTEGER
 );
 
 CREATE TRIGGER MaterialAction_StockInsert AFTER INSERT ON MaterialAction
 BEGIN
-    UPDATE StockState SET Movements = Movements + 1;
+    UPDATE StockState SET Movements = Movements + 1 WHERE Id = 1;
     INSERT INTO StockTotal (MaterialKey, Counted, Total)
     SELECT new.MaterialKey,
            (CASE WHEN new.TypeAct = 2 THEN 0.0 ELSE new.Quantity END) IS NOT NULL,
            coalesce(CASE WHEN new.TypeAct = 2 THEN 0.0 ELSE new.Quantity END, 0.0)
-     WHERE typeof(new.MaterialKey) = 'integer'
+     WHERE new.MaterialKey = CAST(new.MaterialKey AS INTEGER)
     ON CONFLICT (MaterialKey) DO UPDATE
        SET Counted = Counted + excluded.Counted, Total = Total + excluded.Total;
     INSERT INTO StockOnLocation (MaterialKey, Location, Quantity)
     SELECT new.MaterialKey, new.ToLocation, coalesce(new.Quantity, 0.0)
-     WHERE typeof(new.MaterialKey) = 'integer' AND typeof(new.ToLocation) = 'integer'
+     WHERE new.MaterialKey = CAST(new.MaterialKey AS INTEGER) AND new.ToLocation = CAST(new.ToLocation AS INTEGER)
        AND new.ToLocation <> 0
     ON CONFLICT (MaterialKey, Location) DO UPDATE SET Quantity = Quantity + excluded.Quantity;
     INSERT INTO StockOnLocation (MaterialKey, Location, Quantity)
     SELECT new.MaterialKey, new.FromLocation,
            coalesce(CASE WHEN new.TypeAct = 2 THEN -new.Quantity ELSE new.Quantity END, 0.0)
-     WHERE typeof(new.MaterialKey) = 'integer' AND typeof(new.FromLocation) = 'integer'
+     WHERE new.MaterialKey = CAST(new.MaterialKey AS INTEGER) AND new.FromLocation = CAST(new.FromLocation AS INTEGER)
        AND new.FromLocation <> 0
     ON CONFLICT (MaterialKey, Location) DO UPDATE SET Quantity = Quantity + excluded.Quantity;
 END;
 
 CREATE TRIGGER MaterialAction_StockDelete AFTER DELETE ON MaterialAction
 BEGIN
-    UPDATE StockState SET Movements = Movements - 1;
+    UPDATE StockState SET Movements = Movements - 1 WHERE Id = 1;
     UPDATE StockTotal
        SET Counted = Counted - ((CASE WHEN old.TypeAct = 2 THEN 0.0 ELSE old.Quantity END) IS NOT NULL),
            Total = Total - coalesce(CASE WHEN old.TypeAct = 2 THEN 0.0 ELSE old.Quantity END, 0.0)
-     WHERE MaterialKey = old.MaterialKey AND typeof(old.MaterialKey) = 'integer';
+     WHERE MaterialKey = old.MaterialKey AND old.MaterialKey = CAST(old.MaterialKey AS INTEGER);
     UPDATE StockOnLocation
        SET Quantity = Quantity - coalesce(old.Quantity, 0.0)
      WHERE MaterialKey = old.MaterialKey AND Location = old.ToLocation
-       AND typeof(old.MaterialKey) = 'integer' AND typeof(old.ToLocation) = 'integer';
+       AND old.MaterialKey = CAST(old.MaterialKey AS INTEGER) AND old.ToLocation = CAST(old.ToLocation AS INTEGER);
     UPDATE StockOnLocation
        SET Quantity = Quantity - coalesce(CASE WHEN old.TypeAct = 2 THEN -old.Quantity ELSE old.Quantity END, 0.0)
      WHERE MaterialKey = old.MaterialKey AND Location = old.FromLocation
-       AND typeof(old.MaterialKey) = 'integer' AND typeof(old.FromLocation) = 'integer';
+       AND old.MaterialKey = CAST(old.MaterialKey AS INTEGER) AND old.FromLocation = CAST(old.FromLocation AS INTEGER);
 END;
 
 -- A change of any column the figures depend on takes the old row's terms
@@ -99,31 +108,31 @@ BEGIN
     UPDATE StockTotal
        SET Counted = Counted - ((CASE WHEN old.TypeAct = 2 THEN 0.0 ELSE old.Quantity END) IS NOT NULL),
            Total = Total - coalesce(CASE WHEN old.TypeAct = 2 THEN 0.0 ELSE old.Quantity END, 0.0)
-     WHERE MaterialKey = old.MaterialKey AND typeof(old.MaterialKey) = 'integer';
+     WHERE MaterialKey = old.MaterialKey AND old.MaterialKey = CAST(old.MaterialKey AS INTEGER);
     UPDATE StockOnLocation
        SET Quantity = Quantity - coalesce(old.Quantity, 0.0)
      WHERE MaterialKey = old.MaterialKey AND Location = old.ToLocation
-       AND typeof(old.MaterialKey) = 'integer' AND typeof(old.ToLocation) = 'integer';
+       AND old.MaterialKey = CAST(old.MaterialKey AS INTEGER) AND old.ToLocation = CAST(old.ToLocation AS INTEGER);
     UPDATE StockOnLocation
        SET Quantity = Quantity - coalesce(CASE WHEN old.TypeAct = 2 THEN -old.Quantity ELSE old.Quantity END, 0.0)
      WHERE MaterialKey = old.MaterialKey AND Location = old.FromLocation
-       AND typeof(old.MaterialKey) = 'integer' AND typeof(old.FromLocation) = 'integer';
+       AND old.MaterialKey = CAST(old.MaterialKey AS INTEGER) AND old.FromLocation = CAST(old.FromLocation AS INTEGER);
     INSERT INTO StockTotal (MaterialKey, Counted, Total)
     SELECT new.MaterialKey,
            (CASE WHEN new.TypeAct = 2 THEN 0.0 ELSE new.Quantity END) IS NOT NULL,
            coalesce(CASE WHEN new.TypeAct = 2 THEN 0.0 ELSE new.Quantity END, 0.0)
-     WHERE typeof(new.MaterialKey) = 'integer'
+     WHERE new.MaterialKey = CAST(new.MaterialKey AS INTEGER)
     ON CONFLICT (MaterialKey) DO UPDATE
        SET Counted = Counted + excluded.Counted, Total = Total + excluded.Total;
     INSERT INTO StockOnLocation (MaterialKey, Location, Quantity)
     SELECT new.MaterialKey, new.ToLocation, coalesce(new.Quantity, 0.0)
-     WHERE typeof(new.MaterialKey) = 'integer' AND typeof(new.ToLocation) = 'integer'
+     WHERE new.MaterialKey = CAST(new.MaterialKey AS INTEGER) AND new.ToLocation = CAST(new.ToLocation AS INTEGER)
        AND new.ToLocation <> 0
     ON CONFLICT (MaterialKey, Location) DO UPDATE SET Quantity = Quantity + excluded.Quantity;
     INSERT INTO StockOnLocation (MaterialKey, Location, Quantity)
     SELECT new.MaterialKey, new.FromLocation,
            coalesce(CASE WHEN new.TypeAct = 2 THEN -new.Quantity ELSE new.Quantity END, 0.0)
-     WHERE typeof(new.MaterialKey) = 'integer' AND typeof(new.FromLocation) = 'integer'
+     WHERE new.MaterialKey = CAST(new.MaterialKey AS INTEGER) AND new.FromLocation = CAST(new.FromLocation AS INTEGER)
        AND new.FromLocation <> 0
     ON CONFLICT (MaterialKey, Location) DO UPDATE SET Quantity = Quantity + excluded.Quantity;
 END;

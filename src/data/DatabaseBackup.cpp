@@ -44,7 +44,7 @@ std::unique_ptr<SqliteConnection> LockDatabase(const QString &path)
     if (!HasSqliteHeader(path))
         return nullptr;
     try {
-        auto connection = std::make_unique<SqliteConnection>(path);
+        auto connection = std::make_unique<SqliteConnection>(path, SqliteConnection::StockUpkeep::Leave);
         connection->execute(QStringLiteral("BEGIN EXCLUSIVE"));
         return connection;
     } catch (const DataError &error) {

@@ -53,8 +53,9 @@ private:
 
 bool SnapshotDatabase(const QString &source, const QString &target, const FileProgress &progress)
 {
-    SqliteConnection from(source);
-    SqliteConnection to(target);
+    // Copied as they are: a snapshot never sets up or rebuilds stock figures.
+    SqliteConnection from(source, SqliteConnection::StockUpkeep::Leave);
+    SqliteConnection to(target, SqliteConnection::StockUpkeep::Leave);
     SqliteBackupRun backup(to.handle(), from.handle());
     QElapsedTimer waiting;
     for (;;) {
@@ -96,7 +97,7 @@ bool IsSqliteDatabase(const QString &path)
         return false;
     file.close();
     try {
-        SqliteConnection connection(path); // reads the schema
+        SqliteConnection connection(path, SqliteConnection::StockUpkeep::Leave); // reads the schema
         return true;
     } catch (const DataError &) {
         return false;

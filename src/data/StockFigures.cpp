@@ -117,15 +117,15 @@ QStringList ScriptObjectNames()
 const QString kComputedTotals =
     QStringLiteral("SELECT MaterialKey, count(Term) AS Counted, total(Term) AS Total "
                    "FROM (SELECT MaterialKey, CASE WHEN TypeAct = 2 THEN 0.0 ELSE Quantity END AS Term "
-                   "FROM MaterialAction WHERE typeof(MaterialKey) = 'integer') GROUP BY MaterialKey");
+                   "FROM MaterialAction WHERE MaterialKey = CAST(MaterialKey AS INTEGER)) GROUP BY MaterialKey");
 const QString kComputedOnLocation = QStringLiteral(
     "SELECT MaterialKey, Location, total(Qty) AS Quantity FROM ("
     "SELECT MaterialKey, ToLocation AS Location, Quantity AS Qty FROM MaterialAction "
-    "WHERE typeof(MaterialKey) = 'integer' AND typeof(ToLocation) = 'integer' AND ToLocation <> 0 "
+    "WHERE MaterialKey = CAST(MaterialKey AS INTEGER) AND ToLocation = CAST(ToLocation AS INTEGER) AND ToLocation <> 0 "
     "UNION ALL "
     "SELECT MaterialKey, FromLocation, CASE WHEN TypeAct = 2 THEN -Quantity ELSE Quantity END "
     "FROM MaterialAction "
-    "WHERE typeof(MaterialKey) = 'integer' AND typeof(FromLocation) = 'integer' AND FromLocation <> 0) "
+    "WHERE MaterialKey = CAST(MaterialKey AS INTEGER) AND FromLocation = CAST(FromLocation AS INTEGER) AND FromLocation <> 0) "
     "GROUP BY MaterialKey, Location");
 
 void ExecuteScript(SqliteConnection &connection, const char *script)

@@ -20,8 +20,8 @@ bool KeyExists(const QString &sqlHead, qint32 key)
 
 QString OnLocationQuantitySql(qint32 itemKey, qint32 locationKey)
 {
-    return QStringLiteral("select ") + OnLocationSum() + QStringLiteral(" As On_Location from ") +
-           MaterialListWithLocationSums(locationKey) + QStringLiteral(" where MaterialList.PKey=") +
+    return QStringLiteral("select ") + KeptOnLocation() + QStringLiteral(" As On_Location from ") +
+           MaterialListWithKeptFigures(locationKey) + QStringLiteral(" where MaterialList.PKey=") +
            QString::number(itemKey);
 }
 

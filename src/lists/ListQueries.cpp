@@ -106,8 +106,8 @@ ListBaseQuery QueryStringMaterialLocation(const ColumnTable &table, qint32 locat
     const QList<qint32> columns = ShownColumns(QStringLiteral("Material"), DefaultLocationColumns());
     ListBaseQuery result = SelectList(table, columns, kOnLocationField);
     result.ShownFields << kOnLocationField;
-    result.query += QLatin1Char(',') + OnLocationSum() + QStringLiteral(" As On_Location from ") +
-                    MaterialListWithLocationSums(locationId) + QStringLiteral(" where ") + OnLocationSum() +
+    result.query += QLatin1Char(',') + KeptOnLocation() + QStringLiteral(" As On_Location from ") +
+                    MaterialListWithKeptFigures(locationId) + QStringLiteral(" where ") + KeptOnLocation() +
                     QStringLiteral(" <> 0");
     return result;
 }

@@ -110,9 +110,9 @@ void VerifyFiguresAgainstMovements(SqliteConnection &db)
             fromMovements.insert(sqlite3_column_int64(perLocation.handle(), 0),
                                  sqlite3_column_double(perLocation.handle(), 1));
         for (const qint64 location : locations) {
-            const QString onLocation = TranslateSql(QStringLiteral("select ") + OnLocationSum() +
+            const QString onLocation = TranslateSql(QStringLiteral("select ") + KeptOnLocation() +
                                                     QStringLiteral(" As On_Location from ") +
-                                                    MaterialListWithLocationSums(qint32(location)) +
+                                                    MaterialListWithKeptFigures(qint32(location)) +
                                                     QStringLiteral(" where MaterialList.PKey=") + key);
             QCOMPARE(Value(db, onLocation), fromMovements.value(location));
         }
@@ -212,6 +212,9 @@ void TestStockFigures::movementEditsKeepFiguresExact_data()
         << QList<double>{5, 3, 2, 0};
     QTest::newRow("insert without a quantity")
         << "insert into MaterialAction (MaterialKey, TypeAct, ToLocation) values (1, 0, 3)"
+        << QList<double>{5, 3, 2, 0};
+    QTest::newRow("insert with an item key that is not a number")
+        << "insert into MaterialAction (MaterialKey, TypeAct, Quantity, ToLocation) values ('1x', 0, 9, 1)"
         << QList<double>{5, 3, 2, 0};
     QTest::newRow("insert without an item (key 0)")
         << "insert into MaterialAction (TypeAct, Quantity, ToLocation) values (0, 9, 1)"
