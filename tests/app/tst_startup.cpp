@@ -160,7 +160,11 @@ void TestStartup::newDatabaseLogsInSilently()
     QVERIFY(prompts.modalDialogs().isEmpty()); // no login dialog
     QVERIFY(CurrentUser.LoggedIn);
     QCOMPARE(main->datafile, TestHome::path(QStringLiteral("stocklan.mdb")));
-    QCOMPARE(main->windowTitle(), QStringLiteral("Stocklane"));
+    // The item list opens maximised, so the frame shows its caption beside the title.
+    QMdiSubWindow *items = main->mdiArea()->activeSubWindow();
+    QVERIFY(items);
+    QVERIFY(items->isMaximized());
+    QCOMPARE(main->windowTitle(), QStringLiteral("Stocklane - [Items]"));
 
     RecordSet users;
     OpenQuery(users, QStringLiteral("select * from users"));
