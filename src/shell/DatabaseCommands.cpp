@@ -4,6 +4,7 @@
 #include "MainForm1.h"
 #include "Prompts.h"
 #include "data/ConnectionString.h"
+#include "data/CurrentUser.h"
 #include "data/DataError.h"
 #include "data/DataOperations.h"
 #include "data/DatabaseBackup.h"
@@ -134,6 +135,8 @@ void RunOpen(MainForm1 *mainForm)
         mainForm->datafile = database;
     SetConnectionString(
         BuildConnectionString(QStringLiteral("1"), database, QString(), QString(), QString()));
+    // The login belonged to the old database: whoever goes on logs in to the new one.
+    LogOutCurrentUser();
     if (mainForm)
         mainForm->closeChildWindows();
 }
