@@ -8,6 +8,7 @@
 #include "access/Login.h"
 #include "data/DataOperations.h"
 #include "shell/FormFont.h"
+#include "shell/GridExport.h"
 #include "shell/HelpViewer.h"
 #include "shell/MainForm1.h"
 #include "shell/RecordWidgets.h"
@@ -220,6 +221,10 @@ void PersonListF::buildControls()
         ->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
     addCommandButton("cmdPrint", QStringLiteral("Print List"), QString(), &PersonListF::cmdPrint_Click)
         ->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    QToolButton *exportCsv =
+        addCommandButton("cmdExportCsv", QStringLiteral("Export to CSV"), QString(), nullptr);
+    exportCsv->setIcon(QIcon::fromTheme(QStringLiteral("document-export"),
+                                        style()->standardIcon(QStyle::SP_FileDialogToParent)));
     addCommandButton("cmdFilter", QStringLiteral("Filter"), QString(), &PersonListF::cmdFilter_Click)
         ->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
     addCommandButton("cmdOptions", QStringLiteral(" Screen Options"), QString(),
@@ -236,6 +241,8 @@ void PersonListF::buildControls()
     rightColumn->addWidget(m_commandBar);
     auto *grid = new ListGrid(right);
     grid->setDragIcon(listPicture(QStringLiteral("const")).pixmap(32, 32));
+    InstallCsvExport(
+        grid, [this] { return windowTitle() + QStringLiteral(".csv"); }, exportCsv);
     rightColumn->addWidget(grid, 1);
 
     m_statusBar = new QStatusBar(this);

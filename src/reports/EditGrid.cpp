@@ -4,6 +4,7 @@
 #include "data/RecordSet.h"
 #include "data/Values.h"
 #include "reports/EditGridModel.h"
+#include "shell/GridExport.h"
 #include "shell/GridModel.h"
 #include "shell/Twips.h"
 
@@ -67,6 +68,7 @@ EditGrid::EditGrid(QWidget *parent)
     m_view->horizontalHeader()->setHighlightSections(false);
     m_view->installEventFilter(this);
     connect(m_view, &QTableView::doubleClicked, this, [this] { Q_EMIT DblClick(); });
+    InstallCsvExport(m_view, [this] { return window()->windowTitle() + QStringLiteral(".csv"); });
 
     m_totalCaption->setObjectName(QStringLiteral("lblTotal"));
     m_total->setText(TwoDecimals(0));

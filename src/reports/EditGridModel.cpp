@@ -103,6 +103,18 @@ QString EditGridModel::text(int row, int column) const
     return GridCellText(m_records.valueAt(row, column), m_types[static_cast<size_t>(column)], false);
 }
 
+QVariant EditGridModel::value(int row, int column) const
+{
+    const auto written = m_written.constFind(CellKey(row, column));
+    if (written != m_written.constEnd())
+        return *written;
+    if (row >= m_recordRows)
+        return QVariant();
+    if (m_computedColumn == column)
+        return m_computed[static_cast<size_t>(row)];
+    return m_records.valueAt(row, column);
+}
+
 void EditGridModel::setText(int row, int column, const QString &text)
 {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
@@ -157,6 +169,11 @@ QVariant EditGridModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return text(index.row(), index.column());
+    case GridValueRole:
+        return value(index.row(), index.column());
+    case GridTypeRole:
+        return static_cast<int>(m_computedColumn == index.column() ? FieldType::Double
+                                                                   : fieldType(index.column()));
     case Qt::BackgroundRole: {
         const auto color = m_rowColors.constFind(index.row());
         return color == m_rowColors.constEnd() ? QVariant() : QVariant(*color);

@@ -38,6 +38,9 @@ public:
     qint32 keyAt(int row) const;
 
     QString text(int row, int column) const;
+    // The value behind a cell's text (GridValueRole): a written text, an
+    // amount, the record's value; null on a blank row.
+    QVariant value(int row, int column) const;
     void setText(int row, int column, const QString &text);
 
     // The column shown from numbers computed for every record row (amounts),

@@ -73,12 +73,15 @@ QString ShippedFile(const QString &fileName)
 QString ShippedFile(const QString &programFolder, const QString &executableFolder, const QString &fileName)
 {
     const QString own = QDir(programFolder).filePath(fileName);
-    if (QFileInfo::exists(own))
-        return own;
-    const QString installed =
-        QDir::cleanPath(QDir(executableFolder).filePath(QStringLiteral("../share/stocklane/") + fileName));
-    if (QFileInfo::exists(installed))
-        return installed;
+    const QString candidates[] = {
+        own,
+        QDir(executableFolder).filePath(fileName),
+        QDir::cleanPath(QDir(executableFolder).filePath(QStringLiteral("../share/stocklane/") + fileName)),
+    };
+    for (const QString &candidate : candidates) {
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
     return own;
 }
 

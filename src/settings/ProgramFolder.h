@@ -31,10 +31,11 @@ bool IsWritableFolder(const QString &folder);
 // ProgramFolder() joined with a file name.
 QString ProgramFile(const QString &fileName);
 
-// A file the program ships (a template database, the help pages): the program
-// folder's own copy when there is one, otherwise the installed one in
-// ../share/stocklane/ beside the executable's folder when that exists,
-// otherwise the program folder's path (a missing file).
+// A file the program ships (a template database, the help pages): the first
+// that exists of the program folder's own copy, the one beside the executable
+// (a build run with STOCKLANE_HOME elsewhere) and the installed one in
+// ../share/stocklane/ beside the executable's folder; otherwise the program
+// folder's path (a missing file).
 QString ShippedFile(const QString &fileName);
 QString ShippedFile(const QString &programFolder, const QString &executableFolder, const QString &fileName);
 

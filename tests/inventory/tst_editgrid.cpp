@@ -1,9 +1,13 @@
 #include "InventoryFixture.h"
+#include "data/CsvWriter.h"
 #include "reports/EditGrid.h"
 #include "reports/EditGridModel.h"
+#include "shell/GridExport.h"
 #include "shell/Twips.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
+#include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -55,6 +59,7 @@ private Q_SLOTS:
     void reportContentsFollowTheGrid();
     void doubleClickAndKeysAreSignalled();
     void modelPassesTheModelTester();
+    void exportsWhatItShows();
 };
 
 void TestEditGrid::showsRowsWithAmountsAndTotal()
@@ -317,6 +322,30 @@ void TestEditGrid::modelPassesTheModelTester()
     model.setComputedColumn(4, {1.5});
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(model.text(0, 4), QStringLiteral("1.50"));
+}
+
+// The history grid exports its shown columns with their captions, the
+// computed amounts and written texts as numbers and text, and no blank rows.
+void TestEditGrid::exportsWhatItShows()
+{
+    const qint32 item = AddItem(QStringLiteral("Drill"));
+    AddPricedMovement(item, 10, 2.5, 1);
+    AddPricedMovement(item, 3, 1.125);
+    EditGrid grid;
+    grid.Show_Recordset(MovementsOf(item));
+    grid.setTextMatrix(0, 1, QStringLiteral("Date"));
+    grid.setTextMatrix(2, 5, QStringLiteral("-note"));
+    grid.setRows(grid.Rows() + 1);
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    CsvWriter writer(buffer);
+    WriteViewCsv(*grid.view(), writer);
+    QCOMPARE(QString::fromUtf8(buffer.data()), QStringLiteral("Date,Quantity,Price,Amount,Mark\r\n"
+                                                              "2024-03-05,10,2.5,25,Rent\r\n"
+                                                              "2024-03-05,3,1.125,3.375,'-note\r\n"));
+    auto *exportAction = grid.view()->findChild<QAction *>(QStringLiteral("actExportCsv"));
+    QVERIFY(exportAction && grid.view()->actions().contains(exportAction));
 }
 
 QTEST_MAIN(TestEditGrid)

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void locationViewShowsOnLocationQuantities();
     void rentViewButtons();
     void storedFilterIsAppliedSilently();
+    void exportToCsvFollowsTheGrid();
 
     void lettersAreCreatedOnce();
     void groupBeforeItsParentIsLeftOut();
@@ -300,6 +301,32 @@ void TestListWindow::storedFilterIsAppliedSilently()
     QVERIFY(list.grid()->records().isOpen());
     QCOMPARE(list.button("cmdFilter")->palette().color(QPalette::Button), QColor(192, 192, 192));
     QCOMPARE(m_logins, 0);
+}
+
+// The export holds the grid's columns, captions and rows in the order shown.
+void TestListWindow::exportToCsvFollowsTheGrid()
+{
+    ListTestFiles::Write("MaterialList.ini", "3\r\n1\r\n"); // Cost, then Item Name
+    AddItem("Nut", 0, 12);
+    AddItem("Bolt, M6", 0, 0.25);
+    AddItem("=2+2", 0, -4);
+    ListWindow list("Material");
+    list.pressHeader(2);
+    QCOMPARE(list.headers(), QStringList({"Cost", "Item Name"}));
+    QCOMPARE(list.names(), QStringList({"-4", "0.25", "12"}));
+
+    QToolButton *exportButton = list.button("cmdExportCsv");
+    QCOMPARE(exportButton->toolTip(), QStringLiteral("Export to CSV"));
+    const QString path = TestHome::path(QStringLiteral("items.csv"));
+    m_prompts->queueFileName(path);
+    QTest::mouseClick(exportButton, Qt::LeftButton);
+    QVERIFY(m_prompts->fileRequests().last().request.fileName.endsWith(QStringLiteral("/Items.csv")));
+    QCOMPARE(ListTestFiles::Read(QStringLiteral("items.csv")), QByteArray("\xEF\xBB\xBF"
+                                                                          "Cost,Item Name\r\n"
+                                                                          "-4,'=2+2\r\n"
+                                                                          "0.25,\"Bolt, M6\"\r\n"
+                                                                          "12,Nut\r\n"));
+    QVERIFY(m_prompts->messages().isEmpty());
 }
 
 void TestListWindow::lettersAreCreatedOnce()

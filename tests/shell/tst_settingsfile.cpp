@@ -484,7 +484,11 @@ void TestSettingsFile::shippedFiles()
     QCOMPARE(ShippedFile(programFolder, executableFolder, name), programFolder + QLatin1Char('/') + name);
     writeBytes(shared + QStringLiteral("/help/index.html"), "installed");
     QCOMPARE(ShippedFile(programFolder, executableFolder, name), shared + QStringLiteral("/help/index.html"));
-    // The program folder's own copy comes first.
+    // A copy beside the executable (a build) comes before the installed one,
+    // the program folder's own copy before both.
+    QVERIFY(QDir().mkpath(executableFolder + QStringLiteral("/help")));
+    writeBytes(executableFolder + QLatin1Char('/') + name, "build");
+    QCOMPARE(ShippedFile(programFolder, executableFolder, name), executableFolder + QLatin1Char('/') + name);
     QVERIFY(QDir().mkpath(programFolder + QStringLiteral("/help")));
     writeBytes(programFolder + QLatin1Char('/') + name, "own");
     QCOMPARE(ShippedFile(programFolder, executableFolder, name), programFolder + QLatin1Char('/') + name);
