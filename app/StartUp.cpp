@@ -4,14 +4,16 @@
 #include "access/frmPassword.h"
 #include "data/CurrentUser.h"
 #include "data/DataOperations.h"
+#include "inventory/MaterialEditors.h"
+#include "settings/ProgramFolder.h"
 #include "shell/DatabaseCommands.h"
 #include "shell/FormFont.h"
 #include "shell/MainForm1.h"
-#include "settings/ProgramFolder.h"
 #include "shell/Prompts.h"
 #include "shell/StartupFiles.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace {
 
@@ -35,6 +37,20 @@ MainFormServices Services()
     return services;
 }
 
+// Item editors open as child windows of the main window; the picker runs
+// them modally.
+void InstallMaterialEditors(MainForm1 *mainWindow)
+{
+    const QPointer<MainForm1> main(mainWindow);
+    EditorOpeners openers;
+    openers.open = [main](const EditorRequest &request) {
+        if (main)
+            OpenMaterialEdit(main->mdiArea(), request);
+    };
+    openers.runModal = [main](const EditorRequest &request) { return RunMaterialEdit(request, main); };
+    InstallEditorOpeners(QStringLiteral("Material"), openers);
+}
+
 } // namespace
 
 MainForm1 *StartStocklane()
@@ -50,6 +66,7 @@ MainForm1 *StartStocklane()
     });
 
     auto *mainWindow = new MainForm1(Services());
+    InstallMaterialEditors(mainWindow);
     mainWindow->show();
     if (!mainWindow->load()) {
         delete mainWindow;

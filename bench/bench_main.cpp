@@ -7,7 +7,6 @@
 // never change the original.
 
 #include "BenchTable.h"
-#include "ProgramQueries.h"
 #include "RawSqlite.h"
 #include "ResidentMemory.h"
 
@@ -17,6 +16,7 @@
 #include "data/RecordFunctions.h"
 #include "data/RecordSet.h"
 #include "data/SqlDialect.h"
+#include "inventory/ItemQueries.h"
 #include "inventory/StockQueries.h"
 #include "lists/ColumnTable.h"
 #include "lists/ListQueries.h"
@@ -213,11 +213,11 @@ public:
                                  .arg(m_subjects.busiestItem)
                                  .arg(m_subjects.busiestItemMovements);
         queryRow(QStringLiteral("item editor, on hand per location, ") + item,
-                 ProgramQueries::OnHandByLocationSql(m_subjects.busiestItem));
+                 OnHandByLocationSql(m_subjects.busiestItem));
         for (const QString &history : {QStringLiteral("MaterialReceiv"), QStringLiteral("MaterialShipp"),
                                        QStringLiteral("MaterialTransfer")})
             queryRow(QStringLiteral("history %1, ").arg(history) + item,
-                     ProgramQueries::ItemHistorySql(history, m_subjects.busiestItem));
+                     ItemHistorySql(history, m_subjects.busiestItem));
         onLocationRow();
     }
 

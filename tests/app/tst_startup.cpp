@@ -5,12 +5,14 @@
 #include "data/CurrentUser.h"
 #include "data/DataOperations.h"
 #include "data/RecordSet.h"
+#include "inventory/MaterialEdit.h"
+#include "settings/ProgramFolder.h"
+#include "settings/SettingsFile.h"
 #include "shell/AboutBox.h"
+#include "shell/EditorServices.h"
 #include "shell/HelpViewer.h"
 #include "shell/MainForm1.h"
-#include "settings/ProgramFolder.h"
 #include "shell/ReminderTimer.h"
-#include "settings/SettingsFile.h"
 #include "shell/StartupFiles.h"
 
 #include <QAction>
@@ -141,6 +143,14 @@ void TestStartup::newDatabaseLogsInSilently()
     QCOMPARE(users.value(QStringLiteral("UserName")).toString(), QStringLiteral("admin"));
     QCOMPARE(users.value(QStringLiteral("Status")).toInt(), 0);
     QCOMPARE(CurrentUser.UserKey, users.value(QStringLiteral("PKey")).toInt());
+
+    // Item editors open as child windows of the main window.
+    EditorRequest request;
+    OpenEditor(QStringLiteral("Material"), request);
+    int editors = 0;
+    for (QMdiSubWindow *window : main->mdiArea()->subWindowList())
+        editors += qobject_cast<MaterialEdit *>(window->widget()) ? 1 : 0;
+    QCOMPARE(editors, 1);
 }
 
 void TestStartup::missingDatabaseRunsNew_data()
