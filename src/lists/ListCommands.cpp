@@ -1,5 +1,8 @@
 #include "ListCommands.h"
 
+#include "ListKinds.h"
+#include "ListViews.h"
+
 #include "data/DataOperations.h"
 #include "data/OnHandQueries.h"
 #include "data/RecordFunctions.h"
@@ -45,22 +48,6 @@ std::optional<QString> FirstGuardMessage(const QList<DeleteGuard> &guards, bool 
 bool EndsWith(const QString &text, const char *ending)
 {
     return text.endsWith(QLatin1String(ending), Qt::CaseInsensitive);
-}
-
-// The name column by which an alphabetical tree files its records.
-QString LetterField(const QString &treeSource)
-{
-    if (treeSource == QLatin1String("MaterialABC"))
-        return QStringLiteral("MaterialName");
-    if (treeSource == QLatin1String("CompanyABC"))
-        return QStringLiteral("FullName");
-    if (treeSource == QLatin1String("PersonABC"))
-        return QStringLiteral("LastName");
-    if (treeSource == QLatin1String("UsersABC"))
-        return QStringLiteral("UserName");
-    if (treeSource == QLatin1String("DocumentABC"))
-        return QStringLiteral("trim(DocumentName)");
-    return QString();
 }
 
 // True when `ancestor` is `group` or lies above it in the tree table; loops
@@ -133,6 +120,13 @@ std::optional<RecordNode> NodeOfItemLocation(qint32 key)
     return RecordNode{id == 0 ? QStringLiteral("gr") : QStringLiteral("gr") + Number(id), QString(), false};
 }
 
+// The record table of a list kind; empty for an unknown kind.
+QString RecordTable(const QString &kind)
+{
+    const ListKind *listKind = ListKindOf(kind);
+    return listKind ? RecordTableOf(*listKind) : QString();
+}
+
 } // namespace
 
 // --- Guarded deletes --------------------------------------------------------------
@@ -161,16 +155,6 @@ DeleteOutcome RunGuardedDelete(const GuardedDelete &deletion)
 }
 
 // --- Records ----------------------------------------------------------------------------
-
-QString RecordTableOfKind(const QString &kind)
-{
-    if (kind == QLatin1String("Material") || kind == QLatin1String("Company") ||
-        kind == QLatin1String("Person") || kind == QLatin1String("Document"))
-        return kind;
-    if (kind == QLatin1String("User"))
-        return QStringLiteral("Users");
-    return QString();
-}
 
 std::optional<GuardedDelete> RecordDeletion(const QString &kind, qint32 key)
 {
@@ -214,7 +198,7 @@ std::optional<GuardedDelete> RecordDeletion(const QString &kind, qint32 key)
         for (const Guard &guard : rule.guards)
             deletion.guards.append({QLatin1String(guard.query) + Number(key), QLatin1String(guard.message)});
         deletion.statement = QLatin1String(rule.statement) + Number(key);
-        deletion.existsQuery = QStringLiteral("select PKey from ") + RecordTableOfKind(kind) +
+        deletion.existsQuery = QStringLiteral("select PKey from ") + RecordTable(kind) +
                                QStringLiteral(" where PKey=") + Number(key);
         return deletion;
     }
@@ -222,15 +206,6 @@ std::optional<GuardedDelete> RecordDeletion(const QString &kind, qint32 key)
 }
 
 // --- Groups -------------------------------------------------------------------------------
-
-QString LetterCondition(const QString &treeSource, const QString &letter)
-{
-    const QString field = LetterField(treeSource);
-    if (field.isEmpty())
-        return QString();
-    return QStringLiteral(" where ") + field + QStringLiteral(" Like '") + QuoteSql(letter.trimmed()) +
-           QStringLiteral("%'");
-}
 
 qint32 AddGroup(const GroupTree &tree, const QString &name, qint32 parent)
 {
@@ -302,7 +277,7 @@ std::optional<GuardedDelete> GroupDeletion(const GroupTree &tree, qint32 id, con
         recordsQuery = tree.baseQuery;
         word = QStringLiteral("Location");
     } else if (EndsWith(ending, "abc")) {
-        recordsQuery = tree.baseQuery + LetterCondition(tree.treeSource, nodeText);
+        recordsQuery = tree.baseQuery + NodeConditionOf(tree.kind, tree.treeSource, id, nodeText);
         word = QStringLiteral("Letter");
     } else if (EndsWith(ending, "manufacturer")) {
         deletion.guards << DeleteGuard{
@@ -363,7 +338,7 @@ bool RefileRecord(const QString &kind, qint32 key, DropAction action, qint32 tar
     case DropAction::Transfer:
         return false;
     }
-    const QString table = RecordTableOfKind(kind);
+    const QString table = RecordTable(kind);
     if (table.isEmpty())
         return false;
     RecordSet record;

@@ -52,10 +52,6 @@ DeleteOutcome RunGuardedDelete(const GuardedDelete &deletion);
 
 // --- Records ----------------------------------------------------------------------------
 
-// The record table of a list kind: "Material", "Company", "Person", "Users",
-// "Document"; empty for an unknown kind.
-QString RecordTableOfKind(const QString &kind);
-
 // The guards and the delete of one record of the kind; nothing for the user
 // list (which deletes nothing) and unknown kinds.
 std::optional<GuardedDelete> RecordDeletion(const QString &kind, qint32 key);
@@ -65,14 +61,11 @@ std::optional<GuardedDelete> RecordDeletion(const QString &kind, qint32 key);
 // What the group commands need of the list window.
 struct GroupTree
 {
+    QString kind;       // pbRegim
     QString treeSource; // the tree table, e.g. "MaterialGroup", "Location"
     QString treeQuery;  // "select * from " + treeSource
     QString baseQuery;  // the list's base query (in the view "Locations": the items at the node)
 };
-
-// The condition of a letter node of an alphabetical tree (" where MaterialName
-// Like 'A%'"), the letter quoted for SQL; empty for other trees.
-QString LetterCondition(const QString &treeSource, const QString &letter);
 
 // Adds the group and finds it again by its creation tag; the new GroupID, or
 // 0 when it could not be found again. Throws DataError.

@@ -1,5 +1,6 @@
 #include "lists/PersonListF.h"
 
+#include "FilterDialog.h"
 #include "FindResult.h"
 #include "ListCommands.h"
 #include "ListGrid.h"
@@ -7,7 +8,6 @@
 #include "ListTree.h"
 #include "ListViews.h"
 #include "ReminderPause.h"
-#include "FilterDialog.h"
 #include "data/DataError.h"
 #include "shell/DialogServices.h"
 #include "shell/EditorServices.h"
@@ -65,6 +65,50 @@ public:
     BusyPointer(const BusyPointer &) = delete;
     BusyPointer &operator=(const BusyPointer &) = delete;
 };
+
+GroupTree GroupTreeOf(const PersonListF &list)
+{
+    return {list.pbRegim, list.TreeSource, list.TreeQuery, list.BaseQuery};
+}
+
+// The id of the node selected in the tree; 0 for the root, "grcat" nodes
+// and no selection.
+qint32 TreeSelectionId(const PersonListF &list)
+{
+    const QTreeWidgetItem *node = list.tree()->selectedNode();
+    return node ? NodeIdOfKey(ListTree::keyOf(node)) : 0;
+}
+
+// Rebuilds the tree and selects the group's node, without loading it.
+void ShowGroup(PersonListF &list, qint32 id)
+{
+    list.BuildTree();
+    if (QTreeWidgetItem *node = list.tree()->node(QStringLiteral("gr") + QString::number(id))) {
+        list.selectNodeByKey(ListTree::keyOf(node));
+        list.tree()->scrollToItem(node);
+    }
+}
+
+// Selects the node that holds a found record: by key, or in an alphabetical
+// tree the first node with the record's letter as its text.
+bool SelectRecordNode(PersonListF &list, const RecordNode &place)
+{
+    if (!place.byText)
+        return list.selectNodeByKey(place.key);
+    for (QTreeWidgetItemIterator node(list.tree()); *node; ++node) {
+        if ((*node)->text(0) == place.text)
+            return list.selectNodeByKey(ListTree::keyOf(*node));
+    }
+    return false;
+}
+
+// Makes the grid row current and the top row.
+void ShowRecordRow(PersonListF &list, int row)
+{
+    list.grid()->selectRow(row);
+    list.grid()->setTopRow(row);
+    list.ShowCount();
+}
 
 } // namespace
 
@@ -265,26 +309,6 @@ void PersonListF::cmdFilter_Click()
 
 // --- Groups -------------------------------------------------------------------------------
 
-GroupTree PersonListF::groupTree() const
-{
-    return {pbRegim, TreeSource, TreeQuery, BaseQuery};
-}
-
-qint32 PersonListF::treeSelectionId() const
-{
-    const QTreeWidgetItem *node = tree()->selectedNode();
-    return node ? NodeIdOfKey(ListTree::keyOf(node)) : 0;
-}
-
-void PersonListF::showGroup(qint32 id)
-{
-    BuildTree();
-    if (QTreeWidgetItem *node = tree()->node(QStringLiteral("gr") + QString::number(id))) {
-        tree()->selectNode(ListTree::keyOf(node));
-        tree()->scrollToItem(node);
-    }
-}
-
 void PersonListF::cmdNewGroup_Click()
 {
     if (!isLoaded())
@@ -294,13 +318,13 @@ void PersonListF::cmdNewGroup_Click()
         const QString name = named.pbName.trimmed();
         if (!named.pbOk || name.isEmpty())
             return;
-        const qint32 id = AddGroup(groupTree(), name, named.pbParent);
+        const qint32 id = AddGroup(GroupTreeOf(*this), name, named.pbParent);
         if (id == 0) {
             ShowMessage(QStringLiteral("Group is not added"));
             return;
         }
         // The new group is selected; the grid keeps the records it shows.
-        showGroup(id);
+        ShowGroup(*this, id);
     });
 }
 
@@ -309,18 +333,18 @@ void PersonListF::cmdEditGroup_Click()
     if (!isLoaded())
         return;
     RunCommand([&] {
-        const qint32 id = treeSelectionId();
+        const qint32 id = TreeSelectionId(*this);
         if (id == 0)
             return;
         const CatalogueDialogOutcome named = RunCatalogueDialog({TreeSource, id, false, QString()});
         const QString name = named.pbName.trimmed();
         if (!named.pbOk || name.isEmpty())
             return;
-        if (RenameGroup(groupTree(), id, name, named.pbParent) == RenameStatus::BelowItself) {
+        if (RenameGroup(GroupTreeOf(*this), id, name, named.pbParent) == RenameStatus::BelowItself) {
             ShowMessage(QStringLiteral("A group cannot be placed below itself or one of its subgroups."));
             return;
         }
-        showGroup(id);
+        ShowGroup(*this, id);
     });
 }
 
@@ -333,10 +357,10 @@ void PersonListF::cmdDeleteGroup_Click()
             return;
         const qint32 view = SelectedItemData(viewCombo());
         const QTreeWidgetItem *node = tree()->selectedNode();
-        const qint32 id = treeSelectionId();
+        const qint32 id = TreeSelectionId(*this);
         if (id == 0 || !node)
             return;
-        const std::optional<GuardedDelete> deletion = GroupDeletion(groupTree(), id, node->text(0));
+        const std::optional<GuardedDelete> deletion = GroupDeletion(GroupTreeOf(*this), id, node->text(0));
         if (!deletion)
             return;
         const DeleteOutcome outcome = RunGuardedDelete(*deletion);
@@ -408,7 +432,7 @@ void PersonListF::cmdFind_Click()
         if (grid()->records().isOpen()) {
             const int row = FindInGrid(*grid()->model(), grid()->currentRow() - 1, m_lastSearchText);
             if (row >= 0) {
-                showRecordRow(row + 1);
+                ShowRecordRow(*this, row + 1);
                 return;
             }
         }
@@ -422,29 +446,11 @@ void PersonListF::cmdFind_Click()
         if (key == 0)
             return;
         const std::optional<RecordNode> place = NodeOfRecord(pbRegim, TreeSource, key);
-        if (!place || !selectRecordNode(*place))
+        if (!place || !SelectRecordNode(*this, *place))
             return;
         LoadNode();
         FormatGridHeader();
         if (const int row = grid()->rowOfKey(key))
-            showRecordRow(row);
+            ShowRecordRow(*this, row);
     });
-}
-
-bool PersonListF::selectRecordNode(const RecordNode &place)
-{
-    if (!place.byText)
-        return selectNodeByKey(place.key);
-    for (QTreeWidgetItemIterator node(tree()); *node; ++node) {
-        if ((*node)->text(0) == place.text)
-            return selectNodeByKey(ListTree::keyOf(*node));
-    }
-    return false;
-}
-
-void PersonListF::showRecordRow(int row)
-{
-    grid()->selectRow(row);
-    grid()->setTopRow(row);
-    ShowCount();
 }

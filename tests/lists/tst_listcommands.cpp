@@ -35,7 +35,7 @@ QString ItemBase()
 
 GroupTree Tree(const QString &source, const QString &baseQuery = ItemBase())
 {
-    return {source, QStringLiteral("select * from ") + source, baseQuery};
+    return {QStringLiteral("Material"), source, QStringLiteral("select * from ") + source, baseQuery};
 }
 
 qint32 AddGroupRow(const QString &table, const QString &name, qint32 parent = 0)
@@ -153,8 +153,7 @@ void TestListCommands::recordDelete()
     const DeleteOutcome outcome = RunGuardedDelete(*deletion);
     QCOMPARE(outcome.status, status);
     QCOMPARE(outcome.message, message);
-    QCOMPARE(Count(RecordTableOfKind(kind) + " where PKey=" + Key(key)),
-             status == DeleteStatus::Deleted ? 0 : 1);
+    QCOMPARE(Count(kind + " where PKey=" + Key(key)), status == DeleteStatus::Deleted ? 0 : 1);
 }
 
 void TestListCommands::userListDeletesNothing()

@@ -8,6 +8,7 @@
 #include "shell/DialogServices.h"
 #include "shell/EditorServices.h"
 
+#include <QDialog>
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QPushButton>
@@ -53,14 +54,15 @@ qint32 AddLocation(const QString &name, qint32 parent = 0)
 
 qint32 AddMovement(qint32 item, qint32 type, double quantity, qint32 from, qint32 to, qint32 company = 0)
 {
-    Execute(QStringLiteral("insert into MaterialAction (MaterialKey,TypeAct,DateAct,Quantity,Price,FromLocation,"
-                           "ToLocation,Company) values (%1,%2,'2024-03-05 00:00:00',%3,0,%4,%5,%6)")
-                .arg(item)
-                .arg(type)
-                .arg(quantity)
-                .arg(from)
-                .arg(to)
-                .arg(company));
+    Execute(
+        QStringLiteral("insert into MaterialAction (MaterialKey,TypeAct,DateAct,Quantity,Price,FromLocation,"
+                       "ToLocation,Company) values (%1,%2,'2024-03-05 00:00:00',%3,0,%4,%5,%6)")
+            .arg(item)
+            .arg(type)
+            .arg(quantity)
+            .arg(from)
+            .arg(to)
+            .arg(company));
     return LastKey("MaterialAction");
 }
 
@@ -166,15 +168,15 @@ void TestListCommandsWindow::deleteGuards_data()
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<bool>("deleted");
 
-    QTest::newRow("item with a movement") << "Material"
-                                          << "Categories"
-                                          << "gr" << Setup([] {
-                                                 const qint32 item = AddItem("Drill");
-                                                 AddMovement(item, 0, 2, 0, 0);
-                                                 return item;
-                                             })
-                                          << QStringList{"You can't delete. You have actions for this Material"}
-                                          << false;
+    QTest::newRow("item with a movement")
+        << "Material"
+        << "Categories"
+        << "gr" << Setup([] {
+               const qint32 item = AddItem("Drill");
+               AddMovement(item, 0, 2, 0, 0);
+               return item;
+           })
+        << QStringList{"You can't delete. You have actions for this Material"} << false;
     QTest::newRow("free item") << "Material"
                                << "Categories"
                                << "gr" << Setup([] { return AddItem("Drill"); }) << QStringList{} << true;
@@ -249,7 +251,8 @@ void TestListCommandsWindow::deleteRangeOfRows()
 
     QCOMPARE(list.names(), (QStringList{"A1", "A2", "A4", "A6", "A7"}));
     QCOMPARE(list.grid()->currentRow(), 3);
-    QCOMPARE(m_prompts->messageTexts().value(1), QString("You can't delete. You have actions for this Material"));
+    QCOMPARE(m_prompts->messageTexts().value(1),
+             QString("You can't delete. You have actions for this Material"));
 
     // No answer: No is the default, nothing is deleted.
     QTest::mouseClick(list.button("cmdDelete"), Qt::LeftButton);
@@ -313,12 +316,14 @@ void TestListCommandsWindow::deleteGroupRefusals()
     ListWindow list("Material");
     list.chooseView(view);
     if (id == 0)
-        id = NodeIdOfKey(ListTree::keyOf(list.tree()->findItems("A", Qt::MatchExactly | Qt::MatchRecursive).value(0)));
+        id = NodeIdOfKey(
+            ListTree::keyOf(list.tree()->findItems("A", Qt::MatchExactly | Qt::MatchRecursive).value(0)));
     QVERIFY(list.clickNode(Gr(id)));
 
     m_prompts->queueAnswer(PromptAnswer::Yes);
     QTest::mouseClick(list.button("cmdDeleteGroup"), Qt::LeftButton);
-    QCOMPARE(m_prompts->messageTexts(), (QStringList{"Are you sure you want to delete this record?", message}));
+    QCOMPARE(m_prompts->messageTexts(),
+             (QStringList{"Are you sure you want to delete this record?", message}));
     QVERIFY(list.tree()->node(Gr(id)));
     QCOMPARE(Count(list.window().TreeSource + " where GroupID=" + Key(id)), 1);
 }
