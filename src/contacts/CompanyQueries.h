@@ -1,5 +1,7 @@
 #pragma once
 
+#include "inventory/CatalogueQueries.h" // CompanyDisplayName
+
 #include <QString>
 #include <QtGlobal>
 
@@ -12,10 +14,6 @@ class RecordSet;
 
 // The company's row, updatable; no row for a missing key.
 void OpenCompanyRow(RecordSet &records, qint32 companyKey);
-
-// The name a company shows as a parent: FullName, or CompanyName when that is
-// empty. Nothing when the company does not exist.
-std::optional<QString> CompanyDisplayName(qint32 companyKey);
 
 // The key of the company row carrying the creation tag in UserRecord; 0 when
 // none does.

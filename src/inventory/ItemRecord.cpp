@@ -4,6 +4,7 @@
 #include "data/DataOperations.h"
 #include "data/RecordFunctions.h"
 #include "data/Values.h"
+#include "inventory/CatalogueQueries.h"
 #include "inventory/FindOrCreate.h"
 #include "inventory/ItemQueries.h"
 #include "inventory/StockQueries.h"
@@ -69,7 +70,7 @@ ItemForm ItemRecord::form() const
     shown.manufacturer = Long(m_row, QStringLiteral("Manufacturer"));
     shown.vendor = Long(m_row, QStringLiteral("Vendor"));
     if (shown.vendor > 0)
-        shown.vendorName = CompanyDisplayName(shown.vendor);
+        shown.vendorName = CompanyDisplayName(shown.vendor).value_or(QString());
     shown.barCode = Text(m_row, QStringLiteral("BarCode"));
     shown.referenceNo = Text(m_row, QStringLiteral("MaterialID"));
     const QVariant warranty = NullDateToday(m_row.value(QStringLiteral("Warranty")));

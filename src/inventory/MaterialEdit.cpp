@@ -575,7 +575,7 @@ void MaterialEdit::chooseVendor()
                                                                    TwipsToPixelsX(kPickerOffsetTwips, this)));
     if (chosen > 0) {
         try {
-            const QString name = CompanyDisplayName(chosen);
+            const QString name = CompanyDisplayName(chosen).value_or(QString());
             if (!name.isEmpty()) {
                 m_vendor->setText(name);
                 m_vendorKey = chosen;

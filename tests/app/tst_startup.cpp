@@ -81,6 +81,7 @@ private Q_SLOTS:
     void templateSteps_data();
     void templateSteps();
     void newDatabaseLogsInSilently();
+    void itemEditorsOpenInTheMainWindow();
     void listDialogsAreInstalled();
     void missingDatabaseRunsNew_data();
     void missingDatabaseRunsNew();
@@ -170,8 +171,15 @@ void TestStartup::newDatabaseLogsInSilently()
     QCOMPARE(users.value(QStringLiteral("UserName")).toString(), QStringLiteral("admin"));
     QCOMPARE(users.value(QStringLiteral("Status")).toInt(), 0);
     QCOMPARE(CurrentUser.UserKey, users.value(QStringLiteral("PKey")).toInt());
+}
 
-    // Item editors open as child windows of the main window.
+void TestStartup::itemEditorsOpenInTheMainWindow()
+{
+    TestHome::copyTemplate(QStringLiteral("basestk.ddb"), QStringLiteral("basestk.ddb"));
+    TestHome::copyTemplate(QStringLiteral("stocklan.ddb"), QStringLiteral("stocklan.ddb"));
+    ScriptedPrompts prompts;
+    std::unique_ptr<MainForm1> main(StartStocklane());
+    QVERIFY(main);
     EditorRequest request;
     OpenEditor(QStringLiteral("Material"), request);
     int editors = 0;
