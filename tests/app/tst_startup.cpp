@@ -182,10 +182,28 @@ void TestStartup::itemEditorsOpenInTheMainWindow()
     QVERIFY(main);
     EditorRequest request;
     OpenEditor(QStringLiteral("Material"), request);
-    int editors = 0;
-    for (QMdiSubWindow *window : main->mdiArea()->subWindowList())
-        editors += qobject_cast<MaterialEdit *>(window->widget()) ? 1 : 0;
-    QCOMPARE(editors, 1);
+    const auto openEditors = [&main] {
+        QList<MaterialEdit *> editors;
+        for (QMdiSubWindow *window : main->mdiArea()->subWindowList()) {
+            if (auto *editor = qobject_cast<MaterialEdit *>(window->widget()))
+                editors << editor;
+        }
+        return editors;
+    };
+    QCOMPARE(openEditors().size(), 1);
+
+    // Saved, it closes and hands the new item to the open item list.
+    MaterialEdit *editor = openEditors().first();
+    QTest::keyClicks(editor->findChild<QLineEdit *>(QStringLiteral("txtMaterialName")),
+                     QStringLiteral("Saw"));
+    prompts.queueAnswer(PromptAnswer::No); // no initial receiving
+    QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    QTRY_VERIFY(openEditors().isEmpty());
+    QVERIFY(prompts.allScriptsUsed());
+    QCOMPARE(prompts.messages().size(), 1);
+    RecordSet items;
+    OpenQuery(items, QStringLiteral("select MaterialName from Material"));
+    QCOMPARE(items.recordCount(), 1);
 }
 
 void TestStartup::listDialogsAreInstalled()
