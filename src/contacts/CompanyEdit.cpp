@@ -6,6 +6,7 @@
 #include "contacts/CompletionTyping.h"
 #include "data/CurrentUser.h"
 #include "data/DataError.h"
+#include "data/RecordFunctions.h"
 #include "data/Values.h"
 #include "inventory/CatalogueQueries.h"
 #include "inventory/EntryLists.h"

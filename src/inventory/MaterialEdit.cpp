@@ -1,6 +1,7 @@
 #include "inventory/MaterialEdit.h"
 
 #include "data/DataError.h"
+#include "data/RecordFunctions.h"
 #include "data/Values.h"
 #include "inventory/CatalogueQueries.h"
 #include "inventory/EntryLists.h"
