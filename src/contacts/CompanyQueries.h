@@ -1,7 +1,5 @@
 #pragma once
 
-#include "inventory/CatalogueQueries.h" // CompanyDisplayName
-
 #include <QString>
 #include <QtGlobal>
 

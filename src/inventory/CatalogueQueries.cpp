@@ -122,19 +122,6 @@ QList<ListEntry> CompanyEntries()
     return entries;
 }
 
-std::optional<QString> CompanyDisplayName(qint32 companyKey)
-{
-    if (companyKey <= 0)
-        return std::nullopt;
-    RecordSet records;
-    OpenQuery(records, QStringLiteral("select CompanyName,FullName from Company where PKey=") +
-                           QString::number(companyKey));
-    if (records.eof())
-        return std::nullopt;
-    const QString fullName = Text(records.value(QStringLiteral("FullName")));
-    return fullName.isEmpty() ? Text(records.value(QStringLiteral("CompanyName"))) : fullName;
-}
-
 QList<ListEntry> ItemEntries()
 {
     RecordSet records;

@@ -47,10 +47,5 @@ QString LocationPath(qint32 locationKey);
 // empty.
 QList<ListEntry> CompanyEntries();
 
-// The name one company is shown by: FullName, or CompanyName when that is
-// empty. Nothing for a key of 0 or less (without a query) or a company that
-// does not exist.
-std::optional<QString> CompanyDisplayName(qint32 companyKey);
-
 // Every item by name.
 QList<ListEntry> ItemEntries();

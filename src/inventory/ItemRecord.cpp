@@ -4,7 +4,6 @@
 #include "data/DataOperations.h"
 #include "data/RecordFunctions.h"
 #include "data/Values.h"
-#include "inventory/CatalogueQueries.h"
 #include "inventory/FindOrCreate.h"
 #include "inventory/ItemQueries.h"
 #include "inventory/StockQueries.h"
