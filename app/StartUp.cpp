@@ -6,6 +6,7 @@
 #include "data/CurrentUser.h"
 #include "data/DataOperations.h"
 #include "data/StockFigures.h"
+#include "inventory/MaterialEditors.h"
 #include "inventory/frmLocation.h"
 #include "inventory/frmMatAction.h"
 #include "inventory/frmNew.h"
@@ -104,6 +105,7 @@ MainForm1 *StartStocklane()
     // Placed before it is first shown, so a window manager keeps the position.
     mainWindow->restorePlacement();
     InstallEditorOpeners(QStringLiteral("Company"), CompanyEditorOpeners(mainWindow->mdiArea()));
+    InstallEditorOpeners(QStringLiteral("Material"), MaterialEditorOpeners(mainWindow->mdiArea()));
     mainWindow->show();
     if (!mainWindow->load()) {
         delete mainWindow;

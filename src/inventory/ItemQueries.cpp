@@ -1,7 +1,6 @@
 #include "inventory/ItemQueries.h"
 
 #include "data/DataOperations.h"
-#include "data/OnHandQueries.h"
 #include "data/RecordSet.h"
 #include "data/Values.h"
 #include "inventory/CatalogueQueries.h"
@@ -34,7 +33,12 @@ QString OnHandTotalSql(qint32 itemKey)
 
 QString OnHandByLocationSql(qint32 itemKey)
 {
-    return QStringLiteral("select Location.GroupID,") + OnLocationSum() +
+    // Summed from the movements: what arrived at each location, plus what
+    // left or was shipped from there.
+    const QString onLocation =
+        QStringLiteral("iif(isnull(MaterialLocation.To_Location),0,MaterialLocation.To_Location)"
+                       "+iif(isnull(MaterialLocfrom.From_Location),0,MaterialLocfrom.From_Location)");
+    return QStringLiteral("select Location.GroupID,") + onLocation +
            QStringLiteral(" As On_Location from (Location ") +
            QStringLiteral(
                " LEFT JOIN [SELECT Sum(MaterialAction.Quantity) AS To_Location, "
@@ -48,7 +52,7 @@ QString OnHandByLocationSql(qint32 itemKey)
            Key(itemKey) +
            QStringLiteral(" GROUP BY MaterialAction.FromLocation]. AS MaterialLocfrom ON Location.GroupID = "
                           "MaterialLocfrom.FromLocation") +
-           QStringLiteral(" where ") + OnLocationSum() + QStringLiteral(" <> 0");
+           QStringLiteral(" where ") + onLocation + QStringLiteral(" <> 0");
 }
 
 QString ItemHistorySql(const QString &historyQuery, qint32 itemKey)

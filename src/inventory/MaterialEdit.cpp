@@ -10,6 +10,8 @@
 #include "inventory/frmMatAction.h"
 #include "lists/PersonListF.h"
 #include "reports/EditGrid.h"
+#include "reports/PrinterControl.h"
+#include "reports/RecordCard.h"
 #include "settings/ProgramFolder.h"
 #include "settings/SettingsFile.h"
 #include "shell/FormFont.h"
@@ -29,6 +31,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -619,11 +622,52 @@ void MaterialEdit::printClicked()
         printCard();
         return;
     }
-    // PRINTING-PENDING: the grid report lands with the reports library.
+    const HistoryPage &history = History(page);
+    EditGrid *grid = m_grids[page];
+    grid->Total = history.printTotal;
+    grid->PreviewGrid(history.titleHead + m_name->text().trimmed() + history.titleTail);
 }
 
 void MaterialEdit::printCard()
 {
+    QPrinter &printer = ProgramPrinter();
+    const QPageLayout::Orientation orientation = printer.pageLayout().orientation();
+    int step = 0;
+    try {
+        step = 1;
+        RecordCard card(m_name->text().trimmed());
+        step = 2;
+        card.addRow();
+        card.addPair(QStringLiteral("On Hand"), m_onHand->text(), RecordCard::kNumberWidth);
+        card.addPair(QStringLiteral(" Unit"), m_unit->text());
+        card.addPair(QStringLiteral("Cost"), m_cost->text(), RecordCard::kNumberWidth);
+        step = 3;
+        card.addRow();
+        card.addPair(QStringLiteral("Sales price"), m_salesPrice->text(), RecordCard::kNumberWidth);
+        card.addPair(QStringLiteral("Category"), m_category->currentText());
+        step = 4;
+        card.addRow();
+        card.addPair(QStringLiteral("Type"), m_type->currentText());
+        card.addPair(QStringLiteral("Vendor"), m_vendor->text());
+        step = 5;
+        card.addRow();
+        card.addPair(QStringLiteral(" Description"), m_description->text());
+        card.addPair(QStringLiteral("Bar code"), m_barCode->text());
+        step = 6;
+        card.addFooterHeading(QStringLiteral("Notes"));
+        for (const QString &line : m_notes->toPlainText().split(QLatin1Char('\n')))
+            card.addFooterText(line, 4000);
+        step = 7;
+        card.show(this);
+    } catch (const std::exception &) {
+        ShowMessage(QStringLiteral("Error point #") + QString::number(step));
+        printer.setPageOrientation(orientation);
+        try {
+            ShowDbErrors();
+        } catch (const DataError &) {
+            // No database error behind this failure.
+        }
+    }
 }
 
 // --- Saving and closing ---------------------------------------------------------------

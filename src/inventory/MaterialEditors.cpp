@@ -4,8 +4,10 @@
 #include "shell/Prompts.h"
 #include "shell/RecordWidgets.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 namespace {
 
@@ -48,4 +50,18 @@ EditorOutcome RunMaterialEdit(const EditorRequest &request, QWidget *parent)
     SetInputs(editor, request);
     ShowModal(editor);
     return {editor.pbOk, editor.pbTekKey, editor.pbCategory, editor.pbType};
+}
+
+EditorOpeners MaterialEditorOpeners(QMdiArea *area)
+{
+    const QPointer<QMdiArea> target(area);
+    EditorOpeners openers;
+    openers.open = [target](const EditorRequest &request) {
+        if (target)
+            OpenMaterialEdit(target, request);
+    };
+    openers.runModal = [](const EditorRequest &request) {
+        return RunMaterialEdit(request, QApplication::activeWindow());
+    };
+    return openers;
 }

@@ -16,3 +16,7 @@ MaterialEdit *OpenMaterialEdit(QMdiArea *area, const EditorRequest &request);
 
 // Shows an editor of the requested item modally and reports what it saved.
 EditorOutcome RunMaterialEdit(const EditorRequest &request, QWidget *parent = nullptr);
+
+// The two above as the openers of the kind "Material" (nothing opens once
+// the area is gone; the modal editor sits over the active window).
+EditorOpeners MaterialEditorOpeners(QMdiArea *area);

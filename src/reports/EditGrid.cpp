@@ -250,6 +250,11 @@ GridReportContents EditGrid::reportContents() const
     return contents;
 }
 
+void EditGrid::PreviewGrid(const QString &title, const QString &title2)
+{
+    ::PreviewGrid(reportContents(), title, title2, Total);
+}
+
 bool EditGrid::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_view && event->type() == QEvent::KeyPress) {

@@ -81,6 +81,9 @@ public:
     // What the grid report prints: every column with its caption, width,
     // field name and type, and every row after the header row.
     GridReportContents reportContents() const;
+    // Prints the grid through the grid report, totalling the report columns
+    // listed in Total.
+    void PreviewGrid(const QString &title, const QString &title2 = QString());
 
     QTableView *view() const { return m_view; }
 

@@ -5,6 +5,7 @@
 #include "data/CurrentUser.h"
 #include "data/DataOperations.h"
 #include "data/RecordSet.h"
+#include "inventory/MaterialEdit.h"
 #include "inventory/frmLocation.h"
 #include "inventory/frmMatAction.h"
 #include "inventory/frmNew.h"
@@ -12,6 +13,7 @@
 #include "settings/SettingsFile.h"
 #include "shell/AboutBox.h"
 #include "shell/DialogServices.h"
+#include "shell/EditorServices.h"
 #include "shell/HelpViewer.h"
 #include "shell/MainForm1.h"
 #include "shell/ReminderTimer.h"
@@ -79,6 +81,7 @@ private Q_SLOTS:
     void templateSteps_data();
     void templateSteps();
     void newDatabaseLogsInSilently();
+    void itemEditorsOpenInTheMainWindow();
     void listDialogsAreInstalled();
     void missingDatabaseRunsNew_data();
     void missingDatabaseRunsNew();
@@ -172,6 +175,39 @@ void TestStartup::newDatabaseLogsInSilently()
     QCOMPARE(users.value(QStringLiteral("UserName")).toString(), QStringLiteral("admin"));
     QCOMPARE(users.value(QStringLiteral("Status")).toInt(), 0);
     QCOMPARE(CurrentUser.UserKey, users.value(QStringLiteral("PKey")).toInt());
+}
+
+void TestStartup::itemEditorsOpenInTheMainWindow()
+{
+    TestHome::copyTemplate(QStringLiteral("basestk.ddb"), QStringLiteral("basestk.ddb"));
+    TestHome::copyTemplate(QStringLiteral("stocklan.ddb"), QStringLiteral("stocklan.ddb"));
+    ScriptedPrompts prompts;
+    std::unique_ptr<MainForm1> main(StartStocklane());
+    QVERIFY(main);
+    EditorRequest request;
+    OpenEditor(QStringLiteral("Material"), request);
+    const auto openEditors = [&main] {
+        QList<MaterialEdit *> editors;
+        for (QMdiSubWindow *window : main->mdiArea()->subWindowList()) {
+            if (auto *editor = qobject_cast<MaterialEdit *>(window->widget()))
+                editors << editor;
+        }
+        return editors;
+    };
+    QCOMPARE(openEditors().size(), 1);
+
+    // Saved, it closes and hands the new item to the open item list.
+    MaterialEdit *editor = openEditors().first();
+    QTest::keyClicks(editor->findChild<QLineEdit *>(QStringLiteral("txtMaterialName")),
+                     QStringLiteral("Saw"));
+    prompts.queueAnswer(PromptAnswer::No); // no initial receiving
+    QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    QTRY_VERIFY(openEditors().isEmpty());
+    QVERIFY(prompts.allScriptsUsed());
+    QCOMPARE(prompts.messages().size(), 1);
+    RecordSet items;
+    OpenQuery(items, QStringLiteral("select MaterialName from Material"));
+    QCOMPARE(items.recordCount(), 1);
 }
 
 void TestStartup::listDialogsAreInstalled()

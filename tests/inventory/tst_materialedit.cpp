@@ -5,6 +5,8 @@
 #include "inventory/MaterialEditors.h"
 #include "inventory/frmMatAction.h"
 #include "reports/EditGrid.h"
+#include "reports/ReportPreview.h"
+#include "reports/RptList.h"
 #include "settings/ProgramFolder.h"
 #include "settings/SettingsFile.h"
 #include "shell/Twips.h"
@@ -197,6 +199,7 @@ private Q_SLOTS:
     void blankShippingRowOpensANewShipping();
     void savedMovementIsFoundAgainAndRefreshesOnClose();
     void initialReceivingOpensTheReceiving();
+    void printsTheCardAndTheHistories();
     void openersKeepOneEditorPerItem();
 
 private:
@@ -875,6 +878,74 @@ void TestMaterialEdit::initialReceivingOpensTheReceiving()
     QCOMPARE(quantity, QStringLiteral("1"));
     QCOMPARE(price, QStringLiteral("7.50"));
     QCOMPARE(m_prompts->messages()[0].title, QStringLiteral("Save or not "));
+}
+
+void TestMaterialEdit::printsTheCardAndTheHistories()
+{
+    const qint32 item = AddItem(QStringLiteral(" Drill "), 5, 9);
+    Execute(
+        QStringLiteral("update Material set MUnit='pcs',BarCode='4711',Notes='first\nsecond' where PKey=%1")
+            .arg(item));
+    const qint32 store = AddLocation(QStringLiteral("Store"));
+    SetMovementPrice(AddMovement(item, 0, 10, 0, store), 2.5);
+    SetMovementPrice(AddMovement(item, 1, -2, store, 0), 9);
+    QList<RptList> reports;
+    for (int i = 0; i < 3; ++i) {
+        m_prompts->queueModal([&reports](QDialog &dialog) {
+            auto *preview = qobject_cast<ReportPreview *>(&dialog);
+            if (preview)
+                reports << preview->report();
+            return QDialog::Rejected;
+        });
+    }
+
+    Editor editor(item);
+    editor.click(QStringLiteral("cmdPrint"));
+    editor.showPage(1);
+    editor.click(QStringLiteral("cmdPrint"));
+    editor.showPage(3);
+    editor.click(QStringLiteral("cmdPrint"));
+    QCOMPARE(reports.size(), 3);
+
+    const RptList &card = reports[0];
+    QCOMPARE(card.title(), QStringLiteral("Drill"));
+    const QStringList pairs = {QStringLiteral("On Hand"),      QStringLiteral("8"),
+                               QStringLiteral(" Unit"),        QStringLiteral("pcs"),
+                               QStringLiteral("Cost"),         QStringLiteral("5.00"),
+                               QStringLiteral("Sales price"),  QStringLiteral("9.00"),
+                               QStringLiteral("Category"),     QString(),
+                               QStringLiteral("Type"),         QString(),
+                               QStringLiteral("Vendor"),       QString(),
+                               QStringLiteral(" Description"), QString(),
+                               QStringLiteral("Bar code"),     QStringLiteral("4711")};
+    for (int pair = 1; pair <= pairs.size() / 2; ++pair) {
+        const RptControl *caption = card.control(QStringLiteral("lblCard%1").arg(pair));
+        const RptControl *value = card.control(QStringLiteral("txtCard%1").arg(pair));
+        QVERIFY(caption && value);
+        QCOMPARE(caption->caption, pairs[2 * (pair - 1)]);
+        QCOMPARE(value->caption, pairs[2 * (pair - 1) + 1]);
+    }
+    QCOMPARE(card.control(QStringLiteral("txtCard1"))->width, 1700);
+    QCOMPARE(card.control(QStringLiteral("lblCard4"))->top,
+             card.control(QStringLiteral("txtCard1"))->top +
+                 card.control(QStringLiteral("txtCard1"))->height + 100);
+    QCOMPARE(card.control(QStringLiteral("lblFooter1"))->caption, QStringLiteral("Notes"));
+    QCOMPARE(card.control(QStringLiteral("lblFooter2"))->caption, QStringLiteral("first"));
+    QCOMPARE(card.control(QStringLiteral("lblFooter2"))->width, 4000);
+    QCOMPARE(card.control(QStringLiteral("lblFooter3"))->caption, QStringLiteral("second"));
+
+    const RptList &receiving = reports[1];
+    QCOMPARE(receiving.title(), QStringLiteral("Receiving  of the Drill"));
+    QVERIFY(receiving.total(1).visible);
+    QVERIFY(receiving.total(2).visible);
+    QCOMPARE(receiving.total(1).left, receiving.textBox(2).left);
+    QCOMPARE(receiving.total(2).left, receiving.textBox(4).left);
+    QVERIFY(!receiving.total(3).visible);
+    QCOMPARE(receiving.heading(1).caption, QStringLiteral("Date"));
+
+    QCOMPARE(reports[2].title(), QStringLiteral("Transfer  of the Drill between locations"));
+    QVERIFY(reports[2].total(1).visible);
+    QVERIFY(!reports[2].total(2).visible);
 }
 
 void TestMaterialEdit::openersKeepOneEditorPerItem()
