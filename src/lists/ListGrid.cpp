@@ -167,7 +167,31 @@ void ListGrid::FormatGridHeader(const ColumnTable &columns, bool locationsView, 
         writeCaption(fieldCount - 1, QStringLiteral("On Location"));
     LoadColumnWidths(this, widthsName);
     setColumnHidden(0, true);
+    markSizesStored();
     selectRow(1);
+}
+
+namespace {
+
+QList<int> SizesOf(const ListGrid *grid)
+{
+    QList<int> sizes;
+    for (int column = 0; column < grid->model()->columnCount(); ++column)
+        sizes << (grid->isColumnHidden(column) ? 0 : grid->columnWidth(column));
+    sizes << (grid->model()->rowCount() > 0 ? grid->rowHeight(0) : -1);
+    return sizes;
+}
+
+} // namespace
+
+bool ListGrid::sizesChangedSinceStored() const
+{
+    return SizesOf(this) != m_storedSizes;
+}
+
+void ListGrid::markSizesStored()
+{
+    m_storedSizes = SizesOf(this);
 }
 
 int ListGrid::dataRowCount() const

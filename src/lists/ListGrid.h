@@ -42,6 +42,12 @@ public:
     // widthsName and row 1 selected.
     void FormatGridHeader(const ColumnTable &columns, bool locationsView, const QString &widthsName);
 
+    // Whether a column width or the row height differs from what was last
+    // loaded from or saved to the width file; marking records the present
+    // sizes as saved. Saving unchanged sizes would only rewrite the file.
+    bool sizesChangedSinceStored() const;
+    void markSizesStored();
+
     int dataRowCount() const;
     int currentRow() const;
     // Makes the row current, selected across the visible columns.
@@ -110,5 +116,6 @@ private:
     bool m_dragArmed = false;
     int m_dragRow = -1; // view row painted red while dragged
     QPixmap m_dragIcon;
+    QList<int> m_storedSizes;
     friend class ListGridDelegate;
 };

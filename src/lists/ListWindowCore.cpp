@@ -214,7 +214,9 @@ void ListWindowCore::LoadNode()
         m_grid->showRecords(m_grid->SortClause);
         FormatGridHeader();
         ShowCount();
-        WriteSetting(SettingsFilePath(), listSection(), TreeSource, nodeKey);
+        // Rewriting the file with the value it holds would only cost a sync.
+        if (ReadSetting(SettingsFilePath(), listSection(), TreeSource, QString()) != nodeKey)
+            WriteSetting(SettingsFilePath(), listSection(), TreeSource, nodeKey);
     } catch (const std::exception &error) {
         ShowError(error);
     }
@@ -263,8 +265,10 @@ void ListWindowCore::storeViewAndNode()
 
 void ListWindowCore::saveColumnWidths()
 {
-    if (m_grid->records().isOpen())
-        SaveColumnWidths(m_grid, listSection());
+    if (!m_grid->records().isOpen() || !m_grid->sizesChangedSinceStored())
+        return;
+    SaveColumnWidths(m_grid, listSection());
+    m_grid->markSizesStored();
 }
 
 void ListWindowCore::rebuildBaseQuery()

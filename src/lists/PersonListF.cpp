@@ -41,7 +41,7 @@ constexpr double kGroupGap = 5;    // between the tree and the group buttons
 constexpr double kNavigatorBottom = 220;
 constexpr double kNavigatorRight = 500;
 constexpr double kSplitMinimum = 120; // the splitter's leftmost position
-constexpr double kDesignTreeWidth = 3000;
+constexpr double kDesignTreeWidth = 4000;
 
 const QColor kFilterOn(0, 255, 0);
 const QColor kFilterOff(192, 192, 192);
