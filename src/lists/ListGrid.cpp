@@ -141,7 +141,8 @@ void ListGrid::clearRecords()
     m_records.close();
 }
 
-void ListGrid::FormatGridHeader(const ColumnTable &columns, bool locationsView, const QString &widthsName)
+void ListGrid::FormatGridHeader(const ColumnTable &columns, bool locationsView, const QString &widthsName,
+                                bool specialHeaders)
 {
     setColumnHidden(0, true);
     const int fieldCount = m_model->columnCount();
@@ -154,16 +155,16 @@ void ListGrid::FormatGridHeader(const ColumnTable &columns, bool locationsView, 
     for (int column = 0; column < fieldCount; ++column) {
         const QString name = m_records.isOpen() ? m_records.fieldName(column) : QString();
         const qsizetype entry = columns.ColumnFields.indexOf(name);
-        if (name == QLatin1String("DateAct"))
+        if (specialHeaders && name == QLatin1String("DateAct"))
             writeCaption(column, QStringLiteral("Date"));
-        else if (name == QLatin1String("DateBack"))
+        else if (specialHeaders && name == QLatin1String("DateBack"))
             writeCaption(column, QStringLiteral("Date return"));
         else if (entry > 0 && !columns.caption(entry).isEmpty())
             writeCaption(column, columns.caption(entry));
-        else if (name == QLatin1String("Quantity"))
+        else if (specialHeaders && name == QLatin1String("Quantity"))
             writeCaption(column, name);
     }
-    if (locationsView && fieldCount > 1)
+    if (specialHeaders && locationsView && fieldCount > 1)
         writeCaption(fieldCount - 1, QStringLiteral("On Location"));
     LoadColumnWidths(this, widthsName);
     setColumnHidden(0, true);

@@ -36,11 +36,13 @@ public:
     // Shows nothing.
     void clearRecords();
 
-    // Header captions from the column table (the first equal field name),
-    // "Date" and "Date return" for DateAct and DateBack, "On Location" over
-    // the last column of the location view; bold. Then the stored widths of
-    // widthsName and row 1 selected.
-    void FormatGridHeader(const ColumnTable &columns, bool locationsView, const QString &widthsName);
+    // Header captions from the column table (the first equal field name);
+    // with specialHeaders also "Date" and "Date return" for DateAct and
+    // DateBack, "Quantity", and "On Location" over the last column of the
+    // location view; bold. Then the stored widths of widthsName and row 1
+    // selected.
+    void FormatGridHeader(const ColumnTable &columns, bool locationsView, const QString &widthsName,
+                          bool specialHeaders = true);
 
     // Whether a column width or the row height differs from what was last
     // loaded from or saved to the width file; marking records the present

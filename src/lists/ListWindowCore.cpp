@@ -76,14 +76,14 @@ void ListWindowCore::attachWidgets(QWidget *window, ListTree *tree, ListGrid *gr
     m_navigator = navigator;
 }
 
-bool ListWindowCore::setUpKind(const QString &regim)
+bool ListWindowCore::setUpKind(const ListKind *kind)
 {
-    m_kind = ListKindOf(regim);
+    m_kind = kind;
     if (!m_kind)
         return false;
     TablePrefix = m_kind->TablePrefix;
     SectionWord = m_kind->SectionWord;
-    LoadColumnTable(regim, Columns, false);
+    LoadColumnTable(m_kind->regim, Columns, false);
     m_kindBase = m_kind->baseQuery(Columns);
     BaseQuery = m_kindBase.query;
     ShownFields = m_kindBase.ShownFields;
@@ -114,7 +114,7 @@ void ListWindowCore::SelectView()
         return;
     try {
         showGroupButtons(true);
-        if (m_kind->regim == QLatin1String("Material"))
+        if (m_kind->regim == QLatin1String("Material") && !m_kind->picker)
             LoadMaterialColumns(Columns, false);
         TreeSource = view->TreeSource;
         TreeCaption = view->TreeCaption;
@@ -128,7 +128,7 @@ void ListWindowCore::SelectView()
 
         BuildTree();
         if (IsRecordTree(TreeSource)) {
-            const QString category = ReadSetting(SettingsFilePath(), listSection(), kProjCategory, QString());
+            const QString category = ReadSetting(SettingsFilePath(), viewSection(), kProjCategory, QString());
             if (!category.isEmpty()) {
                 // A stored category that names nothing ends the view change.
                 if (!selectNodeByKey(category))
@@ -211,7 +211,8 @@ void ListWindowCore::LoadNode()
         if (!records.isOpen())
             return;
         m_grid->records() = std::move(records);
-        m_grid->showRecords(m_grid->SortClause);
+        // The picker does not sort a new node as the last header click did.
+        m_grid->showRecords(m_kind->picker ? QString() : m_grid->SortClause);
         FormatGridHeader();
         ShowCount();
         // Rewriting the file with the value it holds would only cost a sync.
@@ -224,12 +225,13 @@ void ListWindowCore::LoadNode()
 
 void ListWindowCore::FormatGridHeader()
 {
-    m_grid->FormatGridHeader(Columns, TreeSource == QLatin1String("Location"), listSection());
+    m_grid->FormatGridHeader(Columns, TreeSource == QLatin1String("Location"), listSection(),
+                             !m_kind->picker);
 }
 
 void ListWindowCore::ShowCount()
 {
-    m_navigator->ShowCount();
+    m_navigator->ShowCount(!m_kind || !m_kind->picker);
     const int row = m_grid->currentRow();
     showCellText(row > 0 ? m_grid->cellText(row, 1) : QString());
 }
@@ -259,7 +261,7 @@ void ListWindowCore::storeViewAndNode()
         WriteSetting(settings, listSection(), TreeSource, m_selectedNodeKey);
     if (TreeSource == QLatin1String("Project") || TreeSource == QLatin1String("Person") ||
         TreeSource == QLatin1String("Company"))
-        WriteSetting(settings, listSection(), kProjCategory,
+        WriteSetting(settings, viewSection(), kProjCategory,
                      ListTree::EnclosingCategoryKey(m_tree->node(m_selectedNodeKey)));
 }
 

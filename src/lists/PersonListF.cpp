@@ -4,6 +4,7 @@
 #include "ListGrid.h"
 #include "ListNavigator.h"
 #include "ListOptions.h"
+#include "ListSidePanel.h"
 #include "ListTree.h"
 #include "access/Login.h"
 #include "data/DataOperations.h"
@@ -37,10 +38,8 @@ namespace {
 constexpr double kEdge = 20;       // tree left, tops of the panels
 constexpr double kGridRight = 50;  // between the grid and the window's right edge
 constexpr double kGridBottom = 10; // between the grid and the status bar
-constexpr double kGroupGap = 5;    // between the tree and the group buttons
 constexpr double kNavigatorBottom = 220;
 constexpr double kNavigatorRight = 500;
-constexpr double kSplitMinimum = 120; // the splitter's leftmost position
 constexpr double kDesignTreeWidth = 4000;
 
 const QColor kFilterOn(0, 255, 0);
@@ -56,14 +55,6 @@ QList<QPointer<PersonListF>> &OpenWindows()
 {
     static QList<QPointer<PersonListF>> windows;
     return windows;
-}
-
-void PaintBackground(QWidget *widget, const QColor &colour, QPalette::ColorRole role = QPalette::Window)
-{
-    QPalette colours = widget->palette();
-    colours.setColor(role, colour);
-    widget->setPalette(colours);
-    widget->setAutoFillBackground(true);
 }
 
 } // namespace
@@ -149,47 +140,15 @@ void PersonListF::buildControls()
     outer->addWidget(m_splitter, 1);
 
     // Left: the view combo, the tree, the group buttons.
-    auto *left = new QWidget(m_splitter);
-    left->setObjectName(QStringLiteral("pctTree"));
-    left->setMinimumWidth(TwipsToPixelsX(kSplitMinimum, this));
-    auto *leftColumn = new QVBoxLayout(left);
-    leftColumn->setContentsMargins(TwipsToPixelsX(kEdge, this), TwipsToPixelsY(kEdge, this), 0,
-                                   TwipsToPixelsY(kGroupGap, this));
-    leftColumn->setSpacing(0);
-    m_viewPanel = new QWidget(left);
-    m_viewPanel->setObjectName(QStringLiteral("picGroup"));
-    auto *viewRow = new QHBoxLayout(m_viewPanel);
-    viewRow->setContentsMargins(0, 0, 0, 0);
-    auto *viewCombo = new QComboBox(m_viewPanel);
-    viewCombo->setObjectName(QStringLiteral("cmbGroup"));
-    viewCombo->setToolTip(QStringLiteral("Show only department or group"));
-    viewCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    viewCombo->setMinimumContentsLength(4);
-    viewRow->addWidget(viewCombo);
-    leftColumn->addWidget(m_viewPanel);
-    auto *tree = new ListTree(left);
-    tree->setExpandsOnDoubleClick(false);
-    leftColumn->addWidget(tree, 1);
-    leftColumn->addSpacing(TwipsToPixelsY(kGroupGap, this));
-    m_groupButtons = new QWidget(left);
-    m_groupButtons->setObjectName(QStringLiteral("pctButtonGroup2"));
-    auto *groupRow = new QHBoxLayout(m_groupButtons);
-    groupRow->setContentsMargins(0, 0, 0, 0);
-    const auto addGroupButton = [this, groupRow](const char *name, const QString &caption,
-                                                 void (PersonListF::*command)()) {
-        auto *button = new QToolButton(m_groupButtons);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setText(caption);
-        button->setToolTip(caption);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        connect(button, &QToolButton::clicked, this, [this, command] { (this->*command)(); });
-        groupRow->addWidget(button);
-    };
-    addGroupButton("cmdNewGroup", QStringLiteral("New Group"), &PersonListF::cmdNewGroup_Click);
-    addGroupButton("cmdEditGroup", QStringLiteral("Rename Group"), &PersonListF::cmdEditGroup_Click);
-    addGroupButton("cmdDeleteGroup", QStringLiteral("Delete Group"), &PersonListF::cmdDeleteGroup_Click);
-    leftColumn->addWidget(m_groupButtons);
+    m_side = new ListSidePanel(m_splitter);
+    for (const auto &[name, command] : {std::pair{"cmdNewGroup", &PersonListF::cmdNewGroup_Click},
+                                        std::pair{"cmdEditGroup", &PersonListF::cmdEditGroup_Click},
+                                        std::pair{"cmdDeleteGroup", &PersonListF::cmdDeleteGroup_Click}}) {
+        connect(m_side->groupButton(name), &QToolButton::clicked, this,
+                [this, groupCommand = command] { (this->*groupCommand)(); });
+    }
+    ListTree *tree = m_side->tree();
+    QComboBox *viewCombo = m_side->viewCombo();
 
     // Right: the command bar above the grid.
     auto *right = new QWidget(m_splitter);
@@ -297,9 +256,7 @@ void PersonListF::applyKindLook()
         look.background.isValid() ? look.background : ColourOfValue(ColourByName(look.backgroundName));
     PaintBackground(this, background);
     PaintBackground(m_splitter, background);
-    PaintBackground(m_viewPanel, background);
-    PaintBackground(m_groupButtons, background);
-    PaintBackground(viewCombo(), background, QPalette::Button);
+    m_side->setBackground(background);
     // The grid's empty area; the cells stay white.
     PaintBackground(grid()->viewport(), background, QPalette::Base);
 }
@@ -311,7 +268,7 @@ bool PersonListF::loadWindow()
     setLoaded(false);
     if (!RequireLogin())
         return false;
-    if (!setUpKind(pbRegim))
+    if (!setUpKind(ListKindOf(pbRegim)))
         return false;
     applyKindLook();
     ApplyFormFont(*this, false);
@@ -478,7 +435,7 @@ QString PersonListF::viewSection() const
 
 void PersonListF::showGroupButtons(bool shown)
 {
-    m_groupButtons->setVisible(shown);
+    m_side->groupButtons()->setVisible(shown);
 }
 
 void PersonListF::showNodeButtons(const NodeQuery &query)
