@@ -26,6 +26,7 @@ namespace {
 constexpr int kResizeMarginPixels = 4;
 constexpr double kArrowMarginTwips = 20;
 constexpr double kArrowTopTwips = 15;
+const QColor kUnfocusedHighlight(192, 192, 192);
 
 } // namespace
 
@@ -76,9 +77,10 @@ ListGrid::ListGrid(QWidget *parent) : QTableView(parent)
 
     // The selected row in light grey while the grid has no focus.
     QPalette colours = palette();
-    colours.setColor(QPalette::Inactive, QPalette::Highlight, QColor(192, 192, 192));
+    colours.setColor(QPalette::Inactive, QPalette::Highlight, kUnfocusedHighlight);
     colours.setColor(QPalette::Inactive, QPalette::HighlightedText, QColor(0, 0, 0));
     setPalette(colours);
+    focusOutEvent(nullptr);
 
     m_sortPanel = new QWidget(this);
     m_sortPanel->setObjectName(QStringLiteral("pctSort"));
@@ -429,6 +431,27 @@ void ListGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
 {
     QTableView::currentChanged(current, previous);
     Q_EMIT currentRowChanged();
+}
+
+void ListGrid::focusInEvent(QFocusEvent *event)
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::Active, QPalette::Highlight,
+                     QApplication::palette().color(QPalette::Highlight));
+    colours.setColor(QPalette::Active, QPalette::HighlightedText,
+                     QApplication::palette().color(QPalette::HighlightedText));
+    setPalette(colours);
+    QTableView::focusInEvent(event);
+}
+
+void ListGrid::focusOutEvent(QFocusEvent *event)
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::Active, QPalette::Highlight, kUnfocusedHighlight);
+    colours.setColor(QPalette::Active, QPalette::HighlightedText, QColor(0, 0, 0));
+    setPalette(colours);
+    if (event)
+        QTableView::focusOutEvent(event);
 }
 
 void ListGrid::scrollContentsBy(int dx, int dy)
