@@ -1,10 +1,18 @@
 #include "ListSidePanel.h"
 
+#include "ListKinds.h"
 #include "ListTree.h"
+#include "shell/RecordWidgets.h"
 #include "shell/Twips.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHash>
+#include <QSplitter>
+#include <QStyle>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,6 +31,49 @@ void PaintBackground(QWidget *widget, const QColor &colour, int role)
     colours.setColor(role < 0 ? QPalette::Window : static_cast<QPalette::ColorRole>(role), colour);
     widget->setPalette(colours);
     widget->setAutoFillBackground(true);
+}
+
+void ApplyKindLook(QWidget *window, QSplitter *splitter, ListSidePanel *side, QTableView *grid,
+                   const ListKind &kind)
+{
+    window->setWindowTitle(kind.caption);
+    window->setWindowIcon(ListPicture(kind.iconKey));
+    window->setProperty("helpTopic", kind.helpTopic);
+    const QColor background =
+        kind.background.isValid() ? kind.background : ColourOfValue(ColourByName(kind.backgroundName));
+    PaintBackground(window, background);
+    PaintBackground(splitter, background);
+    side->setBackground(background);
+    // The grid's empty area; its cells stay white.
+    PaintBackground(grid->viewport(), background, QPalette::Base);
+}
+
+void PaintFilterButton(QAbstractButton *button, bool inForce)
+{
+    QPalette colours = button->palette();
+    colours.setColor(QPalette::Button, inForce ? QColor(0, 255, 0) : QColor(192, 192, 192));
+    button->setPalette(colours);
+    button->setAutoFillBackground(true);
+}
+
+QIcon ListPicture(const QString &key)
+{
+    static const QHash<QString, QStyle::StandardPixmap> pictures = {
+        {QStringLiteral("const"), QStyle::SP_FileLinkIcon},
+        {QStringLiteral("user"), QStyle::SP_DirHomeIcon},
+        {QStringLiteral("dollar"), QStyle::SP_DriveFDIcon},
+        {QStringLiteral("enum"), QStyle::SP_FileDialogListView},
+        {QStringLiteral("product2"), QStyle::SP_DriveHDIcon},
+        {QStringLiteral("person"), QStyle::SP_DirHomeIcon},
+        {QStringLiteral("product"), QStyle::SP_DriveHDIcon},
+        {QStringLiteral("project"), QStyle::SP_FileDialogDetailedView},
+        {QStringLiteral("company"), QStyle::SP_ComputerIcon},
+        {QStringLiteral("lt"), QStyle::SP_ArrowLeft},
+    };
+    const auto picture = pictures.constFind(key);
+    if (picture == pictures.constEnd())
+        return QIcon();
+    return QApplication::style()->standardIcon(picture.value());
 }
 
 ListSidePanel::ListSidePanel(QWidget *parent) : QWidget(parent)

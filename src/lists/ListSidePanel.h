@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QWidget>
 
 class ListTree;
@@ -32,5 +33,23 @@ private:
     QWidget *m_groupButtons = nullptr;
 };
 
+struct ListKind;
+class QAbstractButton;
+class QSplitter;
+class QTableView;
+
 // Gives a widget a background colour of its own.
 void PaintBackground(QWidget *widget, const QColor &colour, int role = -1);
+
+// The look of a list window or picker of a kind: caption, icon, help topic
+// and the kind's colour on the window, the splitter, the side panel and the
+// grid's empty area.
+void ApplyKindLook(QWidget *window, QSplitter *splitter, ListSidePanel *side, QTableView *grid,
+                   const ListKind &kind);
+
+// The Filter button green while a filter is in force, light grey otherwise.
+void PaintFilterButton(QAbstractButton *button, bool inForce);
+
+// The picture of a key of the list pictures ("const", "user", "dollar",
+// "enum", "product2", "person", "product", "project", "company", "lt").
+QIcon ListPicture(const QString &key);

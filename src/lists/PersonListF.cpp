@@ -42,9 +42,6 @@ constexpr double kNavigatorBottom = 220;
 constexpr double kNavigatorRight = 500;
 constexpr double kDesignTreeWidth = 4000;
 
-const QColor kFilterOn(0, 255, 0);
-const QColor kFilterOff(192, 192, 192);
-
 std::function<void()> &EndProgramFunction()
 {
     static std::function<void()> endProgram;
@@ -89,22 +86,7 @@ void PersonListF::setEndProgramFunction(std::function<void()> endProgram)
 
 QIcon PersonListF::listPicture(const QString &key)
 {
-    static const QHash<QString, QStyle::StandardPixmap> pictures = {
-        {QStringLiteral("const"), QStyle::SP_FileLinkIcon},
-        {QStringLiteral("user"), QStyle::SP_DirHomeIcon},
-        {QStringLiteral("dollar"), QStyle::SP_DriveFDIcon},
-        {QStringLiteral("enum"), QStyle::SP_FileDialogListView},
-        {QStringLiteral("product2"), QStyle::SP_DriveHDIcon},
-        {QStringLiteral("person"), QStyle::SP_DirHomeIcon},
-        {QStringLiteral("product"), QStyle::SP_DriveHDIcon},
-        {QStringLiteral("project"), QStyle::SP_FileDialogDetailedView},
-        {QStringLiteral("company"), QStyle::SP_ComputerIcon},
-        {QStringLiteral("lt"), QStyle::SP_ArrowLeft},
-    };
-    const auto picture = pictures.constFind(key);
-    if (picture == pictures.constEnd())
-        return QIcon();
-    return QApplication::style()->standardIcon(picture.value());
+    return ListPicture(key);
 }
 
 // --- Controls ----------------------------------------------------------------------
@@ -190,7 +172,6 @@ void PersonListF::buildControls()
     // this program: their buttons stay hidden.
     for (const char *name : {"chkTimeSheet", "chkGantt", "chkGanttP"})
         addCommandButton(name, QString(), QString(), nullptr)->hide();
-    m_commandButtons.value(QStringLiteral("cmdFilter"))->setAutoFillBackground(true);
     commandRow->addStretch(1);
     rightColumn->addWidget(m_commandBar);
     auto *grid = new ListGrid(right);
@@ -248,17 +229,7 @@ QToolButton *PersonListF::commandButton(const char *name) const
 
 void PersonListF::applyKindLook()
 {
-    const ListKind &look = *kind();
-    setWindowTitle(look.caption);
-    setWindowIcon(listPicture(look.iconKey));
-    setProperty("helpTopic", look.helpTopic);
-    const QColor background =
-        look.background.isValid() ? look.background : ColourOfValue(ColourByName(look.backgroundName));
-    PaintBackground(this, background);
-    PaintBackground(m_splitter, background);
-    m_side->setBackground(background);
-    // The grid's empty area; the cells stay white.
-    PaintBackground(grid()->viewport(), background, QPalette::Base);
+    ApplyKindLook(this, m_splitter, m_side, grid(), *kind());
 }
 
 // --- Life cycle ----------------------------------------------------------------------
@@ -462,10 +433,7 @@ void PersonListF::showNodeText(const QString &text)
 
 void PersonListF::showFilterState(bool inForce)
 {
-    QToolButton *filter = commandButton("cmdFilter");
-    QPalette colours = filter->palette();
-    colours.setColor(QPalette::Button, inForce ? kFilterOn : kFilterOff);
-    filter->setPalette(colours);
+    PaintFilterButton(commandButton("cmdFilter"), inForce);
 }
 
 void PersonListF::showCellText(const QString &text)

@@ -45,9 +45,6 @@ constexpr double kDefaultHeight = 6000;
 constexpr double kDefaultWidth = 10000;
 constexpr double kDesignTreeWidth = 3000;
 
-const QColor kFilterOn(0, 255, 0);
-const QColor kFilterOff(192, 192, 192);
-
 double StoredLength(const QString &section, const QString &key, double defaultValue)
 {
     bool ok = false;
@@ -146,7 +143,6 @@ void PersonListM::buildControls()
     QPushButton *cancel =
         addCommandButton("cmdCancel", QStringLiteral("Close"), &PersonListM::cmdCancel_Click);
     cancel->setText(QStringLiteral("Close"));
-    commandButton("cmdFilter")->setAutoFillBackground(true);
     commandRow->addStretch(1);
     rightColumn->addWidget(m_commandBar);
 
@@ -188,16 +184,7 @@ void PersonListM::buildControls()
 
 void PersonListM::applyKindLook()
 {
-    const ListKind &look = *kind();
-    setWindowTitle(look.caption);
-    setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_FileDialogListView));
-    setProperty("helpTopic", look.helpTopic);
-    const QColor background =
-        look.background.isValid() ? look.background : ColourOfValue(ColourByName(look.backgroundName));
-    PaintBackground(this, background);
-    PaintBackground(m_splitter, background);
-    m_side->setBackground(background);
-    PaintBackground(grid()->viewport(), background, QPalette::Base);
+    ApplyKindLook(this, m_splitter, m_side, grid(), *kind());
 }
 
 QString PersonListM::pickerSection() const
@@ -292,10 +279,7 @@ void PersonListM::showNodeText(const QString &text)
 
 void PersonListM::showFilterState(bool inForce)
 {
-    QPushButton *filter = commandButton("cmdFilter");
-    QPalette colours = filter->palette();
-    colours.setColor(QPalette::Button, inForce ? kFilterOn : kFilterOff);
-    filter->setPalette(colours);
+    PaintFilterButton(commandButton("cmdFilter"), inForce);
 }
 
 bool PersonListM::selectRowOfKey(qint32 key)
