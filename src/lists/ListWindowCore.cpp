@@ -74,6 +74,22 @@ void ListWindowCore::attachWidgets(QWidget *window, ListTree *tree, ListGrid *gr
     m_grid = grid;
     m_viewCombo = viewCombo;
     m_navigator = navigator;
+
+    // The events both windows answer alike.
+    QObject::connect(viewCombo, &QComboBox::currentIndexChanged, window, [this] { SelectView(); });
+    QObject::connect(tree, &QTreeWidget::itemClicked, window, [this] { LoadNode(); });
+    QObject::connect(tree, &QTreeWidget::itemCollapsed, window, [this] { LoadNode(); });
+    QObject::connect(tree, &QTreeWidget::itemExpanded, window, [this](QTreeWidgetItem *node) {
+        if (IsCategoryNodeKey(ListTree::keyOf(node)))
+            ExpandCategory(node);
+    });
+    QObject::connect(tree, &QTreeWidget::itemDoubleClicked, window, [this] { treeDoubleClicked(); });
+    QObject::connect(grid, &ListGrid::headerPressed, window, [this](int column) {
+        if (m_grid->sortByColumn(column, ShownFields))
+            ShowCount();
+    });
+    QObject::connect(grid, &ListGrid::currentRowChanged, window, [this] { ShowCount(); });
+    QObject::connect(grid, &ListGrid::scrolled, window, [this] { m_navigator->raise(); });
 }
 
 bool ListWindowCore::setUpKind(const ListKind *kind)

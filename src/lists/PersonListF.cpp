@@ -197,14 +197,6 @@ void PersonListF::buildControls()
     auto *navigator = new ListNavigator(grid, this);
     attachWidgets(this, tree, grid, viewCombo, navigator);
 
-    connect(viewCombo, &QComboBox::currentIndexChanged, this, [this] { SelectView(); });
-    connect(tree, &QTreeWidget::itemClicked, this, [this] { treeClicked(); });
-    connect(tree, &QTreeWidget::itemCollapsed, this, [this] { LoadNode(); });
-    connect(tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) {
-        if (IsCategoryNodeKey(ListTree::keyOf(node)))
-            ExpandCategory(node);
-    });
-    connect(tree, &QTreeWidget::itemDoubleClicked, this, [this] { treeDoubleClicked(); });
     connect(tree, &ListTree::rowDropped, this, &PersonListF::TreeView1_DragDrop);
     tree->installEventFilter(this);
     connect(grid, &ListGrid::editRequested, this, &PersonListF::cmdEdit_Click);
@@ -212,14 +204,11 @@ void PersonListF::buildControls()
         if (index.isValid())
             gridDoubleClicked();
     });
-    connect(grid, &ListGrid::headerPressed, this, &PersonListF::headerPressed);
     connect(grid, &ListGrid::cellPressed, this, [this](int, int column) {
         const int row = this->grid()->currentRow();
         if (row > 0)
             showCellText(this->grid()->cellText(row, column));
     });
-    connect(grid, &ListGrid::currentRowChanged, this, [this] { ShowCount(); });
-    connect(grid, &ListGrid::scrolled, this, [this] { this->navigator()->raise(); });
 }
 
 QToolButton *PersonListF::commandButton(const char *name) const
@@ -458,12 +447,6 @@ void PersonListF::gridDoubleClicked()
         return;
     }
     cmdEdit_Click();
-}
-
-void PersonListF::headerPressed(int column)
-{
-    if (grid()->sortByColumn(column, ShownFields))
-        ShowCount();
 }
 
 void PersonListF::cmdOptions_Click()

@@ -83,7 +83,6 @@ private:
     void placeNavigator();
     void gridDoubleClicked();
     void treeClicked();
-    void headerPressed(int column);
     void cmdOptions_Click();
     void cmdHelp_Click();
     QToolButton *commandButton(const char *name) const;

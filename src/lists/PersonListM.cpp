@@ -160,26 +160,12 @@ void PersonListM::buildControls()
     ListTree *tree = m_side->tree();
     attachWidgets(this, tree, grid, m_side->viewCombo(), navigator);
 
-    connect(m_side->viewCombo(), &QComboBox::currentIndexChanged, this, [this] { SelectView(); });
-    connect(tree, &QTreeWidget::itemClicked, this, [this] { LoadNode(); });
-    connect(tree, &QTreeWidget::itemCollapsed, this, [this] { LoadNode(); });
-    connect(tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) {
-        if (IsCategoryNodeKey(ListTree::keyOf(node)))
-            ExpandCategory(node);
-    });
-    connect(tree, &QTreeWidget::itemDoubleClicked, this, [this] { treeDoubleClicked(); });
     connect(tree, &ListTree::rowDropped, this, &PersonListM::TreeView1_DragDrop);
     connect(grid, &ListGrid::editRequested, this, &PersonListM::cmdSelect_Click);
     connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
             cmdSelect_Click();
     });
-    connect(grid, &ListGrid::headerPressed, this, [this](int column) {
-        if (this->grid()->sortByColumn(column, ShownFields))
-            ShowCount();
-    });
-    connect(grid, &ListGrid::currentRowChanged, this, [this] { ShowCount(); });
-    connect(grid, &ListGrid::scrolled, this, [this] { this->navigator()->raise(); });
 }
 
 void PersonListM::applyKindLook()
