@@ -133,7 +133,8 @@ void TestStartup::newDatabaseLogsInSilently()
     QVERIFY(prompts.modalDialogs().isEmpty()); // no login dialog
     QVERIFY(CurrentUser.LoggedIn);
     QCOMPARE(main->datafile, TestHome::path(QStringLiteral("stocklan.mdb")));
-    QCOMPARE(main->windowTitle(), QStringLiteral("Stocklane"));
+    // The item list opens maximised, its caption joining the main window's.
+    QCOMPARE(main->windowTitle(), QStringLiteral("Stocklane - [Items]"));
 
     RecordSet users;
     OpenQuery(users, QStringLiteral("select * from users"));
