@@ -35,19 +35,6 @@ const QString kToCompany = QStringLiteral("To Company/Person");
 const QString kFromLocation = QStringLiteral("From Location");
 const QString kToLocation = QStringLiteral("To Location");
 
-template <typename T> T *Named(T *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
-QLabel *Caption(const QString &name, const QString &text, QWidget *buddy, QWidget *parent)
-{
-    auto *label = Named(new QLabel(text, parent), name);
-    label->setBuddy(buddy);
-    return label;
-}
-
 QDateEdit *DatePicker(const QString &name, QWidget *parent)
 {
     auto *picker = Named(new QDateEdit(parent), name);
@@ -55,11 +42,9 @@ QDateEdit *DatePicker(const QString &name, QWidget *parent)
     return picker;
 }
 
-QComboBox *EditableList(const QString &name, QWidget *parent)
+QComboBox *WideEditableList(const QString &name, QWidget *parent)
 {
-    auto *list = Named(new QComboBox(parent), name);
-    list->setEditable(true);
-    list->setInsertPolicy(QComboBox::NoInsert);
+    QComboBox *list = EditableList(name, parent);
     list->setMinimumContentsLength(28);
     return list;
 }
@@ -94,13 +79,13 @@ frmMatAction::frmMatAction(QWidget *parent)
     setModal(true);
 
     m_date = DatePicker(QStringLiteral("DTPicker1"), this);
-    m_material = EditableList(QStringLiteral("cmbMaterial"), this);
+    m_material = WideEditableList(QStringLiteral("cmbMaterial"), this);
     m_quantity = NumberBox(QStringLiteral("txtQty"), this);
     m_quantityUpDown = Named(new UpDownButtons(m_quantity, this), QStringLiteral("UpDown1"));
     m_price = NumberBox(QStringLiteral("txtPrice"), this);
     m_priceUpDown = Named(new UpDownButtons(m_price, this), QStringLiteral("UpDown2"));
-    m_source = EditableList(QStringLiteral("Combo1"), this);
-    m_destination = EditableList(QStringLiteral("Combo2"), this);
+    m_source = WideEditableList(QStringLiteral("Combo1"), this);
+    m_destination = WideEditableList(QStringLiteral("Combo2"), this);
     m_sourceLabel = Caption(QStringLiteral("Label4"), kFromLocation, m_source, this);
     m_destinationLabel = Caption(QStringLiteral("Label5"), kToLocation, m_destination, this);
     m_rent = Named(new QCheckBox(QStringLiteral("Rent"), this), QStringLiteral("chkRent"));

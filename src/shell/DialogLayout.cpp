@@ -1,7 +1,9 @@
 #include "DialogLayout.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -30,4 +32,19 @@ QPushButton *MakeDialogButton(QDialog &dialog, const QString &objectName, const 
     else
         button->setAutoDefault(false);
     return button;
+}
+
+QLabel *Caption(const QString &name, const QString &text, QWidget *buddy, QWidget *parent)
+{
+    auto *label = Named(new QLabel(text, parent), name);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QComboBox *EditableList(const QString &name, QWidget *parent)
+{
+    auto *list = Named(new QComboBox(parent), name);
+    list->setEditable(true);
+    list->setInsertPolicy(QComboBox::NoInsert);
+    return list;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
+class QComboBox;
 class QDialog;
+class QLabel;
 class QLayout;
 class QPushButton;
-class QString;
 class QWidget;
 
 // Lays out a dialog of fixed size: its fields above one row of buttons, the
@@ -17,3 +19,17 @@ void LayOutDialog(QDialog &dialog, QLayout *fields, const QList<QWidget *> &butt
 // Enter, the others never take that role.
 QPushButton *MakeDialogButton(QDialog &dialog, const QString &objectName, const QString &caption,
                               bool isDefault = false);
+
+// Gives a control its objectName and returns it.
+template <typename T> T *Named(T *widget, const QString &name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+// A caption with its objectName; its mnemonic focuses the buddy control.
+QLabel *Caption(const QString &name, const QString &text, QWidget *buddy, QWidget *parent);
+
+// A drop-down list that also takes typed text, which it never adds as an
+// entry.
+QComboBox *EditableList(const QString &name, QWidget *parent);

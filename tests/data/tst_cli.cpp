@@ -36,6 +36,8 @@ private Q_SLOTS:
     void init() { m_database = TestHome::copyTemplate(QStringLiteral("stocklan.mdb")); }
     void execThenSql();
     void perLocationQuery();
+    void sqlAsCsv();
+    void cellsStayOnOneLine();
     void failures_data();
     void failures();
 
@@ -91,6 +93,34 @@ void TestCli::perLocationQuery()
     QCOMPARE(lines, (QStringList{QStringLiteral("1\t6"), QStringLiteral("2\t1")}));
 }
 
+void TestCli::sqlAsCsv()
+{
+    QCOMPARE(RunCli({QStringLiteral("exec"), m_database,
+                     QStringLiteral("insert into Material (PKey, MaterialName, Cost, Warranty) values "
+                                    "(1, 'Bolt, \"M6\"', -0.5, '2026-01-31 00:00:00'), "
+                                    "(2, '-x', 12, '2026-02-01 08:30:00'), (3, 'Kühler\nneu', null, null)")})
+                 .exitCode,
+             0);
+    const CliRun run = RunCli({QStringLiteral("sql"), QStringLiteral("--csv"), m_database,
+                               QStringLiteral("select PKey, MaterialName, Cost, Warranty from Material "
+                                              "order by PKey")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("PKey,MaterialName,Cost,Warranty\r\n"
+                                     "1,\"Bolt, \"\"M6\"\"\",-0.5,2026-01-31\r\n"
+                                     "2,'-x,12,2026-02-01 08:30:00\r\n"
+                                     "3,\"Kühler\nneu\",,\r\n"));
+    QVERIFY(run.err.isEmpty());
+}
+
+void TestCli::cellsStayOnOneLine()
+{
+    const CliRun run = RunCli({QStringLiteral("sql"), m_database,
+                               QStringLiteral("select 'a' || char(0) || 'b' as v, "
+                                              "'c\\d' || char(9) || 'e' || char(13, 10) || 'f' as w")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("v\tw\na\\0b\tc\\\\d\\te\\r\\nf\n"));
+}
+
 void TestCli::failures_data()
 {
     QTest::addColumn<QString>("command");
@@ -114,6 +144,13 @@ void TestCli::failures_data()
     QTest::newRow("unknown command") << "drop"
                                      << "stocklan.mdb"
                                      << "x";
+    QTest::newRow("60,000 parentheses") << "sql"
+                                        << "stocklan.mdb"
+                                        << "select " + QString(60000, u'(');
+    QTest::newRow("4,000 nested derived tables") << "sql"
+                                                 << "stocklan.mdb"
+                                                 << QStringLiteral("[select * from ").repeated(4000) +
+                                                        "Material" + QStringLiteral("]. AS t").repeated(4000);
 }
 
 void TestCli::failures()
@@ -131,6 +168,8 @@ void TestCli::failures()
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.out.isEmpty());
     QVERIFY2(!run.err.trimmed().isEmpty(), "one clear line on standard error");
+    if (command != QLatin1String("drop")) // the usage text takes several lines
+        QVERIFY2(!run.err.trimmed().contains(QLatin1Char('\n')), qPrintable(run.err));
     if (file == QLatin1String("missing.mdb"))
         QVERIFY(!QFile::exists(path));
 }
