@@ -7,6 +7,7 @@
 // never change the original.
 
 #include "BenchTable.h"
+#include "ListWindowBench.h"
 #include "ProgramQueries.h"
 #include "RawSqlite.h"
 #include "ResidentMemory.h"
@@ -22,7 +23,7 @@
 #include "lists/ColumnTable.h"
 #include "lists/ListQueries.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -261,6 +262,16 @@ public:
         row.target = BenchRow::Target::BelowRatio;
         row.targetRatio = 0.10;
         m_rows.push_back(row);
+    }
+
+    void measureListWindow()
+    {
+        ListWindowSubjects subjects;
+        subjects.largestCategory = m_subjects.category;
+        subjects.busiestLocation = m_subjects.busiestLocation;
+        subjects.listQueryMs = m_listQueryMs;
+        for (const BenchRow &row : MeasureListWindow(m_raw, m_runs, subjects))
+            m_rows.push_back(row);
     }
 
     void measureTreeOrder()
@@ -557,7 +568,10 @@ int Usage()
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
+    // The list window rows build the window offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     QStringList arguments = application.arguments().mid(1);
     if (arguments.isEmpty())
         return Usage();
@@ -628,6 +642,7 @@ int main(int argc, char **argv)
         benchmark.measureItemListMemory();
         benchmark.measureQueries();
         benchmark.measureInMemoryWork();
+        benchmark.measureListWindow();
         benchmark.measureTreeOrder();
         benchmark.measureSaves();
         Print(benchmark.table());

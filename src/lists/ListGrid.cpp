@@ -26,6 +26,7 @@ namespace {
 constexpr int kResizeMarginPixels = 4;
 constexpr double kArrowMarginTwips = 20;
 constexpr double kArrowTopTwips = 15;
+const QColor kUnfocusedHighlight(192, 192, 192);
 
 } // namespace
 
@@ -76,9 +77,10 @@ ListGrid::ListGrid(QWidget *parent) : QTableView(parent)
 
     // The selected row in light grey while the grid has no focus.
     QPalette colours = palette();
-    colours.setColor(QPalette::Inactive, QPalette::Highlight, QColor(192, 192, 192));
+    colours.setColor(QPalette::Inactive, QPalette::Highlight, kUnfocusedHighlight);
     colours.setColor(QPalette::Inactive, QPalette::HighlightedText, QColor(0, 0, 0));
     setPalette(colours);
+    focusOutEvent(nullptr);
 
     m_sortPanel = new QWidget(this);
     m_sortPanel->setObjectName(QStringLiteral("pctSort"));
@@ -141,7 +143,8 @@ void ListGrid::clearRecords()
     m_records.close();
 }
 
-void ListGrid::FormatGridHeader(const ColumnTable &columns, bool locationsView, const QString &widthsName)
+void ListGrid::FormatGridHeader(const ColumnTable &columns, bool locationsView, const QString &widthsName,
+                                bool specialHeaders)
 {
     setColumnHidden(0, true);
     const int fieldCount = m_model->columnCount();
@@ -154,20 +157,44 @@ void ListGrid::FormatGridHeader(const ColumnTable &columns, bool locationsView, 
     for (int column = 0; column < fieldCount; ++column) {
         const QString name = m_records.isOpen() ? m_records.fieldName(column) : QString();
         const qsizetype entry = columns.ColumnFields.indexOf(name);
-        if (name == QLatin1String("DateAct"))
+        if (specialHeaders && name == QLatin1String("DateAct"))
             writeCaption(column, QStringLiteral("Date"));
-        else if (name == QLatin1String("DateBack"))
+        else if (specialHeaders && name == QLatin1String("DateBack"))
             writeCaption(column, QStringLiteral("Date return"));
         else if (entry > 0 && !columns.caption(entry).isEmpty())
             writeCaption(column, columns.caption(entry));
-        else if (name == QLatin1String("Quantity"))
+        else if (specialHeaders && name == QLatin1String("Quantity"))
             writeCaption(column, name);
     }
-    if (locationsView && fieldCount > 1)
+    if (specialHeaders && locationsView && fieldCount > 1)
         writeCaption(fieldCount - 1, QStringLiteral("On Location"));
     LoadColumnWidths(this, widthsName);
     setColumnHidden(0, true);
+    markSizesStored();
     selectRow(1);
+}
+
+namespace {
+
+QList<int> SizesOf(const ListGrid *grid)
+{
+    QList<int> sizes;
+    for (int column = 0; column < grid->model()->columnCount(); ++column)
+        sizes << (grid->isColumnHidden(column) ? 0 : grid->columnWidth(column));
+    sizes << (grid->model()->rowCount() > 0 ? grid->rowHeight(0) : -1);
+    return sizes;
+}
+
+} // namespace
+
+bool ListGrid::sizesChangedSinceStored() const
+{
+    return SizesOf(this) != m_storedSizes;
+}
+
+void ListGrid::markSizesStored()
+{
+    m_storedSizes = SizesOf(this);
 }
 
 int ListGrid::dataRowCount() const
@@ -404,6 +431,27 @@ void ListGrid::currentChanged(const QModelIndex &current, const QModelIndex &pre
 {
     QTableView::currentChanged(current, previous);
     Q_EMIT currentRowChanged();
+}
+
+void ListGrid::focusInEvent(QFocusEvent *event)
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::Active, QPalette::Highlight,
+                     QApplication::palette().color(QPalette::Highlight));
+    colours.setColor(QPalette::Active, QPalette::HighlightedText,
+                     QApplication::palette().color(QPalette::HighlightedText));
+    setPalette(colours);
+    QTableView::focusInEvent(event);
+}
+
+void ListGrid::focusOutEvent(QFocusEvent *event)
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::Active, QPalette::Highlight, kUnfocusedHighlight);
+    colours.setColor(QPalette::Active, QPalette::HighlightedText, QColor(0, 0, 0));
+    setPalette(colours);
+    if (event)
+        QTableView::focusOutEvent(event);
 }
 
 void ListGrid::scrollContentsBy(int dx, int dy)

@@ -36,11 +36,19 @@ public:
     // Shows nothing.
     void clearRecords();
 
-    // Header captions from the column table (the first equal field name),
-    // "Date" and "Date return" for DateAct and DateBack, "On Location" over
-    // the last column of the location view; bold. Then the stored widths of
-    // widthsName and row 1 selected.
-    void FormatGridHeader(const ColumnTable &columns, bool locationsView, const QString &widthsName);
+    // Header captions from the column table (the first equal field name);
+    // with specialHeaders also "Date" and "Date return" for DateAct and
+    // DateBack, "Quantity", and "On Location" over the last column of the
+    // location view; bold. Then the stored widths of widthsName and row 1
+    // selected.
+    void FormatGridHeader(const ColumnTable &columns, bool locationsView, const QString &widthsName,
+                          bool specialHeaders = true);
+
+    // Whether a column width or the row height differs from what was last
+    // loaded from or saved to the width file; marking records the present
+    // sizes as saved. Saving unchanged sizes would only rewrite the file.
+    bool sizesChangedSinceStored() const;
+    void markSizesStored();
 
     int dataRowCount() const;
     int currentRow() const;
@@ -95,6 +103,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void scrollContentsBy(int dx, int dy) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void bindModel();
@@ -110,5 +120,6 @@ private:
     bool m_dragArmed = false;
     int m_dragRow = -1; // view row painted red while dragged
     QPixmap m_dragIcon;
+    QList<int> m_storedSizes;
     friend class ListGridDelegate;
 };

@@ -92,9 +92,30 @@ const ListKind *ListKindOf(const QString &regim)
     return nullptr;
 }
 
+const ListKind *PickerKindOf(const QString &regim)
+{
+    static const std::array<ListKind, 3> kinds = [] {
+        std::array<ListKind, 3> picked = {*ListKindOf(QStringLiteral("Company")),
+                                          *ListKindOf(QStringLiteral("Person")),
+                                          *ListKindOf(QStringLiteral("Material"))};
+        picked[0].viewIds = {1, 2, 3};
+        picked[1].viewIds = {1, 2, 3, 4};
+        picked[2].viewIds = {1, 2, 3, 4};
+        picked[2].caption = QStringLiteral("Materials");
+        for (ListKind &kind : picked)
+            kind.picker = true;
+        return picked;
+    }();
+    for (const ListKind &kind : kinds) {
+        if (kind.regim == regim)
+            return &kind;
+    }
+    return nullptr;
+}
+
 QString RootWord(const ListKind &kind)
 {
-    return kind.regim == QLatin1String("Material") ? QStringLiteral("Item") : kind.regim;
+    return kind.regim == QLatin1String("Material") && !kind.picker ? QStringLiteral("Item") : kind.regim;
 }
 
 QString RecordTableOf(const ListKind &kind)

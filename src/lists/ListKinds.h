@@ -27,13 +27,19 @@ struct ListKind
     bool hasTransfer = false;
     // The kind's base query; sets the shown fields.
     ListBaseQuery (*baseQuery)(const ColumnTable &table) = nullptr;
+    // The picker's form of the kind: its own views and captions, the column
+    // table fixed whatever the view.
+    bool picker = false;
 };
 
 // The kind of a pbRegim, or nullptr for a text that names none.
 const ListKind *ListKindOf(const QString &regim);
+// The kind as the picker offers it ("Company", "Person", "Material"), or
+// nullptr.
+const ListKind *PickerKindOf(const QString &regim);
 
-// "Item" for the item list, otherwise the kind itself: the word of the
-// trees' root captions.
+// "Item" for the item list, otherwise the kind itself (also in the item
+// picker): the word of the trees' root captions.
 QString RootWord(const ListKind &kind);
 
 // The record table a list of the kind edits ("Material", "Company",

@@ -45,10 +45,10 @@ ListNavigator::ListNavigator(ListGrid *grid, QWidget *parent) : QWidget(parent),
               &ListNavigator::moveLast);
 }
 
-void ListNavigator::ShowCount()
+void ListNavigator::ShowCount(bool scrollIntoView)
 {
     m_count->setText(m_grid->countText());
-    if (!m_count->text().isEmpty())
+    if (scrollIntoView && !m_count->text().isEmpty())
         m_grid->scrollCurrentRowIntoView();
 }
 

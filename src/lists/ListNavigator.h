@@ -16,8 +16,8 @@ public:
     ListNavigator(ListGrid *grid, QWidget *parent);
 
     // txtCount := "current/count" of the grid, scrolling the current row
-    // into view (ShowCount).
-    void ShowCount();
+    // into view when asked (ShowCount).
+    void ShowCount(bool scrollIntoView = true);
 
     void moveFirst();
     void movePrevious();

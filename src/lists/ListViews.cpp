@@ -66,7 +66,9 @@ std::optional<ListView> ListViewOf(const ListKind &kind, int viewId)
         break;
     case ViewCompanies:
         view = {viewId, IsKind(kind, "Material") ? QStringLiteral("Vendors") : QStringLiteral("Companies"),
-                kCompany, word + QStringLiteral("s by Vendors"), false};
+                kCompany,
+                word + (kind.picker ? QStringLiteral("s by Companies") : QStringLiteral("s by Vendors")),
+                false};
         break;
     case ViewProjects:
         view = {viewId, QStringLiteral("Projects"), kProject, kind.regim + QStringLiteral("s by Projects"),
@@ -296,4 +298,41 @@ void CreateLetterRows(RecordSet &letters, qint32 userKey)
     }
     SaveChanges(letters);
     letters.moveFirst();
+}
+
+QString RecordByKeyQuery(const QString &table, qint32 key)
+{
+    return QStringLiteral("select * from ") + table + QStringLiteral(" where PKey=") + Id(key);
+}
+
+bool RefileRecord(const QString &table, qint32 key, const QString &linkField, qint32 value)
+{
+    RecordSet record;
+    OpenQuery(record, RecordByKeyQuery(table, key));
+    if (!record.isOpen() || record.eof())
+        return false;
+    record.setValue(linkField, value);
+    SaveChanges(record);
+    return true;
+}
+
+QString SearchCondition(const RecordSet &shown, const QString &text)
+{
+    const QString pattern = QStringLiteral(" Like '%") + QuoteSql(text) + QStringLiteral("%' ");
+    QString condition;
+    for (int column = 1; column < shown.fieldCount(); ++column) {
+        const int type = static_cast<int>(shown.fieldType(column));
+        // Small integer, integer, single, double, currency and date.
+        const bool numeric = type >= 2 && type <= 7;
+        const QString name = shown.fieldName(column);
+        if (!condition.isEmpty())
+            condition += numeric ? QStringLiteral("  OR ") : QStringLiteral(" OR ");
+        condition += numeric ? QStringLiteral("str(") + name + QLatin1Char(')') + pattern : name + pattern;
+    }
+    return condition;
+}
+
+QString RecordCategoryQuery(const QString &table, qint32 key)
+{
+    return QStringLiteral("select categories from ") + table + QStringLiteral(" where PKey=") + Id(key);
 }

@@ -115,3 +115,20 @@ bool IsLetterTable(const QString &treeSource);
 // Adds the letters A to Z to an open, empty letter table and saves them;
 // throws DataError when the save fails.
 void CreateLetterRows(RecordSet &letters, qint32 userKey);
+
+// --- Records of a list ---------------------------------------------------------
+
+// "select * from " + table + " where PKey=" + key.
+QString RecordByKeyQuery(const QString &table, qint32 key);
+
+// Sets one link column of a record (its category or type) and saves it;
+// false when the record is not there. Throws DataError when the save fails.
+bool RefileRecord(const QString &table, qint32 key, const QString &linkField, qint32 value);
+
+// The picker's search over the shown fields of a result set: every field but
+// the key, numbers and dates through "str(", the text quoted for SQL. Empty
+// when the result has no field to search.
+QString SearchCondition(const RecordSet &shown, const QString &text);
+
+// "select categories from " + table + " where PKey=" + key.
+QString RecordCategoryQuery(const QString &table, qint32 key);

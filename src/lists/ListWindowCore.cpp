@@ -74,16 +74,32 @@ void ListWindowCore::attachWidgets(QWidget *window, ListTree *tree, ListGrid *gr
     m_grid = grid;
     m_viewCombo = viewCombo;
     m_navigator = navigator;
+
+    // The events both windows answer alike.
+    QObject::connect(viewCombo, &QComboBox::currentIndexChanged, window, [this] { SelectView(); });
+    QObject::connect(tree, &QTreeWidget::itemClicked, window, [this] { LoadNode(); });
+    QObject::connect(tree, &QTreeWidget::itemCollapsed, window, [this] { LoadNode(); });
+    QObject::connect(tree, &QTreeWidget::itemExpanded, window, [this](QTreeWidgetItem *node) {
+        if (IsCategoryNodeKey(ListTree::keyOf(node)))
+            ExpandCategory(node);
+    });
+    QObject::connect(tree, &QTreeWidget::itemDoubleClicked, window, [this] { treeDoubleClicked(); });
+    QObject::connect(grid, &ListGrid::headerPressed, window, [this](int column) {
+        if (m_grid->sortByColumn(column, ShownFields))
+            ShowCount();
+    });
+    QObject::connect(grid, &ListGrid::currentRowChanged, window, [this] { ShowCount(); });
+    QObject::connect(grid, &ListGrid::scrolled, window, [this] { m_navigator->raise(); });
 }
 
-bool ListWindowCore::setUpKind(const QString &regim)
+bool ListWindowCore::setUpKind(const ListKind *kind)
 {
-    m_kind = ListKindOf(regim);
+    m_kind = kind;
     if (!m_kind)
         return false;
     TablePrefix = m_kind->TablePrefix;
     SectionWord = m_kind->SectionWord;
-    LoadColumnTable(regim, Columns, false);
+    LoadColumnTable(m_kind->regim, Columns, false);
     m_kindBase = m_kind->baseQuery(Columns);
     BaseQuery = m_kindBase.query;
     ShownFields = m_kindBase.ShownFields;
@@ -114,7 +130,7 @@ void ListWindowCore::SelectView()
         return;
     try {
         showGroupButtons(true);
-        if (m_kind->regim == QLatin1String("Material"))
+        if (m_kind->regim == QLatin1String("Material") && !m_kind->picker)
             LoadMaterialColumns(Columns, false);
         TreeSource = view->TreeSource;
         TreeCaption = view->TreeCaption;
@@ -128,7 +144,7 @@ void ListWindowCore::SelectView()
 
         BuildTree();
         if (IsRecordTree(TreeSource)) {
-            const QString category = ReadSetting(SettingsFilePath(), listSection(), kProjCategory, QString());
+            const QString category = ReadSetting(SettingsFilePath(), viewSection(), kProjCategory, QString());
             if (!category.isEmpty()) {
                 // A stored category that names nothing ends the view change.
                 if (!selectNodeByKey(category))
@@ -211,10 +227,13 @@ void ListWindowCore::LoadNode()
         if (!records.isOpen())
             return;
         m_grid->records() = std::move(records);
-        m_grid->showRecords(m_grid->SortClause);
+        // The picker does not sort a new node as the last header click did.
+        m_grid->showRecords(m_kind->picker ? QString() : m_grid->SortClause);
         FormatGridHeader();
         ShowCount();
-        WriteSetting(SettingsFilePath(), listSection(), TreeSource, nodeKey);
+        // Rewriting the file with the value it holds would only cost a sync.
+        if (ReadSetting(SettingsFilePath(), listSection(), TreeSource, QString()) != nodeKey)
+            WriteSetting(SettingsFilePath(), listSection(), TreeSource, nodeKey);
     } catch (const std::exception &error) {
         ShowError(error);
     }
@@ -222,12 +241,13 @@ void ListWindowCore::LoadNode()
 
 void ListWindowCore::FormatGridHeader()
 {
-    m_grid->FormatGridHeader(Columns, TreeSource == QLatin1String("Location"), listSection());
+    m_grid->FormatGridHeader(Columns, TreeSource == QLatin1String("Location"), listSection(),
+                             !m_kind->picker);
 }
 
 void ListWindowCore::ShowCount()
 {
-    m_navigator->ShowCount();
+    m_navigator->ShowCount(!m_kind || !m_kind->picker);
     const int row = m_grid->currentRow();
     showCellText(row > 0 ? m_grid->cellText(row, 1) : QString());
 }
@@ -257,14 +277,16 @@ void ListWindowCore::storeViewAndNode()
         WriteSetting(settings, listSection(), TreeSource, m_selectedNodeKey);
     if (TreeSource == QLatin1String("Project") || TreeSource == QLatin1String("Person") ||
         TreeSource == QLatin1String("Company"))
-        WriteSetting(settings, listSection(), kProjCategory,
+        WriteSetting(settings, viewSection(), kProjCategory,
                      ListTree::EnclosingCategoryKey(m_tree->node(m_selectedNodeKey)));
 }
 
 void ListWindowCore::saveColumnWidths()
 {
-    if (m_grid->records().isOpen())
-        SaveColumnWidths(m_grid, listSection());
+    if (!m_grid->records().isOpen() || !m_grid->sizesChangedSinceStored())
+        return;
+    SaveColumnWidths(m_grid, listSection());
+    m_grid->markSizesStored();
 }
 
 void ListWindowCore::rebuildBaseQuery()

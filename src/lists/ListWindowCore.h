@@ -50,9 +50,9 @@ public:
     bool filterInForce() const { return m_filterInForce; }
 
     // --- Operations --------------------------------------------------------
-    // Sets up the kind: column table, base query, combo entries. False for a
-    // kind that is not known.
-    bool setUpKind(const QString &regim);
+    // Sets up the kind (ListKindOf or PickerKindOf): column table, base
+    // query, combo entries. False for nullptr.
+    bool setUpKind(const ListKind *kind);
     // Selects the stored view and runs SelectView.
     void restoreView();
     // Runs when the selected view changes.

@@ -4,6 +4,7 @@
 #include "ListGrid.h"
 #include "ListNavigator.h"
 #include "ListOptions.h"
+#include "ListSidePanel.h"
 #include "ListTree.h"
 #include "access/Login.h"
 #include "data/DataOperations.h"
@@ -38,14 +39,9 @@ namespace {
 constexpr double kEdge = 20;       // tree left, tops of the panels
 constexpr double kGridRight = 50;  // between the grid and the window's right edge
 constexpr double kGridBottom = 10; // between the grid and the status bar
-constexpr double kGroupGap = 5;    // between the tree and the group buttons
 constexpr double kNavigatorBottom = 220;
 constexpr double kNavigatorRight = 500;
-constexpr double kSplitMinimum = 120; // the splitter's leftmost position
-constexpr double kDesignTreeWidth = 3000;
-
-const QColor kFilterOn(0, 255, 0);
-const QColor kFilterOff(192, 192, 192);
+constexpr double kDesignTreeWidth = 4000;
 
 std::function<void()> &EndProgramFunction()
 {
@@ -57,14 +53,6 @@ QList<QPointer<PersonListF>> &OpenWindows()
 {
     static QList<QPointer<PersonListF>> windows;
     return windows;
-}
-
-void PaintBackground(QWidget *widget, const QColor &colour, QPalette::ColorRole role = QPalette::Window)
-{
-    QPalette colours = widget->palette();
-    colours.setColor(role, colour);
-    widget->setPalette(colours);
-    widget->setAutoFillBackground(true);
 }
 
 } // namespace
@@ -99,22 +87,7 @@ void PersonListF::setEndProgramFunction(std::function<void()> endProgram)
 
 QIcon PersonListF::listPicture(const QString &key)
 {
-    static const QHash<QString, QStyle::StandardPixmap> pictures = {
-        {QStringLiteral("const"), QStyle::SP_FileLinkIcon},
-        {QStringLiteral("user"), QStyle::SP_DirHomeIcon},
-        {QStringLiteral("dollar"), QStyle::SP_DriveFDIcon},
-        {QStringLiteral("enum"), QStyle::SP_FileDialogListView},
-        {QStringLiteral("product2"), QStyle::SP_DriveHDIcon},
-        {QStringLiteral("person"), QStyle::SP_DirHomeIcon},
-        {QStringLiteral("product"), QStyle::SP_DriveHDIcon},
-        {QStringLiteral("project"), QStyle::SP_FileDialogDetailedView},
-        {QStringLiteral("company"), QStyle::SP_ComputerIcon},
-        {QStringLiteral("lt"), QStyle::SP_ArrowLeft},
-    };
-    const auto picture = pictures.constFind(key);
-    if (picture == pictures.constEnd())
-        return QIcon();
-    return QApplication::style()->standardIcon(picture.value());
+    return ListPicture(key);
 }
 
 // --- Controls ----------------------------------------------------------------------
@@ -150,47 +123,15 @@ void PersonListF::buildControls()
     outer->addWidget(m_splitter, 1);
 
     // Left: the view combo, the tree, the group buttons.
-    auto *left = new QWidget(m_splitter);
-    left->setObjectName(QStringLiteral("pctTree"));
-    left->setMinimumWidth(TwipsToPixelsX(kSplitMinimum, this));
-    auto *leftColumn = new QVBoxLayout(left);
-    leftColumn->setContentsMargins(TwipsToPixelsX(kEdge, this), TwipsToPixelsY(kEdge, this), 0,
-                                   TwipsToPixelsY(kGroupGap, this));
-    leftColumn->setSpacing(0);
-    m_viewPanel = new QWidget(left);
-    m_viewPanel->setObjectName(QStringLiteral("picGroup"));
-    auto *viewRow = new QHBoxLayout(m_viewPanel);
-    viewRow->setContentsMargins(0, 0, 0, 0);
-    auto *viewCombo = new QComboBox(m_viewPanel);
-    viewCombo->setObjectName(QStringLiteral("cmbGroup"));
-    viewCombo->setToolTip(QStringLiteral("Show only department or group"));
-    viewCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    viewCombo->setMinimumContentsLength(4);
-    viewRow->addWidget(viewCombo);
-    leftColumn->addWidget(m_viewPanel);
-    auto *tree = new ListTree(left);
-    tree->setExpandsOnDoubleClick(false);
-    leftColumn->addWidget(tree, 1);
-    leftColumn->addSpacing(TwipsToPixelsY(kGroupGap, this));
-    m_groupButtons = new QWidget(left);
-    m_groupButtons->setObjectName(QStringLiteral("pctButtonGroup2"));
-    auto *groupRow = new QHBoxLayout(m_groupButtons);
-    groupRow->setContentsMargins(0, 0, 0, 0);
-    const auto addGroupButton = [this, groupRow](const char *name, const QString &caption,
-                                                 void (PersonListF::*command)()) {
-        auto *button = new QToolButton(m_groupButtons);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setText(caption);
-        button->setToolTip(caption);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        connect(button, &QToolButton::clicked, this, [this, command] { (this->*command)(); });
-        groupRow->addWidget(button);
-    };
-    addGroupButton("cmdNewGroup", QStringLiteral("New Group"), &PersonListF::cmdNewGroup_Click);
-    addGroupButton("cmdEditGroup", QStringLiteral("Rename Group"), &PersonListF::cmdEditGroup_Click);
-    addGroupButton("cmdDeleteGroup", QStringLiteral("Delete Group"), &PersonListF::cmdDeleteGroup_Click);
-    leftColumn->addWidget(m_groupButtons);
+    m_side = new ListSidePanel(m_splitter);
+    for (const auto &[name, command] : {std::pair{"cmdNewGroup", &PersonListF::cmdNewGroup_Click},
+                                        std::pair{"cmdEditGroup", &PersonListF::cmdEditGroup_Click},
+                                        std::pair{"cmdDeleteGroup", &PersonListF::cmdDeleteGroup_Click}}) {
+        connect(m_side->groupButton(name), &QToolButton::clicked, this,
+                [this, groupCommand = command] { (this->*groupCommand)(); });
+    }
+    ListTree *tree = m_side->tree();
+    QComboBox *viewCombo = m_side->viewCombo();
 
     // Right: the command bar above the grid.
     auto *right = new QWidget(m_splitter);
@@ -236,7 +177,6 @@ void PersonListF::buildControls()
     // this program: their buttons stay hidden.
     for (const char *name : {"chkTimeSheet", "chkGantt", "chkGanttP"})
         addCommandButton(name, QString(), QString(), nullptr)->hide();
-    m_commandButtons.value(QStringLiteral("cmdFilter"))->setAutoFillBackground(true);
     commandRow->addStretch(1);
     rightColumn->addWidget(m_commandBar);
     auto *grid = new ListGrid(right);
@@ -264,14 +204,6 @@ void PersonListF::buildControls()
     auto *navigator = new ListNavigator(grid, this);
     attachWidgets(this, tree, grid, viewCombo, navigator);
 
-    connect(viewCombo, &QComboBox::currentIndexChanged, this, [this] { SelectView(); });
-    connect(tree, &QTreeWidget::itemClicked, this, [this] { treeClicked(); });
-    connect(tree, &QTreeWidget::itemCollapsed, this, [this] { LoadNode(); });
-    connect(tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) {
-        if (IsCategoryNodeKey(ListTree::keyOf(node)))
-            ExpandCategory(node);
-    });
-    connect(tree, &QTreeWidget::itemDoubleClicked, this, [this] { treeDoubleClicked(); });
     connect(tree, &ListTree::rowDropped, this, &PersonListF::TreeView1_DragDrop);
     tree->installEventFilter(this);
     connect(grid, &ListGrid::editRequested, this, &PersonListF::cmdEdit_Click);
@@ -279,14 +211,11 @@ void PersonListF::buildControls()
         if (index.isValid())
             gridDoubleClicked();
     });
-    connect(grid, &ListGrid::headerPressed, this, &PersonListF::headerPressed);
     connect(grid, &ListGrid::cellPressed, this, [this](int, int column) {
         const int row = this->grid()->currentRow();
         if (row > 0)
             showCellText(this->grid()->cellText(row, column));
     });
-    connect(grid, &ListGrid::currentRowChanged, this, [this] { ShowCount(); });
-    connect(grid, &ListGrid::scrolled, this, [this] { this->navigator()->raise(); });
 }
 
 QToolButton *PersonListF::commandButton(const char *name) const
@@ -296,19 +225,7 @@ QToolButton *PersonListF::commandButton(const char *name) const
 
 void PersonListF::applyKindLook()
 {
-    const ListKind &look = *kind();
-    setWindowTitle(look.caption);
-    setWindowIcon(listPicture(look.iconKey));
-    setProperty("helpTopic", look.helpTopic);
-    const QColor background =
-        look.background.isValid() ? look.background : ColourOfValue(ColourByName(look.backgroundName));
-    PaintBackground(this, background);
-    PaintBackground(m_splitter, background);
-    PaintBackground(m_viewPanel, background);
-    PaintBackground(m_groupButtons, background);
-    PaintBackground(viewCombo(), background, QPalette::Button);
-    // The grid's empty area; the cells stay white.
-    PaintBackground(grid()->viewport(), background, QPalette::Base);
+    ApplyKindLook(this, m_splitter, m_side, grid(), *kind());
 }
 
 // --- Life cycle ----------------------------------------------------------------------
@@ -318,7 +235,7 @@ bool PersonListF::loadWindow()
     setLoaded(false);
     if (!RequireLogin())
         return false;
-    if (!setUpKind(pbRegim))
+    if (!setUpKind(ListKindOf(pbRegim)))
         return false;
     applyKindLook();
     ApplyFormFont(*this, false);
@@ -485,7 +402,7 @@ QString PersonListF::viewSection() const
 
 void PersonListF::showGroupButtons(bool shown)
 {
-    m_groupButtons->setVisible(shown);
+    m_side->groupButtons()->setVisible(shown);
 }
 
 void PersonListF::showNodeButtons(const NodeQuery &query)
@@ -512,10 +429,7 @@ void PersonListF::showNodeText(const QString &text)
 
 void PersonListF::showFilterState(bool inForce)
 {
-    QToolButton *filter = commandButton("cmdFilter");
-    QPalette colours = filter->palette();
-    colours.setColor(QPalette::Button, inForce ? kFilterOn : kFilterOff);
-    filter->setPalette(colours);
+    PaintFilterButton(commandButton("cmdFilter"), inForce);
 }
 
 void PersonListF::showCellText(const QString &text)
@@ -540,12 +454,6 @@ void PersonListF::gridDoubleClicked()
         return;
     }
     cmdEdit_Click();
-}
-
-void PersonListF::headerPressed(int column)
-{
-    if (grid()->sortByColumn(column, ShownFields))
-        ShowCount();
 }
 
 void PersonListF::cmdOptions_Click()

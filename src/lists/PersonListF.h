@@ -13,6 +13,7 @@
 
 class FilterDialog;
 class ListNavigator;
+class ListSidePanel;
 class QLabel;
 class QSplitter;
 class QStatusBar;
@@ -82,16 +83,14 @@ private:
     void placeNavigator();
     void gridDoubleClicked();
     void treeClicked();
-    void headerPressed(int column);
     void cmdOptions_Click();
     void cmdHelp_Click();
     QToolButton *commandButton(const char *name) const;
 
     // The command bar (picButtons), by objectName.
     QHash<QString, QToolButton *> m_commandButtons;
-    QWidget *m_commandBar = nullptr;   // picButtons
-    QWidget *m_viewPanel = nullptr;    // the panel around cmbGroup
-    QWidget *m_groupButtons = nullptr; // pctButtonGroup2
+    QWidget *m_commandBar = nullptr; // picButtons
+    ListSidePanel *m_side = nullptr; // view combo, tree, group buttons
     QSplitter *m_splitter = nullptr;
     QStatusBar *m_statusBar = nullptr; // StatusBar1
     QLabel *m_statusNode = nullptr;    // panel 1: the selected node

@@ -225,6 +225,16 @@ void TestListWindow::navigatorStopsAtTheEnds()
     QTest::keyClick(list.grid(), Qt::Key_Down);
     QCOMPARE(list.count(), QStringLiteral("2/5"));
     QCOMPARE(Control<QLabel>(list.window(), "StatusPanel2")->text(), QStringLiteral("Item 2"));
+
+    // The selected row is grey while the grid has no focus.
+    const QColor grey(192, 192, 192);
+    QVERIFY(QTest::qWaitForWindowActive(&list.window()));
+    list.grid()->setFocus();
+    QTRY_VERIFY(list.grid()->hasFocus());
+    QVERIFY(list.grid()->palette().color(QPalette::Active, QPalette::Highlight) != grey);
+    list.tree()->setFocus();
+    QTRY_VERIFY(!list.grid()->hasFocus());
+    QCOMPARE(list.grid()->palette().color(QPalette::Active, QPalette::Highlight), grey);
 }
 
 void TestListWindow::locationViewShowsOnLocationQuantities()
