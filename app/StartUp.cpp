@@ -6,11 +6,13 @@
 #include "data/CurrentUser.h"
 #include "data/DataOperations.h"
 #include "data/StockFigures.h"
+#include "inventory/MaterialEdit.h"
 #include "inventory/MaterialEditors.h"
 #include "inventory/frmLocation.h"
 #include "inventory/frmMatAction.h"
 #include "inventory/frmNew.h"
 #include "lists/PersonListF.h"
+#include "lists/PersonListM.h"
 #include "settings/ProgramFolder.h"
 #include "shell/DatabaseCommands.h"
 #include "shell/DialogServices.h"
@@ -106,6 +108,15 @@ MainForm1 *StartStocklane()
     mainWindow->restorePlacement();
     InstallEditorOpeners(QStringLiteral("Company"), CompanyEditorOpeners(mainWindow->mdiArea()));
     InstallEditorOpeners(QStringLiteral("Material"), MaterialEditorOpeners(mainWindow->mdiArea()));
+    // The item editor's vendor "..." opens the company picker at the place the editor chose.
+    MaterialEdit::setVendorPicker([](qint32 currentVendor, const QRect &geometry) {
+        PersonListM picker(QApplication::activeWindow());
+        picker.pbRegim = QStringLiteral("Company");
+        picker.pbTekKey = currentVendor;
+        picker.setGeometry(geometry);
+        ShowModal(picker);
+        return picker.pbTekKey;
+    });
     mainWindow->show();
     if (!mainWindow->load()) {
         delete mainWindow;
