@@ -5,6 +5,7 @@
 #include "contacts/CompanyEditors.h"
 #include "data/CurrentUser.h"
 #include "data/DataOperations.h"
+#include "lists/PersonListF.h"
 #include "settings/ProgramFolder.h"
 #include "shell/DatabaseCommands.h"
 #include "shell/EditorServices.h"
@@ -34,6 +35,11 @@ MainFormServices Services()
     services.openDatabase = [] { OpenDatabaseCommand(); };
     services.backupDatabase = [] { BackupDatabaseCommand(); };
     services.restoreDatabase = [] { RestoreDatabaseCommand(); };
+    services.createListWindow = [](const QString &kind) -> QWidget * {
+        auto *list = new PersonListF;
+        list->pbRegim = kind;
+        return list;
+    };
     return services;
 }
 

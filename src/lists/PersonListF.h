@@ -1,14 +1,29 @@
 #pragma once
 
+#include "ListWindowCore.h"
+#include "reports/PrinterControl.h"
+
+#include <QHash>
+#include <QIcon>
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+
+class FilterDialog;
+class ListNavigator;
+class QLabel;
+class QSplitter;
+class QStatusBar;
+class QToolButton;
+
 // The list window: a tree of groups beside a grid of records, for one list
-// kind ("Material", "Company", "Person", "User", "Document").
-//
-// Placeholder until the window itself lands: the public operations that the
-// editors and the movement dialog call are fixed here.
-class PersonListF : public QWidget
+// kind ("Material", "Company", "Person", "User", "Document"). The main window
+// sets pbRegim and shows it; it loads when first shown (and again when shown
+// after closing). The views, trees and node queries are shared with the
+// picker through ListWindowCore; the commands live in PersonListFCommands.cpp.
+class PersonListF : public QWidget, public ListWindowCore
 {
     Q_OBJECT
 
@@ -30,6 +45,68 @@ public:
     bool pbSelect = false;
     qint32 pbTekKey = 0;
 
+    // The load steps; run by the first show after pbRegim is set. False when
+    // nobody logged in or the kind is unknown: the window stays empty.
+    bool loadWindow();
+    // Activation: the main window's button, the help topic, the company
+    // list's normal state, the focus on the grid.
+    void activateList();
+
+    // The picture of a key of the window's picture list ("const", "user",
+    // "dollar", "enum", "product2", "person", "product", "project",
+    // "company", "lt").
+    static QIcon listPicture(const QString &key);
+
+    // Replaces what closing the item list does (ending the program); tests.
+    static void setEndProgramFunction(std::function<void()> endProgram);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    QString viewSection() const override;
+    void showGroupButtons(bool shown) override;
+    void showNodeButtons(const NodeQuery &query) override;
+    void showNodeText(const QString &text) override;
+    void showFilterState(bool inForce) override;
+    void showCellText(const QString &text) override;
+
+private:
+    void buildControls();
+    QToolButton *addCommandButton(const char *name, const QString &toolTip, const QString &iconKey,
+                                  void (PersonListF::*command)());
+    void applyKindLook();
+    void placeNavigator();
+    void gridDoubleClicked();
+    void treeClicked();
+    void headerPressed(int column);
+    void cmdOptions_Click();
+    void cmdHelp_Click();
+    QToolButton *commandButton(const char *name) const;
+
+    // The command bar (picButtons), by objectName.
+    QHash<QString, QToolButton *> m_commandButtons;
+    QWidget *m_commandBar = nullptr;   // picButtons
+    QWidget *m_viewPanel = nullptr;    // the panel around cmbGroup
+    QWidget *m_groupButtons = nullptr; // pctButtonGroup2
+    QSplitter *m_splitter = nullptr;
+    QStatusBar *m_statusBar = nullptr; // StatusBar1
+    QLabel *m_statusNode = nullptr;    // panel 1: the selected node
+    QLabel *m_statusCell = nullptr;    // panel 2: the cell information
+    bool m_loadPending = true;
+    bool m_activationConnected = false;
+
+    // --- State the commands use.
+    // The list report's printer orientation, kept until the window closes.
+    std::unique_ptr<PrinterControl> m_printerControl;
+    // One filter dialog per window, so its close box keeps the last values.
+    std::unique_ptr<FilterDialog> m_filterDialog;
+    // The last search text of Find.
+    QString m_lastSearchText;
+
     // --- Commands of the command bar, the group buttons and drag and drop;
     // defined in PersonListFCommands.cpp.
 public:
@@ -45,5 +122,8 @@ public:
     void cmdNewGroup_Click();
     void cmdEditGroup_Click();
     void cmdDeleteGroup_Click();
+    // A grid row dropped on the tree node targetNodeKey (defined in
+    // PersonListFDrop.cpp until the commands fill it).
+    void TreeView1_DragDrop(const QString &targetNodeKey);
     // --- end of commands
 };

@@ -38,7 +38,10 @@ int RulesBottom(const RptSection &section)
 class PagePainter
 {
 public:
-    PagePainter(const RptList &report, QPainter &painter) : m_report(report), m_painter(painter) {}
+    PagePainter(const RptList &report, QPainter &painter, int pageWidth)
+        : m_report(report), m_painter(painter), m_pageWidth(pageWidth)
+    {
+    }
 
     void paintSection(const RptSection &section, int top, int row, int page)
     {
@@ -79,7 +82,9 @@ private:
     // box's sides.
     void paintControl(const RptControl &control, int sectionTop, int row, int page)
     {
-        if (control.width <= 0 || control.height <= 0)
+        // A box reaching past the page is aligned within the part that shows.
+        const int width = std::min(control.width, m_pageWidth - control.left);
+        if (width <= 0 || control.height <= 0)
             return;
         const QString text = controlText(control, row, page);
         if (text.isEmpty())
@@ -93,7 +98,7 @@ private:
         const int maxLines = std::max(1, int(control.height / lineHeight));
         // No glyph is narrower than a fifth of the font size: text beyond
         // that many characters can never show.
-        const qsizetype maxChars = qsizetype(control.width / std::max(1.0, 0.2 * m_font.pixelSize())) + 2;
+        const qsizetype maxChars = qsizetype(width / std::max(1.0, 0.2 * m_font.pixelSize())) + 2;
 
         qsizetype start = 0;
         for (int line = 0; line < maxLines; ++line) {
@@ -101,9 +106,8 @@ private:
             while (end < text.size() && text.at(end) != QLatin1Char('\n') &&
                    text.at(end) != QLatin1Char('\r'))
                 ++end;
-            paintLine(control, text.mid(start, std::min(end - start, maxChars)),
-                      QRectF(control.left, sectionTop + control.top + line * lineHeight, control.width,
-                             lineHeight));
+            paintLine(control.alignment, text.mid(start, std::min(end - start, maxChars)),
+                      QRectF(control.left, sectionTop + control.top + line * lineHeight, width, lineHeight));
             if (end >= text.size())
                 break;
             // "\r\n" is one break.
@@ -114,16 +118,16 @@ private:
         }
     }
 
-    void paintLine(const RptControl &control, const QString &piece, const QRectF &box)
+    void paintLine(Qt::Alignment alignment, const QString &piece, const QRectF &box)
     {
         if (piece.isEmpty())
             return;
-        const bool overflows = m_metrics.horizontalAdvance(piece) > control.width;
+        const bool overflows = m_metrics.horizontalAdvance(piece) > box.width();
         if (overflows) {
             m_painter.save();
             m_painter.setClipRect(box, Qt::IntersectClip);
         }
-        const Qt::Alignment horizontal = control.alignment & Qt::AlignHorizontal_Mask;
+        const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
         m_painter.drawText(box, int(horizontal | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip),
                            piece);
         if (overflows)
@@ -132,6 +136,7 @@ private:
 
     const RptList &m_report;
     QPainter &m_painter;
+    int m_pageWidth;
     QFont m_font;
     QFontMetricsF m_metrics{QFont()};
 };
@@ -192,13 +197,14 @@ bool RenderReport(const RptList &report, QPagedPaintDevice &device)
         return false;
     const QRectF printable = device.pageLayout().paintRect(QPageLayout::Inch);
     const int printableHeight = int(printable.height() * 1440);
+    const int printableWidth = int(printable.width() * 1440);
     const QList<ReportPage> pages = PaginateReport(report, printableHeight);
 
     painter.scale(device.logicalDpiX() / 1440.0, device.logicalDpiY() / 1440.0);
     QPen pen(Qt::black);
     pen.setWidthF(kRuleWidth);
     painter.setPen(pen);
-    PagePainter pagePainter(report, painter);
+    PagePainter pagePainter(report, painter, printableWidth);
 
     const RptSection &reportHeader = report.section(RptSectionId::ReportHeader);
     const RptSection &pageHeader = report.section(RptSectionId::PageHeader);

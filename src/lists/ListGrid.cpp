@@ -1,0 +1,413 @@
+#include "ListGrid.h"
+
+#include "ColumnWidths.h"
+#include "ListTree.h"
+#include "data/DataError.h"
+#include "data/Values.h"
+#include "shell/GridModel.h"
+#include "shell/RecordWidgets.h"
+#include "shell/Twips.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Presses this close to a section edge resize the column instead of sorting.
+constexpr int kResizeMarginPixels = 4;
+constexpr double kArrowMarginTwips = 20;
+constexpr double kArrowTopTwips = 15;
+
+} // namespace
+
+// Paints the cells white over the grid's coloured empty area, and the row
+// being dragged in red without its highlight.
+class ListGridDelegate : public QStyledItemDelegate
+{
+public:
+    explicit ListGridDelegate(ListGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        painter->fillRect(option.rect, Qt::white);
+        if (index.row() != m_grid->m_dragRow) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem dragged(option);
+        dragged.state &= ~QStyle::State_Selected;
+        dragged.palette.setColor(QPalette::Text, QColor(255, 0, 0));
+        QStyledItemDelegate::paint(painter, dragged, index);
+    }
+
+private:
+    ListGrid *m_grid;
+};
+
+ListGrid::ListGrid(QWidget *parent) : QTableView(parent)
+{
+    setObjectName(QStringLiteral("DataGrid1"));
+    m_model = new GridModel(this);
+    setModel(m_model);
+    setItemDelegate(new ListGridDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    verticalHeader()->hide();
+    // Fixed row heights: a list of 100,000 rows lays out at once.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    QHeaderView *header = horizontalHeader();
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->viewport()->installEventFilter(this);
+
+    // The selected row in light grey while the grid has no focus.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Inactive, QPalette::Highlight, QColor(192, 192, 192));
+    colours.setColor(QPalette::Inactive, QPalette::HighlightedText, QColor(0, 0, 0));
+    setPalette(colours);
+
+    m_sortPanel = new QWidget(this);
+    m_sortPanel->setObjectName(QStringLiteral("pctSort"));
+    auto *arrows = new QHBoxLayout(m_sortPanel);
+    arrows->setContentsMargins(0, 0, 0, 0);
+    m_ascArrow = new QLabel(m_sortPanel);
+    m_ascArrow->setObjectName(QStringLiteral("imgAsc"));
+    m_descArrow = new QLabel(m_sortPanel);
+    m_descArrow->setObjectName(QStringLiteral("imgDesc"));
+    arrows->addWidget(m_ascArrow);
+    arrows->addWidget(m_descArrow);
+    m_sortPanel->hide();
+}
+
+ListGrid::~ListGrid()
+{
+    m_model->clear();
+}
+
+void ListGrid::bindModel()
+{
+    FillGrid(m_records, this, false);
+    setColumnHidden(0, true);
+}
+
+void ListGrid::showRecords(const QString &sortClause)
+{
+    const bool empty = m_records.recordCount() == 0;
+    if (empty)
+        m_records.addNew();
+    else
+        m_records.moveFirst();
+    if (!sortClause.isEmpty()) {
+        try {
+            m_records.sort(sortClause);
+        } catch (const DataError &) {
+            // A sort whose field this list lacks is dropped for this load.
+        }
+    }
+    setUpdatesEnabled(false);
+    bindModel();
+    if (empty)
+        m_model->setRowTexts(0, QStringList(m_model->columnCount(), QString()));
+    selectRow(1);
+    setUpdatesEnabled(true);
+}
+
+void ListGrid::showRecordsAsTheyCome()
+{
+    setUpdatesEnabled(false);
+    m_model->setRecordSet(&m_records, false);
+    setColumnHidden(0, true);
+    selectRow(1);
+    setUpdatesEnabled(true);
+}
+
+void ListGrid::clearRecords()
+{
+    m_model->clear();
+    m_records.close();
+}
+
+void ListGrid::FormatGridHeader(const ColumnTable &columns, bool locationsView, const QString &widthsName)
+{
+    setColumnHidden(0, true);
+    const int fieldCount = m_model->columnCount();
+    QFont bold = horizontalHeader()->font();
+    bold.setBold(true);
+    const auto writeCaption = [this, &bold](int column, const QString &caption) {
+        m_model->setHeaderData(column, Qt::Horizontal, caption, Qt::DisplayRole);
+        m_model->setHeaderData(column, Qt::Horizontal, bold, Qt::FontRole);
+    };
+    for (int column = 0; column < fieldCount; ++column) {
+        const QString name = m_records.isOpen() ? m_records.fieldName(column) : QString();
+        const qsizetype entry = columns.ColumnFields.indexOf(name);
+        if (name == QLatin1String("DateAct"))
+            writeCaption(column, QStringLiteral("Date"));
+        else if (name == QLatin1String("DateBack"))
+            writeCaption(column, QStringLiteral("Date return"));
+        else if (entry > 0 && !columns.caption(entry).isEmpty())
+            writeCaption(column, columns.caption(entry));
+        else if (name == QLatin1String("Quantity"))
+            writeCaption(column, name);
+    }
+    if (locationsView && fieldCount > 1)
+        writeCaption(fieldCount - 1, QStringLiteral("On Location"));
+    LoadColumnWidths(this, widthsName);
+    setColumnHidden(0, true);
+    selectRow(1);
+}
+
+int ListGrid::dataRowCount() const
+{
+    return m_model->rowCount();
+}
+
+int ListGrid::currentRow() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() + 1 : 0;
+}
+
+void ListGrid::selectRow(int row)
+{
+    if (row < 1 || row > dataRowCount() || m_model->columnCount() == 0)
+        return;
+    const int column = m_model->columnCount() > 1 ? 1 : 0;
+    selectionModel()->setCurrentIndex(m_model->index(row - 1, column),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+int ListGrid::topRow() const
+{
+    if (dataRowCount() == 0)
+        return 0;
+    const int row = rowAt(0);
+    return row < 0 ? 1 : row + 1;
+}
+
+void ListGrid::setTopRow(int row)
+{
+    if (row < 1 || row > dataRowCount())
+        return;
+    // Rows scroll one by one: the scroll value is the top row's index.
+    verticalScrollBar()->setValue(row - 1);
+}
+
+qint32 ListGrid::rowKey(int row) const
+{
+    const QVariant key = m_model->keyAt(row - 1);
+    try {
+        return ToLong(key);
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+int ListGrid::rowOfKey(qint32 key) const
+{
+    for (int row = 1; row <= dataRowCount(); ++row) {
+        if (rowKey(row) == key)
+            return row;
+    }
+    return 0;
+}
+
+QString ListGrid::cellText(int row, int column) const
+{
+    return m_model->data(m_model->index(row - 1, column)).toString();
+}
+
+QString ListGrid::countText() const
+{
+    if (!m_records.isOpen())
+        return QString();
+    return QString::number(currentRow()) + QLatin1Char('/') + QString::number(dataRowCount());
+}
+
+void ListGrid::scrollCurrentRowIntoView()
+{
+    const int row = currentRow();
+    if (row < 1)
+        return;
+    const int top = topRow();
+    const int bottom = rowAt(viewport()->height() - 1);
+    const int lastFullyShown = bottom < 0 ? dataRowCount() : bottom; // 1-based: the row above the cut one
+    if (row < top || row > lastFullyShown)
+        setTopRow(row);
+}
+
+bool ListGrid::sortByColumn(int column, const QStringList &shownFields)
+{
+    if (!m_records.isOpen() || column < 1 || column >= m_model->columnCount())
+        return false;
+    SortDirection = SortDirection == QLatin1String("asc") ? QStringLiteral("desc") : QStringLiteral("asc");
+    const QString field = column < shownFields.size() ? shownFields.at(column) : m_records.fieldName(column);
+    showSortArrow(column);
+
+    // The blank row of an empty node keeps its empty texts; the captions and
+    // the widths the user set survive the new binding.
+    const bool blank = dataRowCount() == 1 && rowKey(1) == 0 && cellText(1, 1).isEmpty();
+    QList<int> widths;
+    QHash<int, QHash<int, QVariant>> captions;
+    for (int each = 0; each < m_model->columnCount(); ++each) {
+        widths << columnWidth(each);
+        for (int role : {int(Qt::DisplayRole), int(Qt::FontRole)})
+            captions[each].insert(role, m_model->headerData(each, Qt::Horizontal, role));
+    }
+    m_records.sort(field + QLatin1Char(' ') + SortDirection);
+    SortClause = m_records.sortClause();
+
+    setUpdatesEnabled(false);
+    m_model->setRecordSet(&m_records, false);
+    for (int each = 0; each < widths.size(); ++each) {
+        setColumnWidth(each, widths.at(each));
+        for (auto role = captions[each].cbegin(); role != captions[each].cend(); ++role) {
+            if (role.value().isValid())
+                m_model->setHeaderData(each, Qt::Horizontal, role.value(), role.key());
+        }
+    }
+    setColumnHidden(0, true);
+    if (blank)
+        m_model->setRowTexts(0, QStringList(m_model->columnCount(), QString()));
+    selectRow(1);
+    setUpdatesEnabled(true);
+    return true;
+}
+
+void ListGrid::showSortArrow(int column)
+{
+    const int headerHeight = horizontalHeader()->height();
+    const int side = std::max(4, headerHeight - TwipsToPixelsY(kArrowMarginTwips, this));
+    const auto arrow = [this, side](QStyle::PrimitiveElement element) {
+        QPixmap picture(side, side);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        QStyleOption option;
+        option.rect = QRect(0, 0, side, side);
+        option.palette = palette();
+        style()->drawPrimitive(element, &option, &painter, this);
+        return picture;
+    };
+    m_ascArrow->setPixmap(arrow(QStyle::PE_IndicatorArrowUp));
+    m_descArrow->setPixmap(arrow(QStyle::PE_IndicatorArrowDown));
+    m_ascArrow->setFixedSize(side, side);
+    m_descArrow->setFixedSize(side, side);
+    const bool descending = SortDirection == QLatin1String("desc");
+    m_descArrow->setVisible(descending);
+    m_ascArrow->setVisible(!descending);
+    m_sortPanel->setFixedSize(side, side);
+    const QHeaderView *header = horizontalHeader();
+    const int right = header->geometry().left() + columnViewportPosition(column) + columnWidth(column);
+    m_sortPanel->move(right - side, header->geometry().top() + TwipsToPixelsY(kArrowTopTwips, this));
+    m_sortPanel->show();
+    m_sortPanel->raise();
+}
+
+int ListGrid::headerBottomTwips() const
+{
+    return static_cast<int>(PixelsToTwipsY(horizontalHeader()->height(), this));
+}
+
+void ListGrid::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentRow() > 0) {
+        Q_EMIT editRequested();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void ListGrid::mousePressEvent(QMouseEvent *event)
+{
+    // The right button does nothing on the grid.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+    const QModelIndex pressed = indexAt(event->position().toPoint());
+    if (!pressed.isValid())
+        return;
+    const int row = pressed.row() + 1;
+    m_dragArmed = m_dragAllowed && pressed.column() <= 1 && rowKey(row) != 0;
+    Q_EMIT cellPressed(row, pressed.column());
+}
+
+void ListGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragArmed && (event->buttons() & (Qt::LeftButton | Qt::MiddleButton))) {
+        m_dragArmed = false;
+        startRowDrag();
+        return;
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
+void ListGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragArmed = false;
+    QTableView::mouseReleaseEvent(event);
+}
+
+void ListGrid::startRowDrag()
+{
+    const int row = currentRow();
+    if (row < 1)
+        return;
+    m_dragRow = row - 1;
+    viewport()->update();
+    auto *drag = new QDrag(this);
+    auto *rowData = new QMimeData;
+    rowData->setData(ListTree::rowMimeType(), QByteArray::number(rowKey(row)));
+    drag->setMimeData(rowData);
+    if (!m_dragIcon.isNull())
+        drag->setPixmap(m_dragIcon);
+    drag->exec(Qt::MoveAction);
+    m_dragRow = -1;
+    viewport()->update();
+}
+
+bool ListGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        if (press->button() == Qt::LeftButton || press->button() == Qt::MiddleButton) {
+            const int x = press->position().toPoint().x();
+            const QHeaderView *header = horizontalHeader();
+            const int column = header->logicalIndexAt(x);
+            if (column >= 1) {
+                const int start = header->sectionViewportPosition(column);
+                const int end = start + header->sectionSize(column);
+                const bool onEdge = x >= end - kResizeMarginPixels || x < start + kResizeMarginPixels;
+                if (!onEdge)
+                    Q_EMIT headerPressed(column);
+            }
+        }
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void ListGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    Q_EMIT currentRowChanged();
+}
+
+void ListGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    Q_EMIT scrolled();
+}

@@ -1,0 +1,240 @@
+#include "ListTree.h"
+
+#include "ListViews.h"
+#include "data/DataError.h"
+#include "data/DataOperations.h"
+#include "data/RecordSet.h"
+#include "data/Values.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+
+namespace {
+
+constexpr int kKeyRole = Qt::UserRole;
+constexpr int kMaxAncestorSteps = 101;
+
+// A link column of a row: 0 for a null, a missing column or a text that is
+// no number.
+qint32 LinkValue(const RecordSet &records, const QString &field)
+{
+    const int column = records.fieldIndex(field);
+    if (column < 0)
+        return 0;
+    try {
+        return ToLong(records.value(column));
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+QString KeyText(qint32 key)
+{
+    return QString::number(key);
+}
+
+} // namespace
+
+ListTree::ListTree(QWidget *parent) : QTreeWidget(parent)
+{
+    setObjectName(QStringLiteral("TreeView1"));
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformRowHeights(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(false);
+}
+
+void ListTree::clearTree(const QString &rootCaption)
+{
+    clear();
+    m_nodes.clear();
+    auto *rootNode = new QTreeWidgetItem(this, QStringList{rootCaption});
+    rootNode->setData(0, kKeyRole, kRootNodeKey);
+    QFont bold = rootNode->font(0);
+    bold.setBold(true);
+    rootNode->setFont(0, bold);
+    m_nodes.insert(kRootNodeKey, rootNode);
+}
+
+QTreeWidgetItem *ListTree::addNodeUnder(QTreeWidgetItem *parent, const QString &key, const QString &text)
+{
+    if (!parent || m_nodes.contains(key))
+        return nullptr;
+    auto *child = new QTreeWidgetItem(parent, QStringList{text});
+    child->setData(0, kKeyRole, key);
+    m_nodes.insert(key, child);
+    return child;
+}
+
+QTreeWidgetItem *ListTree::addNode(const QString &key, const QString &parentKey, const QString &text)
+{
+    return addNodeUnder(node(parentKey), key, text);
+}
+
+QTreeWidgetItem *ListTree::node(const QString &key) const
+{
+    return m_nodes.value(key);
+}
+
+QTreeWidgetItem *ListTree::root() const
+{
+    return node(kRootNodeKey);
+}
+
+QString ListTree::keyOf(const QTreeWidgetItem *node)
+{
+    return node ? node->data(0, kKeyRole).toString() : QString();
+}
+
+QTreeWidgetItem *ListTree::selectedNode() const
+{
+    const QList<QTreeWidgetItem *> selected = selectedItems();
+    if (!selected.isEmpty())
+        return selected.first();
+    return currentItem();
+}
+
+bool ListTree::selectNode(const QString &key)
+{
+    QTreeWidgetItem *wanted = node(key);
+    if (!wanted)
+        return false;
+    setCurrentItem(wanted);
+    wanted->setSelected(true);
+    scrollToItem(wanted);
+    return true;
+}
+
+void ListTree::BuildTree(const QString &treeSource, const QString &treeCaption, qint32 userKey)
+{
+    clearTree(treeCaption);
+    if (treeSource == QLatin1String("Zerolevel")) {
+        addNode(kZeroLevelNodeKey, kRootNodeKey, QStringLiteral("Zero level items"));
+        return;
+    }
+
+    if (IsRecordTree(treeSource)) {
+        RecordSet categories;
+        OpenQuery(categories, TreeCategoriesQuery(treeSource));
+        if (!categories.isOpen())
+            return;
+        const QColor blue(0, 0, 255);
+        for (; !categories.eof(); categories.moveNext()) {
+            const qint32 parent = LinkValue(categories, QStringLiteral("Parent"));
+            const QString parentKey = parent == 0 ? kRootNodeKey : kCategoryNodePrefix + KeyText(parent);
+            QTreeWidgetItem *category =
+                addNode(kCategoryNodePrefix + KeyText(LinkValue(categories, QStringLiteral("GroupID"))),
+                        parentKey, TextOrEmpty(categories.value(QStringLiteral("GroupName"))).toString());
+            if (!category)
+                continue;
+            QFont bold = category->font(0);
+            bold.setBold(true);
+            category->setFont(0, bold);
+            category->setForeground(0, blue);
+            // Its records come when it is expanded: show it as expandable.
+            category->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        }
+        RecordSet records;
+        OpenQuery(records, TreeRecordsQuery(treeSource));
+        if (!records.isOpen())
+            return;
+        for (; !records.eof(); records.moveNext()) {
+            const qint32 parent = LinkValue(records, QStringLiteral("Parent"));
+            const QString parentKey = parent != 0 && node(kRootNodeKey + KeyText(parent))
+                                          ? kRootNodeKey + KeyText(parent)
+                                          : kRootNodeKey;
+            addNode(kRootNodeKey + KeyText(LinkValue(records, QStringLiteral("PKey"))), parentKey,
+                    RecordTreeNodeText(treeSource, records));
+        }
+        return;
+    }
+
+    RecordSet rows;
+    OpenQuery(rows, TreeRowsQuery(treeSource));
+    if (!rows.isOpen())
+        return;
+    if (IsLetterTable(treeSource) && rows.recordCount() == 0)
+        CreateLetterRows(rows, userKey);
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+        const qint32 parent = LinkValue(rows, QStringLiteral("Parent"));
+        addNode(kRootNodeKey + KeyText(LinkValue(rows, QStringLiteral("GroupID"))),
+                parent == 0 ? kRootNodeKey : kRootNodeKey + KeyText(parent),
+                TextOrEmpty(rows.value(QStringLiteral("GroupName"))).toString());
+    }
+}
+
+bool ListTree::ExpandCategory(QTreeWidgetItem *categoryNode, const QString &treeSource)
+{
+    const QString categoryKey = keyOf(categoryNode);
+    if (!IsCategoryNodeKey(categoryKey) || !IsRecordTree(treeSource))
+        return false;
+    const QString categoryId = categoryKey.mid(kCategoryNodePrefix.size());
+    bool ok = false;
+    const qint32 category = categoryId.toInt(&ok);
+    if (!ok)
+        return false;
+    RecordSet records;
+    OpenQuery(records, CategoryRecordsQuery(treeSource, category));
+    if (records.isOpen()) {
+        for (; !records.eof(); records.moveNext()) {
+            const QString key = kRootNodeKey + KeyText(LinkValue(records, QStringLiteral("PKey")));
+            if (node(key))
+                continue;
+            const qint32 parent = LinkValue(records, QStringLiteral("Parent"));
+            const QString parentKey =
+                parent == 0 ? kCategoryNodePrefix + KeyText(LinkValue(records, QStringLiteral("Categories")))
+                            : kRootNodeKey + KeyText(parent);
+            addNode(key, parentKey, TextOrEmpty(records.value(RecordTreeNameColumn(treeSource))).toString());
+        }
+    }
+    if (categoryNode->childCount() == 0)
+        categoryNode->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    return categoryNode->childCount() > 0;
+}
+
+QString ListTree::EnclosingCategoryKey(const QTreeWidgetItem *node)
+{
+    // The walk starts at the node itself: a selected category is its own.
+    const QTreeWidgetItem *ancestor = node;
+    for (int step = 0; ancestor && step < kMaxAncestorSteps; ++step, ancestor = ancestor->parent()) {
+        const QString key = keyOf(ancestor);
+        if (key.startsWith(kCategoryNodePrefix))
+            return key;
+    }
+    return QString();
+}
+
+QString ListTree::rowMimeType()
+{
+    return QStringLiteral("application/x-stocklane-list-row");
+}
+
+void ListTree::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasFormat(rowMimeType()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void ListTree::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (event->mimeData()->hasFormat(rowMimeType()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void ListTree::dropEvent(QDropEvent *event)
+{
+    if (!event->mimeData()->hasFormat(rowMimeType())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    Q_EMIT rowDropped(keyOf(itemAt(event->position().toPoint())));
+}

@@ -1,0 +1,281 @@
+#include "ListWindowCore.h"
+
+#include "ColumnWidths.h"
+#include "FilterDialog.h"
+#include "ListGrid.h"
+#include "ListNavigator.h"
+#include "ListTree.h"
+#include "data/CurrentUser.h"
+#include "data/DataError.h"
+#include "data/DataOperations.h"
+#include "settings/ProgramFolder.h"
+#include "settings/SettingsFile.h"
+#include "shell/Prompts.h"
+#include "shell/RecordWidgets.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+#include <exception>
+
+namespace {
+
+const QString kProjCategory = QStringLiteral("ProjCategory");
+
+void ShowError(const std::exception &error)
+{
+    const auto *dataError = dynamic_cast<const DataError *>(&error);
+    ShowMessage(dataError ? dataError->description() : QString::fromUtf8(error.what()));
+}
+
+} // namespace
+
+ListWindowCore::~ListWindowCore() = default;
+
+QString ListWindowCore::kindName() const
+{
+    return m_kind ? m_kind->regim : QString();
+}
+
+int ListWindowCore::selectedViewId() const
+{
+    return m_viewCombo ? SelectedItemData(m_viewCombo) : 0;
+}
+
+qint32 ListWindowCore::selectedNodeId() const
+{
+    return NodeIdOfKey(m_selectedNodeKey);
+}
+
+QString ListWindowCore::listSection() const
+{
+    return SectionWord + QStringLiteral("List");
+}
+
+QString ListWindowCore::viewSection() const
+{
+    return listSection();
+}
+
+QString ListWindowCore::viewKey() const
+{
+    return QStringLiteral("Group") + SectionWord;
+}
+
+void ListWindowCore::showCellText(const QString &)
+{
+}
+
+void ListWindowCore::attachWidgets(QWidget *window, ListTree *tree, ListGrid *grid, QComboBox *viewCombo,
+                                   ListNavigator *navigator)
+{
+    m_window = window;
+    m_tree = tree;
+    m_grid = grid;
+    m_viewCombo = viewCombo;
+    m_navigator = navigator;
+}
+
+bool ListWindowCore::setUpKind(const QString &regim)
+{
+    m_kind = ListKindOf(regim);
+    if (!m_kind)
+        return false;
+    TablePrefix = m_kind->TablePrefix;
+    SectionWord = m_kind->SectionWord;
+    LoadColumnTable(regim, Columns, false);
+    m_kindBase = m_kind->baseQuery(Columns);
+    BaseQuery = m_kindBase.query;
+    ShownFields = m_kindBase.ShownFields;
+    const QSignalBlocker quiet(m_viewCombo);
+    m_viewCombo->clear();
+    for (const ListView &view : ListViewsOf(*m_kind))
+        m_viewCombo->addItem(view.entryText, view.id);
+    m_viewCombo->setCurrentIndex(-1);
+    return true;
+}
+
+void ListWindowCore::restoreView()
+{
+    QVariant viewId = ReadSetting(SettingsFilePath(), viewSection(), viewKey(), QStringLiteral("1"));
+    {
+        const QSignalBlocker quiet(m_viewCombo);
+        SelectByItemData(m_viewCombo, viewId);
+    }
+    SelectView();
+}
+
+void ListWindowCore::SelectView()
+{
+    if (!m_kind || !m_loaded || m_viewCombo->currentIndex() < 0)
+        return;
+    const std::optional<ListView> view = ListViewOf(*m_kind, selectedViewId());
+    if (!view)
+        return;
+    try {
+        showGroupButtons(true);
+        if (m_kind->regim == QLatin1String("Material"))
+            LoadMaterialColumns(Columns, false);
+        TreeSource = view->TreeSource;
+        TreeCaption = view->TreeCaption;
+        if (!view->groupButtons)
+            showGroupButtons(false);
+        if (view->id == ViewLocations)
+            LoadMaterialColumns(Columns, true);
+        else if (view->id == ViewRent)
+            LoadRentColumns(Columns);
+        TreeQuery = TreeQueryOf(TreeSource);
+
+        BuildTree();
+        if (IsRecordTree(TreeSource)) {
+            const QString category = ReadSetting(SettingsFilePath(), listSection(), kProjCategory, QString());
+            if (!category.isEmpty()) {
+                // A stored category that names nothing ends the view change.
+                if (!selectNodeByKey(category))
+                    return;
+                treeDoubleClicked();
+            }
+        }
+        const QString nodeKey = ReadSetting(SettingsFilePath(), listSection(), TreeSource, kRootNodeKey);
+        saveColumnWidths();
+        m_grid->clearRecords();
+        ShowCount();
+        if (selectNodeByKey(nodeKey))
+            LoadNode();
+    } catch (const std::exception &error) {
+        ShowError(error);
+    }
+}
+
+void ListWindowCore::BuildTree()
+{
+    try {
+        m_tree->BuildTree(TreeSource, TreeCaption, CurrentUser.UserKey);
+    } catch (const std::exception &error) {
+        ShowError(error);
+    }
+    if (QTreeWidgetItem *root = m_tree->root())
+        root->setExpanded(true);
+}
+
+bool ListWindowCore::ExpandCategory(QTreeWidgetItem *node)
+{
+    return m_tree->ExpandCategory(node, TreeSource);
+}
+
+void ListWindowCore::treeDoubleClicked()
+{
+    QTreeWidgetItem *node = m_tree->selectedNode();
+    if (node && IsCategoryNodeKey(ListTree::keyOf(node)) && ExpandCategory(node)) {
+        node->setExpanded(true);
+        node->setForeground(0, QColor(192, 0, 192));
+    }
+    LoadNode();
+}
+
+bool ListWindowCore::selectNodeByKey(const QString &key)
+{
+    return m_tree->selectNode(key);
+}
+
+void ListWindowCore::LoadNode()
+{
+    if (!m_kind)
+        return;
+    if (m_grid->records().isOpen() && m_loaded)
+        saveColumnWidths();
+    try {
+        QTreeWidgetItem *node = m_tree->selectedNode();
+        if (!node)
+            return;
+        const QString nodeKey = ListTree::keyOf(node);
+        m_selectedNodeKey = nodeKey;
+        if (IsCategoryNodeKey(nodeKey))
+            return;
+        const NodeQuery query = NodeQueryOf(*m_kind, TreeSource, nodeKey, node->text(0), Columns, m_kindBase);
+        showNodeText(node->text(0));
+        showNodeButtons(query);
+        const QString filter = m_kind->filterKind.isEmpty() || !query.filterApplies
+                                   ? QString()
+                                   : StoredFilterCondition(m_kind->filterKind);
+        BaseQuery = query.BaseQuery;
+        NodeCondition = query.NodeCondition;
+        ShownFields = query.ShownFields;
+        m_filterInForce = !filter.isEmpty();
+        showFilterState(m_filterInForce);
+
+        // The new records replace the shown ones only once they are there:
+        // a failing query leaves the grid as it was.
+        RecordSet records;
+        OpenQuery(records, ListQueryText(query, filter));
+        if (!records.isOpen())
+            return;
+        m_grid->records() = std::move(records);
+        m_grid->showRecords(m_grid->SortClause);
+        FormatGridHeader();
+        ShowCount();
+        WriteSetting(SettingsFilePath(), listSection(), TreeSource, nodeKey);
+    } catch (const std::exception &error) {
+        ShowError(error);
+    }
+}
+
+void ListWindowCore::FormatGridHeader()
+{
+    m_grid->FormatGridHeader(Columns, TreeSource == QLatin1String("Location"), listSection());
+}
+
+void ListWindowCore::ShowCount()
+{
+    m_navigator->ShowCount();
+    const int row = m_grid->currentRow();
+    showCellText(row > 0 ? m_grid->cellText(row, 1) : QString());
+}
+
+void ListWindowCore::reloadKeepingPosition()
+{
+    const int row = m_grid->currentRow();
+    const int top = m_grid->topRow();
+    if (!m_selectedNodeKey.isEmpty())
+        selectNodeByKey(m_selectedNodeKey);
+    LoadNode();
+    FormatGridHeader();
+    m_grid->setTopRow(top);
+    if (row > 0 && row <= m_grid->dataRowCount())
+        m_grid->selectRow(row);
+    ShowCount();
+}
+
+void ListWindowCore::storeViewAndNode()
+{
+    const QString settings = SettingsFilePath();
+    if (m_viewCombo && m_viewCombo->currentIndex() >= 0)
+        WriteSetting(settings, viewSection(), viewKey(), QString::number(selectedViewId()));
+    if (TreeSource.isEmpty())
+        return;
+    if (!m_selectedNodeKey.isEmpty())
+        WriteSetting(settings, listSection(), TreeSource, m_selectedNodeKey);
+    if (TreeSource == QLatin1String("Project") || TreeSource == QLatin1String("Person") ||
+        TreeSource == QLatin1String("Company"))
+        WriteSetting(settings, listSection(), kProjCategory,
+                     ListTree::EnclosingCategoryKey(m_tree->node(m_selectedNodeKey)));
+}
+
+void ListWindowCore::saveColumnWidths()
+{
+    if (m_grid->records().isOpen())
+        SaveColumnWidths(m_grid, listSection());
+}
+
+void ListWindowCore::rebuildBaseQuery()
+{
+    if (!m_kind)
+        return;
+    if (m_kind->regim == QLatin1String("Company"))
+        LoadCompanyColumns(Columns);
+    m_kindBase = m_kind->baseQuery(Columns);
+    BaseQuery = m_kindBase.query;
+    ShownFields = m_kindBase.ShownFields;
+    LoadNode();
+    FormatGridHeader();
+}

@@ -1,0 +1,557 @@
+// The list window: loading, views and trees, node loads, the grid's sort
+// and navigator, the stored view and node, closing.
+
+#include "ListWindowFixture.h"
+#include "ScriptedPrompts.h"
+#include "lists/ListNavigator.h"
+#include "shell/MainForm1.h"
+#include "shell/RecordWidgets.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+
+using namespace ListWindowFixture;
+
+class TestListWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void opensAtTheStoredViewAndNode();
+    void kindSetsCaptionButtonsAndColumns_data();
+    void kindSetsCaptionButtonsAndColumns();
+    void emptyNodeShowsOneBlankRow();
+    void headerClickSortsAndTheSortIsKept();
+    void navigatorStopsAtTheEnds();
+    void locationViewShowsOnLocationQuantities();
+    void rentViewButtons();
+    void storedFilterIsAppliedSilently();
+
+    void lettersAreCreatedOnce();
+    void groupBeforeItsParentIsLeftOut();
+    void companyTreeLoadsCategoriesLazily();
+
+    void badStoredSettings_data();
+    void badStoredSettings();
+    void failingQueryKeepsTheGrid();
+    void afterEditReselectsTheRecord();
+
+    void closingStoresViewNodeAndCategory();
+    void closingTheItemListEndsTheProgram();
+    void mainWindowOpensTheLists();
+
+private:
+    int m_logins = 0;
+    int m_endings = 0;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+};
+
+void TestListWindow::init()
+{
+    FreshProgramFolder(m_logins);
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    m_endings = 0;
+    PersonListF::setEndProgramFunction([this] { ++m_endings; });
+}
+
+void TestListWindow::cleanup()
+{
+    PersonListF::setEndProgramFunction(nullptr);
+    m_prompts.reset();
+}
+
+void TestListWindow::opensAtTheStoredViewAndNode()
+{
+    const qint32 tools = AddGroup("MaterialGroup", "Tools");
+    AddItem("Hammer", tools);
+    AddItem("Loose");
+    {
+        ListWindow list("Material");
+        QCOMPARE(list.views()->currentText(), QStringLiteral("Categories"));
+        QCOMPARE(list.tree()->root()->text(0), QStringLiteral("Item Categories"));
+        QVERIFY(list.tree()->root()->font(0).bold());
+        QCOMPARE(list.names(), QStringList{"Loose"});
+        QCOMPARE(list.headers(), QStringList({"Item Name", "Unit", "Cost", "On Hand"}));
+        QVERIFY(list.grid()->isColumnHidden(0));
+        QVERIFY(list.clickNode("gr" + QString::number(tools)));
+        QCOMPARE(list.names(), QStringList{"Hammer"});
+        QCOMPARE(Control<QLabel>(list.window(), "StatusPanel1")->text(), QStringLiteral("Tools"));
+        QCOMPARE(list.count(), QStringLiteral("1/1"));
+        list.close();
+    }
+    QCOMPARE(Setting("MaterialList", "GroupMaterial"), QStringLiteral("1"));
+    QCOMPARE(Setting("MaterialList", "MaterialGroup"), "gr" + QString::number(tools));
+
+    ListWindow again("Material");
+    QCOMPARE(again.tree()->selectedNode(), again.tree()->node("gr" + QString::number(tools)));
+    QCOMPARE(again.names(), QStringList{"Hammer"});
+}
+
+void TestListWindow::kindSetsCaptionButtonsAndColumns_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("firstView");
+    QTest::addColumn<bool>("movements");
+    QTest::addColumn<bool>("transfer");
+    QTest::addColumn<int>("helpTopic");
+
+    QTest::newRow("items") << "Material"
+                           << "Items"
+                           << "Locations" << true << true << 1015;
+    QTest::newRow("companies") << "Company"
+                               << "Companies"
+                               << "Categories" << true << false << 1012;
+    QTest::newRow("persons") << "Person"
+                             << "Persons"
+                             << "Categories" << false << false << 1010;
+    QTest::newRow("users") << "User"
+                           << "Users"
+                           << "ABC...Z" << false << false << 1100;
+    QTest::newRow("documents") << "Document"
+                               << "Document"
+                               << "Categories" << false << false << 2900;
+}
+
+void TestListWindow::kindSetsCaptionButtonsAndColumns()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, caption);
+    QFETCH(QString, firstView);
+    QFETCH(bool, movements);
+    QFETCH(bool, transfer);
+    QFETCH(int, helpTopic);
+
+    ListWindow list(kind);
+    QCOMPARE(list.window().windowTitle(), caption);
+    QCOMPARE(list.views()->itemText(0), firstView);
+    QCOMPARE(list.window().property("tag").toString(), kind);
+    QCOMPARE(list.window().property("helpTopic").toInt(), helpTopic);
+    QCOMPARE(PersonListF::openWindowOfKind(kind), &list.window());
+    QVERIFY(list.views()->font().bold());
+    // The list of the stored view (Categories, id 1) is shown.
+    QCOMPARE(list.views()->currentData().toInt(), 1);
+    QVERIFY(list.grid()->records().isOpen());
+    for (const char *name :
+         {"cmdNew", "cmdEdit", "cmdDelete", "cmdFind", "cmdPrint", "cmdFilter", "cmdOptions", "cmdHelp"})
+        QVERIFY2(!list.button(name)->isHidden(), name);
+    QCOMPARE(!list.button("cmdReceiv")->isHidden(), movements);
+    QCOMPARE(!list.button("cmdSend")->isHidden(), movements);
+    QCOMPARE(!list.button("cmdTransfer")->isHidden(), transfer);
+    QVERIFY(list.button("chkGantt")->isHidden());
+    QCOMPARE(list.button("cmdReceiv")->toolTip(), QStringLiteral("Item Receiving"));
+    QCOMPARE(list.views()->toolTip(), QStringLiteral("Show only department or group"));
+    QVERIFY(m_prompts->messages().isEmpty());
+}
+
+void TestListWindow::emptyNodeShowsOneBlankRow()
+{
+    const qint32 empty = AddGroup("MaterialGroup", "Empty");
+    ListWindow list("Material");
+    QVERIFY(list.clickNode("gr" + QString::number(empty)));
+    QCOMPARE(list.grid()->dataRowCount(), 1);
+    QCOMPARE(list.grid()->rowKey(1), 0);
+    QCOMPARE(list.count(), QStringLiteral("1/1"));
+    // Blank, not "0" in the number columns.
+    for (int column = 1; column <= 4; ++column)
+        QCOMPARE(list.grid()->cellText(1, column), QString());
+    // Sorting the blank row keeps it blank.
+    list.pressHeader(3);
+    QCOMPARE(list.grid()->cellText(1, 3), QString());
+    QVERIFY(!list.grid()->records().hasPendingChanges() || list.grid()->records().recordCount() == 1);
+}
+
+void TestListWindow::headerClickSortsAndTheSortIsKept()
+{
+    const qint32 tools = AddGroup("MaterialGroup", "Tools");
+    AddItem("beta", 0, 3);
+    AddItem("Alpha", 0, 9);
+    AddItem("gamma", 0, 1);
+    AddItem("Saw", tools, 1);
+    AddItem("axe", tools, 2);
+    ListWindow list("Material");
+    QCOMPARE(list.names(), QStringList({"beta", "Alpha", "gamma"}));
+    QWidget *ascending = Control<QWidget>(list.window(), "imgAsc");
+    QWidget *descending = Control<QWidget>(list.window(), "imgDesc");
+
+    list.pressHeader(1);
+    QCOMPARE(list.names(), QStringList({"Alpha", "beta", "gamma"}));
+    QCOMPARE(list.grid()->SortDirection, QStringLiteral("asc"));
+    QVERIFY(Control<QWidget>(list.window(), "pctSort")->isVisible());
+    QVERIFY(ascending->isVisible() && !descending->isVisible());
+    QCOMPARE(list.headers().at(0), QStringLiteral("Item Name"));
+    QCOMPARE(list.grid()->currentRow(), 1);
+
+    list.pressHeader(1);
+    QCOMPARE(list.names(), QStringList({"gamma", "beta", "Alpha"}));
+    QVERIFY(descending->isVisible() && !ascending->isVisible());
+
+    // Another node is shown in the same order; so is a view whose list has
+    // the field.
+    QVERIFY(list.clickNode("gr" + QString::number(tools)));
+    QCOMPARE(list.names(), QStringList({"Saw", "axe"}));
+    list.pressHeader(3);
+    QCOMPARE(list.names(), QStringList({"Saw", "axe"})); // cost 1, 2
+    list.chooseView("Types");
+    QCOMPARE(list.names(), QStringList({"gamma", "Saw", "axe", "beta", "Alpha"}));
+    QVERIFY(m_prompts->messages().isEmpty());
+}
+
+void TestListWindow::navigatorStopsAtTheEnds()
+{
+    for (int item = 1; item <= 5; ++item)
+        AddItem(QStringLiteral("Item %1").arg(item));
+    ListWindow list("Material");
+    QCOMPARE(list.count(), QStringLiteral("1/5"));
+    QTest::mouseClick(list.button("cmdPrevious"), Qt::LeftButton);
+    QCOMPARE(list.count(), QStringLiteral("1/5"));
+    QTest::mouseClick(list.button("cmdNext"), Qt::LeftButton);
+    QCOMPARE(list.count(), QStringLiteral("2/5"));
+    QTest::mouseClick(list.button("cmdLast"), Qt::LeftButton);
+    QCOMPARE(list.count(), QStringLiteral("5/5"));
+    QCOMPARE(list.grid()->currentRow(), 5);
+    QTest::mouseClick(list.button("cmdNext"), Qt::LeftButton);
+    QCOMPARE(list.count(), QStringLiteral("5/5"));
+    QTest::mouseClick(list.button("cmdFirst"), Qt::LeftButton);
+    QCOMPARE(list.count(), QStringLiteral("1/5"));
+    // Keys move the current row too, and the count follows.
+    list.grid()->setFocus();
+    QTest::keyClick(list.grid(), Qt::Key_Down);
+    QCOMPARE(list.count(), QStringLiteral("2/5"));
+    QCOMPARE(Control<QLabel>(list.window(), "StatusPanel2")->text(), QStringLiteral("Item 2"));
+}
+
+void TestListWindow::locationViewShowsOnLocationQuantities()
+{
+    const qint32 shelf = AddGroup("Location", "Shelf");
+    const qint32 item = AddItem("Bolt");
+    AddItem("Nut");
+    Execute(QStringLiteral(
+                "insert into MaterialAction (MaterialKey,TypeAct,DateAct,Quantity,ToLocation,FromLocation) "
+                "values (%1,0,'2024-01-02 00:00:00',7,%2,0)")
+                .arg(item)
+                .arg(shelf));
+    SetSetting("MaterialList", "GroupMaterial", "8");
+    ListWindow list("Material");
+    QCOMPARE(list.tree()->root()->text(0), QStringLiteral("Items by Locations"));
+    // The root lists nothing.
+    QCOMPARE(list.grid()->rowKey(1), 0);
+    QVERIFY(list.clickNode("gr" + QString::number(shelf)));
+    QCOMPARE(list.names(), QStringList{"Bolt"});
+    // The item list's column file (written at load) and the sum last.
+    QCOMPARE(list.headers(), QStringList({"Item Name", "Unit", "Cost", "On Hand", "On Location"}));
+    QCOMPARE(list.grid()->cellText(1, 5), QStringLiteral("7"));
+    QVERIFY(!Control<QWidget>(list.window(), "pctButtonGroup2")->isHidden());
+}
+
+void TestListWindow::rentViewButtons()
+{
+    SetSetting("MaterialList", "GroupMaterial", "10");
+    ListWindow list("Material");
+    QCOMPARE(list.tree()->root()->text(0), QStringLiteral("Rented Items"));
+    QCOMPARE(list.childTexts("gr"), QStringList({"Received on rent", "Shipped on loan"}));
+    QVERIFY(Control<QWidget>(list.window(), "pctButtonGroup2")->isHidden());
+    const auto shown = [&list] {
+        QStringList names;
+        for (const char *name : {"cmdNew", "cmdEdit", "cmdDelete", "cmdFind", "cmdReceiv", "cmdSend",
+                                 "cmdTransfer", "cmdPrint", "cmdFilter", "cmdOptions", "cmdHelp"}) {
+            if (!list.button(name)->isHidden())
+                names << QString::fromLatin1(name);
+        }
+        return names;
+    };
+    QVERIFY(list.clickNode("gr2"));
+    QCOMPARE(shown(), QStringList({"cmdFind", "cmdSend", "cmdPrint", "cmdHelp"}));
+    QCOMPARE(list.headers(), QStringList({"Date", "Item Name", "Quantity", "Company/Person", "Date return"}));
+    QVERIFY(list.clickNode("gr1"));
+    QCOMPARE(shown(), QStringList({"cmdFind", "cmdReceiv", "cmdPrint", "cmdHelp"}));
+    // Back in another view every button is there again.
+    list.chooseView("Categories");
+    QCOMPARE(shown().size(), 11);
+}
+
+void TestListWindow::storedFilterIsAppliedSilently()
+{
+    AddItem("Cheap", 0, 1);
+    AddItem("Dear", 0, 50);
+    SetSetting("FilterMaterial", "chkCost", "1");
+    SetSetting("FilterMaterial", "cmbCost", ">");
+    SetSetting("FilterMaterial", "txtCost", "10");
+    SetSetting("FilterMaterial", "FilterStatus", "On");
+    ListWindow list("Material");
+    QCOMPARE(list.names(), QStringList{"Dear"});
+    QCOMPARE(list.button("cmdFilter")->palette().color(QPalette::Button), QColor(0, 255, 0));
+    QVERIFY(list.window().NodeCondition.startsWith(" where Categories=0"));
+    QVERIFY(m_prompts->modalDialogs().isEmpty());
+
+    // Both zero-level alternatives are narrowed by the filter.
+    list.chooseView("Zero level items");
+    QVERIFY(list.clickNode("gr1"));
+    QCOMPARE(list.names(), QStringList{"Dear"});
+
+    // The rent view ignores it rather than failing.
+    list.chooseView("Rent");
+    QVERIFY(list.clickNode("gr1"));
+    QVERIFY(list.grid()->records().isOpen());
+    QCOMPARE(list.button("cmdFilter")->palette().color(QPalette::Button), QColor(192, 192, 192));
+    QCOMPARE(m_logins, 0);
+}
+
+void TestListWindow::lettersAreCreatedOnce()
+{
+    AddItem("Anchor");
+    AddItem("Bell");
+    SetSetting("MaterialList", "GroupMaterial", "2");
+    {
+        ListWindow list("Material");
+        QCOMPARE(list.tree()->root()->childCount(), 26);
+        QCOMPARE(list.tree()->root()->child(0)->text(0), QStringLiteral("A"));
+        QCOMPARE(list.tree()->root()->child(25)->text(0), QStringLiteral("Z"));
+        RecordSet letters;
+        OpenQuery(letters, "select * from MaterialABC where GroupName='B'");
+        QCOMPARE(letters.value("code").toInt(), 66);
+        QVERIFY(!letters.value("TimeRecord").isNull());
+        QVERIFY(list.clickNode("gr" + letters.value("GroupID").toString()));
+        QCOMPARE(list.names(), QStringList{"Bell"});
+        list.chooseView("Categories");
+        list.chooseView("ABC...Z");
+        // The letter node is restored; dragging is not armed in letter views.
+        QCOMPARE(list.names(), QStringList{"Bell"});
+        QTest::mousePress(list.grid()->viewport(), Qt::LeftButton, {},
+                          list.grid()->visualRect(list.grid()->model()->index(0, 1)).center());
+        QVERIFY(!list.grid()->dragArmed());
+        QTest::mouseRelease(list.grid()->viewport(), Qt::LeftButton);
+    }
+    ListWindow again("Company");
+    again.chooseView("ABC...Z");
+    QCOMPARE(again.tree()->root()->childCount(), 26);
+    RecordSet count;
+    OpenQuery(count, "select count(*) from MaterialABC");
+    QCOMPARE(count.value(0).toInt(), 26);
+}
+
+void TestListWindow::groupBeforeItsParentIsLeftOut()
+{
+    // Taken in the order of Parent: "Late" (parent 3) comes before its
+    // parent "Middle" (parent 4) exists, so it is left out with its child.
+    const qint32 top = AddGroup("MaterialGroup", "Top");
+    const qint32 late = AddGroup("MaterialGroup", "Late", 0);
+    const qint32 middle = AddGroup("MaterialGroup", "Middle", 0);
+    const qint32 under = AddGroup("MaterialGroup", "Under Late", late);
+    Execute(QStringLiteral("update MaterialGroup set Parent=%1 where GroupID=%2").arg(middle).arg(late));
+    Execute(QStringLiteral("update MaterialGroup set Parent=%1 where GroupID=%2").arg(top + 10).arg(middle));
+    // A loop of two groups and a group whose parent is missing.
+    const qint32 loopA = AddGroup("MaterialGroup", "Loop A");
+    const qint32 loopB = AddGroup("MaterialGroup", "Loop B", loopA);
+    Execute(QStringLiteral("update MaterialGroup set Parent=%1 where GroupID=%2").arg(loopB).arg(loopA));
+    AddGroup("MaterialGroup", "Orphan", 999);
+    Execute(QStringLiteral("insert into MaterialGroup (GroupName,Parent) values (NULL,0)"));
+
+    ListWindow list("Material");
+    QCOMPARE(list.childTexts("gr"), QStringList({"", "Top"}));
+    QVERIFY(!list.tree()->node("gr" + QString::number(late)));
+    QVERIFY(!list.tree()->node("gr" + QString::number(under)));
+    QVERIFY(!list.tree()->node("gr" + QString::number(loopA)));
+    QVERIFY(m_prompts->messages().isEmpty());
+}
+
+void TestListWindow::companyTreeLoadsCategoriesLazily()
+{
+    const qint32 suppliers = AddGroup("CompanyGroup", "Suppliers");
+    const qint32 local = AddGroup("CompanyGroup", "Local", suppliers);
+    AddGroup("CompanyGroup", "Nobody");
+    const qint32 acme = AddCompany("Acme", suppliers);
+    const qint32 branch = AddCompany("Acme Branch", suppliers, acme);
+    const qint32 free = AddCompany("Freelance");
+    AddItem("Widget");
+    Execute(QStringLiteral("update Material set Vendor=%1").arg(acme));
+    SetSetting("MaterialList", "GroupMaterial", "4");
+
+    ListWindow list("Material");
+    const QString category = "grcat" + QString::number(suppliers);
+    QCOMPARE(list.childTexts("gr"), QStringList({"Nobody", "Suppliers", "Freelance"}));
+    QTreeWidgetItem *node = list.tree()->node(category);
+    QVERIFY(node->font(0).bold());
+    QCOMPARE(node->foreground(0).color(), QColor(0, 0, 255));
+    QCOMPARE(list.childTexts(category), QStringList{"Local"});
+    QVERIFY(list.tree()->node("grcat" + QString::number(local)));
+    // The root of the vendor tree lists nothing.
+    QCOMPARE(list.grid()->rowKey(1), 0);
+    QVERIFY(list.clickNode("gr" + QString::number(free)));
+    QCOMPARE(list.grid()->rowKey(1), 0);
+
+    // A click on a category leaves the grid; a double click fills it into
+    // the tree, purple, and leaves the grid too.
+    QVERIFY(list.clickNode(category));
+    QCOMPARE(list.window().selectedNodeKey(), category);
+    QCOMPARE(list.grid()->rowKey(1), 0);
+    list.doubleClickNode(category);
+    QCOMPARE(list.childTexts(category), QStringList({"Local", "Acme"}));
+    QCOMPARE(list.childTexts("gr" + QString::number(acme)), QStringList{"Acme Branch"});
+    QVERIFY(list.tree()->node("gr" + QString::number(branch)));
+    QCOMPARE(node->foreground(0).color(), QColor(192, 0, 192));
+    QVERIFY(node->isExpanded());
+    QVERIFY(list.clickNode("gr" + QString::number(acme)));
+    QCOMPARE(list.names(), QStringList{"Widget"});
+
+    // The category is remembered with the node and opened again.
+    list.close();
+    QCOMPARE(Setting("MaterialList", "ProjCategory"), category);
+    ListWindow again("Material");
+    QCOMPARE(again.childTexts(category), QStringList({"Local", "Acme"}));
+    QCOMPARE(again.names(), QStringList{"Widget"});
+}
+
+void TestListWindow::badStoredSettings_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("viewSelected");
+    QTest::addColumn<bool>("gridOpen");
+
+    QTest::newRow("view not offered") << "GroupMaterial"
+                                      << "6" << false << false;
+    QTest::newRow("view not a number") << "GroupMaterial"
+                                       << "abc" << false << false;
+    QTest::newRow("node deleted") << "MaterialGroup"
+                                  << "gr9999" << true << false;
+    QTest::newRow("node key not a key") << "MaterialGroup"
+                                        << "gr'%" << true << false;
+}
+
+void TestListWindow::badStoredSettings()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(bool, viewSelected);
+    QFETCH(bool, gridOpen);
+
+    AddItem("Loose");
+    SetSetting("MaterialList", key, value);
+    ListWindow list("Material");
+    QCOMPARE(list.views()->currentIndex() >= 0, viewSelected);
+    QCOMPARE(list.grid()->records().isOpen(), gridOpen);
+    QCOMPARE(list.count(), QString());
+    QVERIFY(m_prompts->messages().isEmpty());
+    // Choosing a view or a node repairs it.
+    list.chooseView("Categories");
+    QVERIFY(list.clickNode("gr"));
+    QCOMPARE(list.names(), QStringList{"Loose"});
+}
+
+void TestListWindow::failingQueryKeepsTheGrid()
+{
+    const qint32 tools = AddGroup("MaterialGroup", "Tools");
+    AddItem("Loose");
+    ListWindow list("Material");
+    QCOMPARE(list.names(), QStringList{"Loose"});
+    // A column file naming a field the list cannot deliver makes the query
+    // fail: the login is asked for and the grid keeps what it showed.
+    Execute("alter table Material rename column Cost to Price2");
+    QVERIFY(list.clickNode("gr" + QString::number(tools)));
+    QCOMPARE(m_logins, 1);
+    QCOMPARE(list.names(), QStringList{"Loose"});
+    QVERIFY(list.grid()->records().isOpen());
+}
+
+void TestListWindow::afterEditReselectsTheRecord()
+{
+    for (int item = 1; item <= 100; ++item)
+        AddItem(QStringLiteral("Item %1").arg(item, 3, 10, QLatin1Char('0')));
+    const qint32 edited = LastKey("Material") - 80;
+    ListWindow list("Material");
+    Execute(QStringLiteral("update Material set MaterialName='Renamed' where PKey=%1").arg(edited));
+    list.window().AfterEdit("gr", edited, 0, false);
+    QCOMPARE(list.grid()->currentRow(), 20);
+    QCOMPARE(list.grid()->cellText(20, 1), QStringLiteral("Renamed"));
+    QCOMPARE(list.grid()->topRow(), 20);
+    QCOMPARE(list.count(), QStringLiteral("20/100"));
+    list.window().AfterEdit("gr", edited, 12, false);
+    QCOMPARE(list.grid()->topRow(), 12);
+    // An empty node key does nothing; an unknown one neither.
+    list.window().AfterEdit(QString(), edited, 0, false);
+    list.window().AfterEdit("gr777", edited, 0, false);
+    QCOMPARE(list.grid()->currentRow(), 20);
+
+    // RefereshGrid keeps the position.
+    list.grid()->selectRow(7);
+    list.grid()->setTopRow(3);
+    list.window().RefereshGrid();
+    QCOMPARE(list.grid()->currentRow(), 7);
+    QCOMPARE(list.grid()->topRow(), 3);
+}
+
+void TestListWindow::closingStoresViewNodeAndCategory()
+{
+    const qint32 tools = AddGroup("CompanyType", "Big");
+    AddCompany("Acme");
+    {
+        ListWindow list("Company");
+        list.chooseView("Types");
+        QVERIFY(list.clickNode("gr" + QString::number(tools)));
+        list.grid()->setColumnWidth(1, 150);
+        list.close();
+        QCOMPARE(m_endings, 0);
+        QVERIFY(!PersonListF::openWindowOfKind("Company"));
+        // Shown again, the same window loads again.
+        list.window().show();
+        QCOMPARE(list.views()->currentText(), QStringLiteral("Types"));
+        QCOMPARE(list.window().selectedNodeKey(), "gr" + QString::number(tools));
+        QCOMPARE(list.grid()->columnWidth(1), 150);
+    }
+    QCOMPARE(Setting("CompanyList", "GroupCompany"), QStringLiteral("3"));
+    QCOMPARE(Setting("CompanyList", "CompanyType"), "gr" + QString::number(tools));
+    QVERIFY(Setting("CompanyList", "ProjCategory") == "<none>");
+    QVERIFY(ReadSetting(ProgramFile("ProjectGr.ini"), "GridColumnCompanyList", "Column1", QString()).toInt() >
+            0);
+}
+
+void TestListWindow::closingTheItemListEndsTheProgram()
+{
+    ListWindow list("Material");
+    list.close();
+    QCOMPARE(m_endings, 1);
+    QCOMPARE(Setting("MaterialList", "GroupMaterial"), QStringLiteral("1"));
+}
+
+void TestListWindow::mainWindowOpensTheLists()
+{
+    PersonListF::setEndProgramFunction(nullptr);
+    MainFormServices services;
+    services.requireLogin = [] { return true; };
+    services.createListWindow = [](const QString &kind) -> QWidget * {
+        auto *list = new PersonListF;
+        list->pbRegim = kind;
+        return list;
+    };
+    MainForm1 mainForm(services);
+    mainForm.show();
+    mainForm.openListWindow("Company");
+    PersonListF *companies = PersonListF::openWindowOfKind("Company");
+    QVERIFY(companies);
+    QVERIFY(companies->grid()->hasFocus() || companies->isVisible());
+    QMdiSubWindow *frame = mainForm.mdiArea()->activeSubWindow();
+    QCOMPARE(frame->widget(), companies);
+    QCOMPARE(Control<QToolButton>(mainForm, "cmdCompany")->palette().color(QPalette::Button),
+             ColourOfValue(ColourByName("green")));
+
+    // Activating the company list puts it back to its normal state.
+    frame->showMaximized();
+    mainForm.openListWindow("Material");
+    mainForm.mdiArea()->setActiveSubWindow(frame);
+    QVERIFY(!(frame->windowState() & Qt::WindowMaximized));
+
+    // Closing the item list ends the program at once.
+    PersonListF *items = PersonListF::openWindowOfKind("Material");
+    QVERIFY(items);
+    items->parentWidget()->close();
+    QVERIFY(!mainForm.isVisible());
+}
+
+QTEST_MAIN(TestListWindow)
+#include "tst_listwindow.moc"

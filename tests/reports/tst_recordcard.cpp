@@ -1,0 +1,87 @@
+// Record cards: rows of caption and value pairs placed from the left and
+// top, footer lines, the portrait page and the modal preview.
+
+#include "ReportPdf.h"
+#include "ScriptedPrompts.h"
+#include "reports/ColumnPlacement.h"
+#include "reports/PrinterControl.h"
+#include "reports/RecordCard.h"
+#include "reports/ReportPreview.h"
+
+#include <QPageLayout>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestRecordCard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void placesPairsInRows();
+    void printsCard();
+};
+
+void TestRecordCard::placesPairsInRows()
+{
+    RecordCard card("Bolt");
+    const RptControl &onHand = card.addPair("On Hand", "12", RecordCard::kNumberWidth);
+    const RptControl &unit = card.addPair(" Unit", "pcs");
+    card.addRow();
+    const RptControl &price = card.addPair("Sales price", "2.5", RecordCard::kNumberWidth);
+    const RptList &report = card.report();
+
+    const RptControl *caption = report.control("lblCard1");
+    QVERIFY(caption);
+    QCOMPARE(caption->left, 20);
+    QCOMPARE(caption->top, 50);
+    QVERIFY(caption->font.bold());
+    QVERIFY(!onHand.font.bold());
+    QCOMPARE(onHand.left, caption->left + caption->width + 200);
+    QCOMPARE(onHand.width, 1700);
+    QCOMPARE(report.control("lblCard2")->left, onHand.left + 1700 + 200);
+    QCOMPARE(unit.top, 50);
+    QCOMPARE(price.top, 50 + 255 + 100);
+    QCOMPARE(report.control("lblCard3")->left, 20);
+    QVERIFY(caption->width >= QFontMetricsF(caption->font).horizontalAdvance("On Hand"));
+    QCOMPARE(report.line("Line3")->width, PortraitPrintableSize().width - 1500);
+    QVERIFY(!report.heading(1).visible);
+}
+
+void TestRecordCard::printsCard()
+{
+    ScriptedPrompts prompts;
+    RecordCard card("Acme Ltd");
+    card.addPair("Contact", "Ann Lee");
+    card.addPair("Phone:", "555 0100");
+    card.addRow();
+    card.addPair("Bank", "First Bank");
+    card.addFooterHeading("Billing Address");
+    card.addFooterText("1 Main Street");
+    card.addFooterText("Lakeside, 12345", 4000);
+
+    QTemporaryDir folder;
+    const QString pdf = ReportPdf::Save(card.report(), folder);
+    QCOMPARE(ReportPdf::PageCount(pdf), 1);
+    const QString text = ReportPdf::Simplified(ReportPdf::Text(pdf));
+    // "Page 1" stands at the right of the first row.
+    QVERIFY2(
+        text.startsWith("Acme Ltd Contact Ann Lee Phone: 555 0100 Page 1 Bank First Bank Billing Address 1 "
+                        "Main Street Lakeside, 12345"),
+        qPrintable(text));
+
+    PrinterControl printer;
+    printer.ChngOrientationLandscape();
+    QString title;
+    prompts.queueModal([&](QDialog &dialog) {
+        title = dialog.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    card.show(printer);
+    QCOMPARE(title, QString("Acme Ltd -Report"));
+    QCOMPARE(printer.orientation(), 1);
+    QCOMPARE(ProgramPrinter().pageLayout().orientation(), QPageLayout::Portrait);
+}
+
+QTEST_MAIN(TestRecordCard)
+#include "tst_recordcard.moc"
