@@ -5,9 +5,14 @@
 #include "contacts/CompanyEditors.h"
 #include "data/CurrentUser.h"
 #include "data/DataOperations.h"
+#include "data/StockFigures.h"
+#include "inventory/frmLocation.h"
+#include "inventory/frmMatAction.h"
+#include "inventory/frmNew.h"
 #include "lists/PersonListF.h"
 #include "settings/ProgramFolder.h"
 #include "shell/DatabaseCommands.h"
+#include "shell/DialogServices.h"
 #include "shell/EditorServices.h"
 #include "shell/FormFont.h"
 #include "shell/MainForm1.h"
@@ -43,13 +48,47 @@ MainFormServices Services()
     return services;
 }
 
+// The movement and catalogue dialogs that the lists open.
+void InstallListDialogs()
+{
+    InstallMovementDialog([](const MovementDialogRequest &request) {
+        frmMatAction dialog(QApplication::activeWindow());
+        dialog.pbRegim = request.pbRegim;
+        dialog.pbActKey = request.pbActKey;
+        dialog.pbMatKey = request.pbMatKey;
+        dialog.pbLocation = request.pbLocation;
+        dialog.pbLocationTo = request.pbLocationTo;
+        dialog.pbVendor = request.pbVendor;
+        ShowModal(dialog);
+        return dialog.pbOk;
+    });
+    InstallCatalogueDialog([](const CatalogueDialogRequest &request) {
+        const auto run = [](CatalogueDialog &dialog) {
+            ShowModal(dialog);
+            return CatalogueDialogOutcome{dialog.pbOk, dialog.pbName, dialog.pbParent};
+        };
+        if (request.table == QLatin1String("Location") && !request.search) {
+            frmLocation dialog(QApplication::activeWindow());
+            dialog.tekKey = request.tekKey;
+            return run(dialog);
+        }
+        frmNew dialog(QApplication::activeWindow());
+        dialog.pbRegim = request.table;
+        dialog.tekKey = request.tekKey;
+        dialog.pbSearch = request.search;
+        dialog.pbName = request.name;
+        return run(dialog);
+    });
+}
+
 } // namespace
 
 MainForm1 *StartStocklane()
 {
     LoadFormFontAtStartUp();
-    PrepareWorkingDatabase(ProgramFolder());
+    PrepareWorkingDatabase(ProgramFolder(), ExecutableFolder());
     InstallLoginFunction();
+    InstallListDialogs();
     DataHooks::setBusyPointerFunction([](bool busy) {
         if (busy)
             QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -57,7 +96,13 @@ MainForm1 *StartStocklane()
             QApplication::restoreOverrideCursor();
     });
 
+    // A file whose stock figures had to be rebuilt says so once, when opened.
+    StockFigures::setNoticeFunction(
+        [](const QString &message) { ShowMessage(message, ProductTitle(), PromptIcon::Warning); });
+
     auto *mainWindow = new MainForm1(Services());
+    // Placed before it is first shown, so a window manager keeps the position.
+    mainWindow->restorePlacement();
     InstallEditorOpeners(QStringLiteral("Company"), CompanyEditorOpeners(mainWindow->mdiArea()));
     mainWindow->show();
     if (!mainWindow->load()) {

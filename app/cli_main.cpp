@@ -1,34 +1,43 @@
 // stocklane-cli: the program's command-line companion over the same data layer.
 //
 //   stocklane-cli sql DBFILE "SELECT ..."   rows as tab-separated lines
+//   stocklane-cli sql --csv DBFILE "SELECT ..."
+//                                           rows as CSV, as the program exports lists
 //   stocklane-cli exec DBFILE "DELETE ..."  one action statement
 //   stocklane-cli backup DBFILE ZIPFILE     snapshot of the database into the archive
 //   stocklane-cli restore ZIPFILE TARGETFILE [--force]
 //                                           the archive's database onto the target
+//   stocklane-cli check DBFILE [--repair]   every stock figure recomputed from the
+//                                           movements; differences listed, exit 1
 //
 // Backup and restore run the same functions as the File menu. Exit status 0
 // only when the archive or the restored file is complete; otherwise one line
 // on standard error and status 1.
 
 #include "data/ConnectionString.h"
+#include "data/CsvWriter.h"
 #include "data/CurrentUser.h"
 #include "data/DataError.h"
 #include "data/DataOperations.h"
 #include "data/DatabaseBackup.h"
 #include "data/RecordSet.h"
+#include "data/SqliteConnection.h"
+#include "data/StockFigures.h"
 #include "settings/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
 namespace {
 
-const char kUsage[] = "usage: stocklane-cli sql DBFILE \"SELECT ...\"\n"
+const char kUsage[] = "usage: stocklane-cli sql [--csv] DBFILE \"SELECT ...\"\n"
                       "       stocklane-cli exec DBFILE \"DELETE ...\"\n"
                       "       stocklane-cli backup DBFILE ZIPFILE\n"
-                      "       stocklane-cli restore ZIPFILE TARGETFILE [--force]\n";
+                      "       stocklane-cli restore ZIPFILE TARGETFILE [--force]\n"
+                      "       stocklane-cli check DBFILE [--repair]\n";
 
 // A cell as one field of a tab-separated line: nulls empty, and tabs, line
 // breaks and backslashes escaped so every row stays one line.
@@ -61,13 +70,24 @@ QString FirstError(const QString &fallback)
     return errors.isEmpty() ? fallback : errors.first();
 }
 
-int RunSql(const QString &sql, QTextStream &out, QTextStream &err)
+int RunSql(const QString &sql, bool csv, QTextStream &out, QTextStream &err)
 {
     RecordSet records;
     OpenQuery(records, sql);
     if (!records.isOpen()) {
         err << "stocklane-cli: " << FirstError(QStringLiteral("the query did not run")) << Qt::endl;
         return 1;
+    }
+    if (csv) {
+        QFile output;
+        CsvWriter writer(output);
+        if (output.open(stdout, QIODevice::WriteOnly))
+            WriteRecordSetCsv(records, writer);
+        if (!writer.ok() || !output.flush()) {
+            err << "stocklane-cli: cannot write the rows: " << output.errorString() << Qt::endl;
+            return 1;
+        }
+        return 0;
     }
     QStringList header;
     for (int c = 0; c < records.fieldCount(); ++c)
@@ -136,6 +156,43 @@ int RunRestore(const QString &archive, const QString &target, bool force, QTextS
     return 0;
 }
 
+// Recomputes every stock figure of the file from its movements and lists each
+// one the bookkeeping holds differently; the file is looked at as it is, not
+// set up first. With --repair a file that is not clean is rebuilt afterwards.
+int RunCheck(const QString &database, bool repair, QTextStream &out, QTextStream &err)
+{
+    if (!QFileInfo(database).isFile()) {
+        err << "stocklane-cli: no database file '" << database << "'" << Qt::endl;
+        return 1;
+    }
+    try {
+        SqliteConnection connection(QFileInfo(database).absoluteFilePath(),
+                                    SqliteConnection::StockUpkeep::Leave);
+        const StockFigures::CheckReport report = StockFigures::Check(connection);
+        if (report.upkeep == StockFigures::Upkeep::NotApplicable) {
+            err << "stocklane-cli: '" << database << "' holds no stock movements (no MaterialAction table)"
+                << Qt::endl;
+            return 1;
+        }
+        if (!report.reason.isEmpty())
+            out << "bookkeeping: " << report.reason << '\n';
+        for (const QString &difference : report.differences)
+            out << difference << '\n';
+        out << report.items << " items and " << report.itemLocations << " item locations checked, "
+            << report.differences.size() << " differences" << Qt::endl;
+        if (report.clean())
+            return 0;
+        if (repair) {
+            StockFigures::Rebuild(connection);
+            out << "stock figures rebuilt from the movements" << Qt::endl;
+        }
+        return 1;
+    } catch (const DataError &error) {
+        err << "stocklane-cli: " << error.description() << Qt::endl;
+        return 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -143,13 +200,19 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const QStringList args = app.arguments().mid(1);
+    QStringList args = app.arguments().mid(1);
+    const bool csv = args.size() == 4 && args[0] == QLatin1String("sql") && args[1] == QLatin1String("--csv");
+    if (csv)
+        args.removeAt(1);
     const QString command = args.value(0);
     if (command == QLatin1String("backup") && args.size() == 3)
         return RunBackup(args[1], args[2], err);
     if (command == QLatin1String("restore") &&
         (args.size() == 3 || (args.size() == 4 && args[3] == QLatin1String("--force"))))
         return RunRestore(args[1], args[2], args.size() == 4, err);
+    if (command == QLatin1String("check") &&
+        (args.size() == 2 || (args.size() == 3 && args[2] == QLatin1String("--repair"))))
+        return RunCheck(args[1], args.size() == 3, out, err);
     if (args.size() != 3 || (args[0] != QLatin1String("sql") && args[0] != QLatin1String("exec"))) {
         err << kUsage;
         return 1;
@@ -164,6 +227,6 @@ int main(int argc, char *argv[])
     SetConnectionString(BuildConnectionString(QStringLiteral("1"), QFileInfo(database).absoluteFilePath(),
                                               QString(), QString(), QString()));
     if (args[0] == QLatin1String("sql"))
-        return RunSql(args[2], out, err);
+        return RunSql(args[2], csv, out, err);
     return RunExec(args[2], err);
 }

@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -201,14 +202,21 @@ public:
     {
         const QString base = QueryStringMaterial(m_itemColumns).query;
         m_listQueryMs = queryRow(QStringLiteral("item list, all items"), base);
+        itemListAgainstRowsRow();
+        queryRow(QStringLiteral("(reference) the same list computed from the movements"),
+                 ItemListFromMovementsSql());
         queryRow(QStringLiteral("item list, root of the category tree"),
                  base + QStringLiteral(" where Categories=0"));
         queryRow(QStringLiteral("item list, category node %1").arg(m_subjects.category),
                  base + QStringLiteral(" where Categories=") + QString::number(m_subjects.category));
+        const QString locationView =
+            QueryStringMaterialLocation(m_locationColumns, m_subjects.busiestLocation).query;
         queryRow(QStringLiteral("location view, busiest location %1 (%2 movements)")
                      .arg(m_subjects.busiestLocation)
                      .arg(m_subjects.busiestLocationMovements),
-                 QueryStringMaterialLocation(m_locationColumns, m_subjects.busiestLocation).query);
+                 locationView);
+        queryRow(QStringLiteral("(reference) the same view summing the location's movements"),
+                 ProgramQueries::LocationViewFromMovementsSql(locationView, m_subjects.busiestLocation));
         const QString item = QStringLiteral("busiest item %1 (%2 movements)")
                                  .arg(m_subjects.busiestItem)
                                  .arg(m_subjects.busiestItemMovements);
@@ -219,6 +227,9 @@ public:
             queryRow(QStringLiteral("history %1, ").arg(history) + item,
                      ProgramQueries::ItemHistorySql(history, m_subjects.busiestItem));
         onLocationRow();
+        queryRow(
+            QStringLiteral("(reference) the same statement summing the location's movements"),
+            ProgramQueries::OnLocationFromMovementsSql(m_subjects.busiestItem, m_subjects.busiestLocation));
     }
 
     void measureInMemoryWork()
@@ -290,6 +301,43 @@ private:
         row.targetRatio = 1.3;
         m_rows.push_back(row);
         return row.programMs;
+    }
+
+    // The item list against reading the same item rows without any on-hand
+    // figure: what the figure adds to the list.
+    void itemListAgainstRowsRow()
+    {
+        const QString rowsOnly = QStringLiteral("select PKey , MaterialName, MUnit, Cost from MaterialList ");
+        BenchRow row;
+        row.operation =
+            QStringLiteral("item list, all items (limit: the same rows without the on-hand figure)");
+        const MedianPair times = MedianPairMs(
+            m_runs,
+            [&] {
+                RecordSet records;
+                OpenOrFail(records, QueryStringMaterial(m_itemColumns).query);
+                row.rows = records.recordCount();
+            },
+            [&] {
+                RecordSet records;
+                OpenOrFail(records, rowsOnly);
+            });
+        row.programMs = times.first;
+        row.limitMs = times.second;
+        row.target = BenchRow::Target::WithinRatio;
+        row.targetRatio = 3.0;
+        m_rows.push_back(row);
+    }
+
+    // The item list's default columns with the total summed from the
+    // movements at every load, as the stored query did before the figures
+    // were kept.
+    static QString ItemListFromMovementsSql()
+    {
+        return QStringLiteral(
+            "select m.PKey, m.MaterialName, m.MUnit, m.Cost, (SELECT sum(iif(a.TypeAct = 2, 0.0, "
+            "a.Quantity)) "
+            "FROM MaterialAction AS a WHERE a.MaterialKey = m.PKey) AS SumQuantity from Material AS m");
     }
 
     void onLocationRow()
@@ -501,6 +549,14 @@ void PrepareProgramFolder(const QString &folder, const QString &database)
     }
 }
 
+// The size of the pages a database file uses (free pages not counted).
+double UsedMegabytes(const QString &path)
+{
+    RawDatabase db(Text(path));
+    const std::int64_t pages = db.scalar("PRAGMA page_count") - db.scalar("PRAGMA freelist_count");
+    return static_cast<double>(pages * db.scalar("PRAGMA page_size")) / 1048576.0;
+}
+
 int Usage()
 {
     std::fputs("usage: stocklane-bench DATABASE [--runs N] [--save-runs N]\n", stderr);
@@ -547,6 +603,18 @@ int main(int argc, char **argv)
     CurrentUser.LoggedIn = true;
 
     try {
+        // A file made before the stock figures were kept gets them on its
+        // first open; time that and what it adds to the file.
+        const double sizeBefore = UsedMegabytes(database);
+        QElapsedTimer setUp;
+        setUp.start();
+        {
+            RecordSet first;
+            OpenOrFail(first, QStringLiteral("select PKey from Material where PKey=1"));
+        }
+        const qint64 setUpMs = setUp.elapsed();
+        const double sizeAfter = UsedMegabytes(database);
+
         Benchmark benchmark(database, runs, saveRuns);
         const Subjects &s = benchmark.subjects();
         Print(QStringLiteral("Database %1: %2 items, %3 movements, %4 locations, %5 categories")
@@ -556,6 +624,11 @@ int main(int argc, char **argv)
                   .arg(s.locations)
                   .arg(s.categories));
         Print(QStringLiteral("Machine: %1").arg(MachineDescription()));
+        Print(QStringLiteral("First open (stock figures set up from the movements when the file has none): "
+                             "%1 ms; pages in use %2 MB before, %3 MB after")
+                  .arg(setUpMs)
+                  .arg(sizeBefore, 0, 'f', 1)
+                  .arg(sizeAfter, 0, 'f', 1));
         Print(
             QStringLiteral("Medians of %1 runs (saves: %2 runs), program and limit measured in alternation, "
                            "each after one unmeasured run; %3\n")

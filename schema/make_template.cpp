@@ -1,9 +1,10 @@
-// stocklane_make_template: builds the template databases from schema.sql.
+// stocklane_make_template: builds the template databases from the schema scripts.
 //
-//   stocklane_make_template SCHEMA.sql OUTPUT.ddb [OUTPUT.ddb ...]
+//   stocklane_make_template SCRIPT.sql [SCRIPT.sql ...] OUTPUT.ddb [OUTPUT.ddb ...]
 //
-// Every output is written afresh: the script runs statement by statement in
-// one transaction on a temporary file beside the output, every view is then
+// Arguments ending in ".sql" are scripts, run in the order given; the others
+// are outputs. Every output is written afresh: the scripts run statement by
+// statement in one transaction on a temporary file beside the output, every view is then
 // prepared once (SQLite checks a view's body only when it is used), and only
 // a complete, checked file is renamed to the output name. On any error the
 // tool names the statement's line in the script, removes the temporary file
@@ -151,7 +152,13 @@ void checkViews(sqlite3 *db)
     }
 }
 
-void writeTemplate(const std::string &script, const std::string &scriptName, const fs::path &output)
+struct Script
+{
+    std::string name;
+    std::string text;
+};
+
+void writeTemplate(const std::vector<Script> &scripts, const fs::path &output)
 {
     const fs::path temp = fs::path(output).concat(".tmp");
     std::error_code ec;
@@ -173,7 +180,8 @@ void writeTemplate(const std::string &script, const std::string &scriptName, con
         // is complete whenever no write runs. Default page size.
         execSimple(db.get(), "PRAGMA journal_mode = DELETE");
         execSimple(db.get(), "BEGIN");
-        runScript(db.get(), script, scriptName);
+        for (const Script &script : scripts)
+            runScript(db.get(), script.text, script.name);
         checkViews(db.get());
         execSimple(db.get(), "COMMIT");
 
@@ -203,35 +211,42 @@ void removeOutput(const fs::path &output)
 
 int main(int argc, char **argv)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s SCHEMA.sql OUTPUT.ddb [OUTPUT.ddb ...]\n",
+    std::vector<Script> scripts;
+    std::vector<fs::path> outputs;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.size() > 4 && argument.compare(argument.size() - 4, 4, ".sql") == 0)
+            scripts.push_back({argument, {}});
+        else
+            outputs.emplace_back(argument);
+    }
+    if (scripts.empty() || outputs.empty()) {
+        std::fprintf(stderr, "usage: %s SCRIPT.sql [SCRIPT.sql ...] OUTPUT.ddb [OUTPUT.ddb ...]\n",
                      argc > 0 ? argv[0] : "make_template");
         return 2;
     }
-    const fs::path schema = argv[1];
-    std::string script;
-    if (!readFile(schema, script)) {
-        std::fprintf(stderr, "stocklane_make_template: cannot read %s\n", schema.c_str());
-        return 1;
+    for (Script &script : scripts) {
+        if (!readFile(script.name, script.text)) {
+            std::fprintf(stderr, "stocklane_make_template: cannot read %s\n", script.name.c_str());
+            return 1;
+        }
     }
 
-    for (int i = 2; i < argc; ++i) {
-        const fs::path output = argv[i];
+    for (const fs::path &output : outputs) {
+        std::string failure;
         try {
-            writeTemplate(script, schema.string(), output);
-        } catch (const Failure &failure) {
-            removeOutput(output);
-            std::fprintf(stderr, "stocklane_make_template: %s: %s\n", output.c_str(),
-                         failure.message().c_str());
+            writeTemplate(scripts, output);
+        } catch (const Failure &error) {
+            failure = error.message();
+        } catch (const std::exception &error) {
+            failure = error.what();
+        }
+        if (!failure.empty()) {
+            std::fprintf(stderr, "stocklane_make_template: %s: %s\n", output.c_str(), failure.c_str());
             // Leave no template of this run behind: the build must not go on
             // with an old or partial file.
-            for (int j = 2; j < argc; ++j)
-                removeOutput(argv[j]);
-            return 1;
-        } catch (const std::exception &error) {
-            std::fprintf(stderr, "stocklane_make_template: %s: %s\n", output.c_str(), error.what());
-            for (int j = 2; j < argc; ++j)
-                removeOutput(argv[j]);
+            for (const fs::path &other : outputs)
+                removeOutput(other);
             return 1;
         }
     }

@@ -1,6 +1,7 @@
 -- Stocklane template database: every table, index, stored query (view) and
--- fixed row the program relies on. The build runs this file
--- through stocklane_make_template to write stocklan.ddb and basestk.ddb.
+-- fixed row the program relies on. The build runs this file and then
+-- stock.sql (the stock figures kept by triggers) through
+-- stocklane_make_template to write stocklan.ddb and basestk.ddb.
 --
 -- Conventions the data layer relies on:
 --   * record keys  PKey    INTEGER PRIMARY KEY AUTOINCREMENT
@@ -74,11 +75,10 @@ CREATE TABLE MaterialAction (
     UserRecord   INTEGER DEFAULT 0,
     TimeRecord   DATETIME
 );
--- Covering indexes: the item totals (MaterialKey, TypeAct, Quantity), the
--- per-location sums of one location over all items (ToLocation/FromLocation
--- first) and of one item over all locations (MaterialKey first), the delete
--- guards and the company histories (Company), the rent lists (partial index).
-CREATE INDEX MaterialAction_Material ON MaterialAction (MaterialKey, TypeAct, Quantity);
+-- Covering indexes: the per-location sums of one location over all items
+-- (ToLocation/FromLocation first), the delete guards and the company
+-- histories (Company), the rent lists (partial index). The per-item indexes
+-- (MaterialKey first) are in stock.sql with the stock figures.
 CREATE INDEX MaterialAction_To       ON MaterialAction (ToLocation, MaterialKey, Quantity);
 CREATE INDEX MaterialAction_From     ON MaterialAction (FromLocation, MaterialKey, TypeAct, Quantity);
 CREATE INDEX MaterialAction_Company  ON MaterialAction (Company, TypeAct);
@@ -606,55 +606,8 @@ CREATE TABLE Calendar (
 -- Stored queries of the inventory system
 ------------------------------------------------------------------------------
 
--- One row per item. SumQuantity is the item's total on hand: the sum of
--- Quantity over its movements other than transfers; null when the item has
--- no movement at all, 0.0 when it has only transfers (or only returned rents).
--- The total is a correlated sub-select on the covering index
--- MaterialAction_Material: a query that names one item, one category or
--- one location reads only that item's movements, and a query that does not
--- read SumQuantity (the on-location statements) never computes it.
--- The first twelve columns are those of the item column table;
--- the others are the filter columns of the node conditions and filters.
-CREATE VIEW MaterialList AS
-SELECT m.PKey,
-       m.MaterialName,
-       m.MUnit,
-       m.Cost,
-       (SELECT sum(CASE WHEN a.TypeAct = 2 THEN 0.0 ELSE a.Quantity END)
-          FROM MaterialAction AS a
-         WHERE a.MaterialKey = m.PKey) AS SumQuantity,
-       m.SalesPrice,
-       g.GroupName AS Category,
-       m.BarCode,
-       m.MaterialLabel,
-       t.GroupName AS MaterialType,
-       c.CompanyName,
-       m.MaterialID,
-       m.Categories,
-       m.CType,
-       m.Manufacturer,
-       m.Vendor,
-       f.GroupName AS ManufacturerName,
-       m.Color,
-       m.Size,
-       m.Model,
-       m.Warranty,
-       m.OnHand,
-       m.UserRecord,
-       m.TimeRecord
-  FROM Material AS m
-  LEFT JOIN MaterialGroup AS g ON g.GroupID = m.Categories
-  LEFT JOIN MaterialType  AS t ON t.GroupID = m.CType
-  LEFT JOIN Manufacturer  AS f ON f.GroupID = m.Manufacturer
-  LEFT JOIN Company       AS c ON c.PKey    = m.Vendor;
-
--- One row per item: the total on hand as MaterialList gives it.
-CREATE VIEW MaterialOnHand AS
-SELECT m.PKey AS MaterialKey,
-       (SELECT sum(CASE WHEN a.TypeAct = 2 THEN 0.0 ELSE a.Quantity END)
-          FROM MaterialAction AS a
-         WHERE a.MaterialKey = m.PKey) AS SumQuantity
-  FROM Material AS m;
+-- MaterialList, MaterialOnHand and MaterialStock read the stock figures
+-- that the triggers of stock.sql keep: they are defined there.
 
 -- Item histories, read by position:
 --   0 PKey, 1 DateAct, 2 Quantity, 3 Price, 4 Amount, 5 company or source
@@ -784,26 +737,6 @@ SELECT a.PKey,
 CREATE VIEW MaterialListRecRent AS
 SELECT * FROM MaterialList
  WHERE PKey IN (SELECT MaterialKey FROM MaterialAction WHERE Rent = 1 AND TypeAct = 0);
-
--- On hand of every item at every location where it is not 0: the
--- on-location arithmetic for all items at once.
-CREATE VIEW MaterialStock AS
-SELECT s.MaterialKey,
-       m.MaterialName,
-       s.Location,
-       l.GroupName AS LocationName,
-       s.OnLocation
-  FROM (SELECT MaterialKey, Location, sum(Qty) AS OnLocation
-          FROM (SELECT MaterialKey, ToLocation AS Location, Quantity AS Qty
-                  FROM MaterialAction WHERE ToLocation <> 0
-                UNION ALL
-                SELECT MaterialKey, FromLocation,
-                       CASE WHEN TypeAct = 2 THEN -Quantity ELSE Quantity END
-                  FROM MaterialAction WHERE FromLocation <> 0)
-         GROUP BY MaterialKey, Location) AS s
-  LEFT JOIN Material AS m ON m.PKey    = s.MaterialKey
-  LEFT JOIN Location AS l ON l.GroupID = s.Location
- WHERE s.OnLocation <> 0;
 
 -- List windows of the other kinds.
 -- CurrBalance: the balance of the money accounts that belong to the company

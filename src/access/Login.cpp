@@ -9,8 +9,8 @@
 #include "data/RecordSet.h"
 #include "data/Values.h"
 #include "settings/ProgramFolder.h"
-#include "shell/Prompts.h"
 #include "settings/SettingsFile.h"
+#include "shell/Prompts.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -92,10 +92,14 @@ void CheckUser(const QString &userName, const QString &password)
     CurrentUser.PersonKey = KeyValue(users, QStringLiteral("PersonKey"));
 
     // A password still kept in plain text is replaced by its hash now that it
-    // is known to be right.
+    // is known to be right. Best effort: on a database that cannot be written
+    // (a write-protected file) the login stands and a later login hashes it.
     if (!PasswordHash::isHash(stored) && !stored.trimmed().isEmpty()) {
         users.setValue(passwordColumn, PasswordHash::hash(stored));
-        SaveChanges(users);
+        try {
+            SaveChanges(users);
+        } catch (const DataError &) {
+        }
     }
 }
 

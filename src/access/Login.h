@@ -13,7 +13,8 @@ QString AccessMessageTitle();
 // matches without regard to case; the passwords match after trimming both
 // ends, case-sensitive. A database without users gets "admin" without a
 // password first. A stored plain-text password that matches is replaced by its
-// hash. Fails without a query in remote mode or without a database. Errors are
+// hash where the database can be written (silently left for a later login
+// where it cannot). Fails without a query in remote mode or without a database. Errors are
 // shown in a message box; LoggedIn keeps the value it had reached.
 void TryLogin(const QString &userName, const QString &password);
 

@@ -1,3 +1,8 @@
 #include "CurrentUser.h"
 
 CurrentUserRecord CurrentUser;
+
+void LogOutCurrentUser()
+{
+    CurrentUser = CurrentUserRecord();
+}

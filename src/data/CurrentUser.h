@@ -22,3 +22,7 @@ struct CurrentUserRecord
 };
 
 extern CurrentUserRecord CurrentUser;
+
+// Forgets the logged-in user: keys, status and rights go back to those of
+// nobody, so the next command that needs the database asks for a login.
+void LogOutCurrentUser();

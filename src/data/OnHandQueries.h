@@ -3,13 +3,15 @@
 #include <QString>
 #include <QtGlobal>
 
-// Pieces of the statements that sum an item's movements at one location: what
-// arrived there (by ToLocation) and what left or was shipped from there (by
-// FromLocation, transfers counted negative, shippings already stored negative).
+// Pieces of the statements that read an item's quantity on hand at one
+// location: the location view of the item list and OnLocationQuantity. The
+// figure is the one the database keeps in StockOnLocation (what arrived at
+// the location less what left or was shipped from there, kept by triggers
+// on the movements); an item without a figure there has none of these rows.
 
-// The on-location figure of a row: both sums, a missing one counting 0.
+// The on-location figure of a row.
 QString OnLocationSum();
 
-// "(MaterialList  LEFT JOIN [...]. AS MaterialLocation ... LEFT JOIN [...]. AS
-// MaterialLocfrom ON ...": the item list joined with both sums for the location.
+// "(MaterialList INNER JOIN StockOnLocation ON ...)": the item list joined
+// with the items' figures at the location, one row per item that has one.
 QString MaterialListWithLocationSums(qint32 locationId);

@@ -2,6 +2,7 @@
 
 #include "ConnectionString.h"
 #include "DataError.h"
+#include "StockFigures.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -202,7 +203,7 @@ void SqliteStatement::reset()
 
 // --- SqliteConnection --------------------------------------------------------
 
-SqliteConnection::SqliteConnection(const QString &path) : m_path(path)
+SqliteConnection::SqliteConnection(const QString &path, StockUpkeep upkeep) : m_path(path)
 {
     const QFileInfo file(path);
     if (path.isEmpty() || !file.exists())
@@ -228,9 +229,16 @@ SqliteConnection::SqliteConnection(const QString &path) : m_path(path)
                                nullptr, nullptr, nullptr);
     try {
         execute(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        execute(QStringLiteral("PRAGMA recursive_triggers=ON"));
         // Reading the schema makes a file that is not a database fail here.
-        SqliteStatement check(m_db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        check.step();
+        {
+            SqliteStatement check(m_db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            check.step();
+        }
+        // Once per opened file, not per query: the adapter keeps this
+        // connection for the next operation.
+        if (upkeep == StockUpkeep::Ensure)
+            StockFigures::EnsureSound(*this);
     } catch (const DataError &error) {
         sqlite3_close(m_db);
         m_db = nullptr;

@@ -34,13 +34,20 @@ private:
 
 // An open connection to one SQLite database file with the program's settings:
 // no foreign keys enforced (the program keeps links itself), a rollback journal,
-// a busy timeout, and the functions ucase and str.
+// a busy timeout, recursive triggers (so a row that INSERT OR REPLACE removes
+// passes the delete trigger of the stock figures), and the functions ucase
+// and str.
 class SqliteConnection
 {
 public:
+    // Whether opening makes sure the stock figures are sound (StockFigures).
+    enum class StockUpkeep { Ensure, Leave };
+
     // Opens an existing database file; never creates one. Throws DataError when
-    // the file is missing or is not a database.
-    explicit SqliteConnection(const QString &path);
+    // the file is missing or is not a database, or when its stock figures need
+    // a rebuild that fails. Leave is for the check that reports on the file
+    // as it is.
+    explicit SqliteConnection(const QString &path, StockUpkeep upkeep = StockUpkeep::Ensure);
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection &) = delete;
     SqliteConnection &operator=(const SqliteConnection &) = delete;

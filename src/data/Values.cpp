@@ -10,18 +10,96 @@
 
 namespace {
 
-// Reads a number from text: the C locale first (what the program writes and
-// what SQL returns), then the current locale (what a user may type).
+bool ReadWithoutGroups(QLocale locale, const QString &text, double &number)
+{
+    locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
+    bool ok = false;
+    number = locale.toDouble(text, &ok);
+    return ok && std::isfinite(number);
+}
+
+// The group separator as the locale writes it and as a keyboard types it: a
+// locale that groups with a (narrow) no-break space also takes a plain blank,
+// one that groups with a right single quote also takes an apostrophe.
+QString TypedGroupSeparators(const QString &text, const QString &group)
+{
+    if (group.size() != 1)
+        return text;
+    const QChar separator = group.front();
+    QString typed = text;
+    if (separator.isSpace()) {
+        for (QChar &c : typed) {
+            if (c == u' ' || c == QChar(0x00A0) || c == QChar(0x202F))
+                c = separator;
+        }
+    } else if (separator == QChar(0x2019)) {
+        typed.replace(u'\'', separator);
+    }
+    return typed;
+}
+
+// Whether the integer digits stand in valid groups: a first group of one to
+// three digits that does not start with 0, then groups of exactly three.
+bool ValidGroups(QStringView digits, const QString &group)
+{
+    const QList<QStringView> groups = digits.split(group);
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const QStringView part = groups.at(i);
+        const bool sizeOk = i == 0 ? part.size() >= 1 && part.size() <= 3 : part.size() == 3;
+        if (!sizeOk || (i == 0 && part.front() == u'0'))
+            return false;
+        for (const QChar c : part) {
+            if (!c.isDigit())
+                return false;
+        }
+    }
+    return true;
+}
+
+// Reads text as a number written in one locale. Group separators count only
+// in the integer part and only between valid groups; they are taken out
+// before the locale reads the rest, so the locale's own laxer grouping rules
+// never apply.
+bool ReadInLocale(const QLocale &locale, const QString &text, double &number)
+{
+    const QString group = locale.groupSeparator();
+    const QString typed = TypedGroupSeparators(text, group);
+    if (group.isEmpty() || !typed.contains(group))
+        return ReadWithoutGroups(locale, typed, number);
+
+    qsizetype integerStart = 0;
+    for (const QString &sign :
+         {locale.negativeSign(), locale.positiveSign(), QStringLiteral("-"), QStringLiteral("+")}) {
+        if (!sign.isEmpty() && typed.startsWith(sign)) {
+            integerStart = sign.size();
+            break;
+        }
+    }
+    qsizetype integerEnd = typed.size();
+    for (const QString &mark :
+         {locale.decimalPoint(), locale.exponential(), locale.exponential().toUpper()}) {
+        const qsizetype at = mark.isEmpty() ? -1 : typed.indexOf(mark, integerStart);
+        if (at >= 0 && at < integerEnd)
+            integerEnd = at;
+    }
+    const QStringView integerPart = QStringView(typed).mid(integerStart, integerEnd - integerStart);
+    if (QStringView(typed).mid(integerEnd).contains(group) || !ValidGroups(integerPart, group))
+        return false;
+    QString plain = typed;
+    plain.remove(integerStart, integerEnd - integerStart);
+    plain.insert(integerStart, integerPart.toString().remove(group));
+    return ReadWithoutGroups(locale, plain, number);
+}
+
+// Reads a number from text: in the current locale first (what the user
+// types), then in the C locale (what the program writes and SQL returns) for
+// text the current locale cannot read.
 bool ParseNumber(const QString &text, double &number)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return false;
-    bool ok = false;
-    number = QLocale::c().toDouble(trimmed, &ok);
-    if (!ok)
-        number = QLocale().toDouble(trimmed, &ok);
-    return ok && std::isfinite(number);
+    return ReadInLocale(QLocale(), trimmed, number) || ReadInLocale(QLocale::c(), trimmed, number);
 }
 
 bool NumberOf(const QVariant &value, double &number)
@@ -92,6 +170,13 @@ double ToDouble(const QVariant &value)
 {
     double number = 0;
     return NumberOf(value, number) ? number : 0.0;
+}
+
+QString LocaleNumberText(double value, char format, int precision)
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale.toString(value + 0.0, format, precision);
 }
 
 QString QuoteSql(const QVariant &value)

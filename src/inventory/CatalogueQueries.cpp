@@ -89,8 +89,11 @@ QString LocationPath(qint32 locationKey)
     if (locationKey <= 0)
         return QString();
     QStringList names; // from the location upwards
-    qint32 key = locationKey;
-    while (key > 0 && names.size() < kLocationPathMaxLevels) {
+    QSet<qint32> seen;
+    // A key met again is a loop in the Parent links: the walk ends there,
+    // however deep a path without a loop goes.
+    for (qint32 key = locationKey; key > 0 && !seen.contains(key);) {
+        seen.insert(key);
         const std::optional<CatalogueEntry> entry = ReadCatalogueEntry(QStringLiteral("Location"), key);
         if (!entry) {
             if (names.isEmpty())

@@ -40,8 +40,7 @@ std::optional<CatalogueEntry> ReadCatalogueEntry(const QString &table, qint32 ke
 // The full name of a location: the names of its ancestors from the top level
 // down and its own, joined by ":". Empty for a key of 0 or less or a missing
 // location; an ancestor that is missing counts as an empty name. A loop in the
-// Parent links ends the walk after this many levels.
-inline constexpr int kLocationPathMaxLevels = 100;
+// Parent links ends the walk at the first key met again.
 QString LocationPath(qint32 locationKey);
 
 // Companies by full name, each showing FullName, or CompanyName when that is

@@ -67,14 +67,17 @@ std::optional<MovementKind> MovementKindOf(const QString &regim)
 
 QString MovementNumberText(double value)
 {
-    return QString::number(value + 0.0, 'g', 15);
+    // Written as the user's locale writes it, so that reading the box back
+    // gives the same number.
+    return LocaleNumberText(value);
 }
 
 QString StockShortageMessage(double available)
 {
     // The number keeps the sign position of a BASIC Str(): a blank when it is
     // not negative.
-    const QString number = (available >= 0 ? QStringLiteral(" ") : QString()) + MovementNumberText(available);
+    const QString number =
+        (available >= 0 ? QStringLiteral(" ") : QString()) + QString::number(available + 0.0, 'g', 15);
     return QStringLiteral("You have only ") + number +
            QStringLiteral(" items on this location. Enter antoher quantity");
 }
@@ -150,7 +153,7 @@ MovementForm StockMovement::form()
     if (m_isNew) {
         shown.quantity = QStringLiteral("1");
         const double price = m_kind == MovementKind::Shipping ? ItemPrice(m_itemKey) : ItemCost(m_itemKey);
-        shown.price = QString::number(price, 'f', 2);
+        shown.price = LocaleNumberText(price, 'f', 2);
     }
     return shown;
 }

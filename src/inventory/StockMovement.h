@@ -120,8 +120,8 @@ private:
     qint32 m_itemKey = 0;
 };
 
-// A number as the dialog shows it: plain, up to 15 significant digits, no
-// negative zero.
+// A number as the dialog shows it: plain, in the user's locale without group
+// separators, up to 15 significant digits, no negative zero.
 QString MovementNumberText(double value);
 
 // The refusal of a shipping or transfer larger than the stock at its source.

@@ -7,8 +7,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-UpDownButtons::UpDownButtons(QLineEdit *box, QWidget *parent)
-    : QWidget(parent), m_box(box), m_up(new QToolButton(this)), m_down(new QToolButton(this))
+UpDownButtons::UpDownButtons(QLineEdit *box, QWidget *parent, Step stepRule)
+    : QWidget(parent), m_box(box), m_step(std::move(stepRule)), m_up(new QToolButton(this)),
+      m_down(new QToolButton(this))
 {
     m_up->setObjectName(QStringLiteral("up"));
     m_up->setArrowType(Qt::UpArrow);
@@ -31,7 +32,10 @@ UpDownButtons::UpDownButtons(QLineEdit *box, QWidget *parent)
     connect(m_down, &QToolButton::clicked, this, [this] { step(-1); });
 }
 
-void UpDownButtons::step(double delta)
+void UpDownButtons::step(int delta)
 {
-    m_box->setText(MovementNumberText(ToDouble(m_box->text()) + delta));
+    if (m_step)
+        m_box->setText(m_step(m_box->text(), delta));
+    else
+        m_box->setText(MovementNumberText(ToDouble(m_box->text()) + delta));
 }

@@ -122,8 +122,13 @@ public:
     void cmdNewGroup_Click();
     void cmdEditGroup_Click();
     void cmdDeleteGroup_Click();
-    // A grid row dropped on the tree node targetNodeKey (defined in
-    // PersonListFDrop.cpp until the commands fill it).
+    // A grid row dropped on the tree node targetNodeKey.
     void TreeView1_DragDrop(const QString &targetNodeKey);
+
+private:
+    // The rows Delete acts on: from the current row to the other end of the
+    // selection, in grid rows.
+    std::pair<int, int> selectedRowRange() const;
+    void runMovement(const QString &mode);
     // --- end of commands
 };

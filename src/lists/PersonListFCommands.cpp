@@ -1,40 +1,456 @@
 #include "lists/PersonListF.h"
 
-// The list window's commands.
+#include "FilterDialog.h"
+#include "FindResult.h"
+#include "ListCommands.h"
+#include "ListGrid.h"
+#include "ListReport.h"
+#include "ListTree.h"
+#include "ListViews.h"
+#include "ReminderPause.h"
+#include "data/DataError.h"
+#include "shell/DialogServices.h"
+#include "shell/EditorServices.h"
+#include "shell/Prompts.h"
+#include "shell/RecordWidgets.h"
+#include "shell/Twips.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QTreeWidgetItemIterator>
+
+#include <exception>
+
+// The list window's commands: the command bar, the group buttons, the drop
+// of a grid row on the tree.
+
+namespace {
+
+// The editor window of a list kind; empty for the lists without one.
+QString EditorName(const QString &kind)
+{
+    if (kind == QLatin1String("Material"))
+        return QStringLiteral("MaterialEdit");
+    if (kind == QLatin1String("Company"))
+        return QStringLiteral("CompanyEdit");
+    if (kind == QLatin1String("User"))
+        return QStringLiteral("UserEdit");
+    return QString();
+}
+
+// Every command catches its own errors: the pointer goes back to normal and
+// the error's description is shown; the window stays usable.
+template <typename Command> void RunCommand(Command command)
+{
+    try {
+        command();
+    } catch (const DataError &error) {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        ShowMessage(error.description());
+    } catch (const std::exception &error) {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        ShowMessage(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+// The busy pointer for the lifetime of the object.
+class BusyPointer
+{
+public:
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer &) = delete;
+    BusyPointer &operator=(const BusyPointer &) = delete;
+};
+
+GroupTree GroupTreeOf(const PersonListF &list)
+{
+    return {list.pbRegim, list.TreeSource, list.TreeQuery, list.BaseQuery};
+}
+
+// The id of the node selected in the tree; 0 for the root, "grcat" nodes
+// and no selection.
+qint32 TreeSelectionId(const PersonListF &list)
+{
+    const QTreeWidgetItem *node = list.tree()->selectedNode();
+    return node ? NodeIdOfKey(ListTree::keyOf(node)) : 0;
+}
+
+// Rebuilds the tree and selects the group's node, without loading it.
+void ShowGroup(PersonListF &list, qint32 id)
+{
+    list.BuildTree();
+    if (QTreeWidgetItem *node = list.tree()->node(QStringLiteral("gr") + QString::number(id))) {
+        list.selectNodeByKey(ListTree::keyOf(node));
+        list.tree()->scrollToItem(node);
+    }
+}
+
+// Selects the node that holds a found record: by key, or in an alphabetical
+// tree the first node with the record's letter as its text.
+bool SelectRecordNode(PersonListF &list, const RecordNode &place)
+{
+    if (!place.byText)
+        return list.selectNodeByKey(place.key);
+    for (QTreeWidgetItemIterator node(list.tree()); *node; ++node) {
+        if ((*node)->text(0) == place.text)
+            return list.selectNodeByKey(ListTree::keyOf(*node));
+    }
+    return false;
+}
+
+// Makes the grid row current and the top row.
+void ShowRecordRow(PersonListF &list, int row)
+{
+    list.grid()->selectRow(row);
+    list.grid()->setTopRow(row);
+    list.ShowCount();
+}
+
+} // namespace
+
+// --- New, Edit --------------------------------------------------------------------
 
 void PersonListF::cmdNew_Click()
 {
+    const QString editor = EditorName(pbRegim);
+    if (!isLoaded() || editor.isEmpty())
+        return;
+    RunCommand([&] {
+        EditorRequest request;
+        request.pbLastKey = selectedNodeKey();
+        const qint32 id = selectedNodeId();
+        switch (selectedViewId()) {
+        case ViewCategories:
+            request.pbCategory = id;
+            break;
+        case ViewTypes:
+            request.pbType = id;
+            break;
+        case ViewCompanies:
+            request.pbVendor = id;
+            break;
+        case ViewLocations:
+            request.pbLocation = id;
+            break;
+        default:
+            break;
+        }
+        if (!ShowOpenEditor(editor, 0))
+            OpenEditor(pbRegim, request);
+    });
 }
+
 void PersonListF::cmdEdit_Click()
 {
+    const QString editor = EditorName(pbRegim);
+    if (!isLoaded() || editor.isEmpty() || grid()->dataRowCount() == 0)
+        return;
+    RunCommand([&] {
+        BusyPointer busy;
+        EditorRequest request;
+        request.pbTekKey = grid()->rowKey(grid()->currentRow());
+        request.pbTopRow = grid()->topRow();
+        request.pbLastKey = selectedNodeKey();
+        if (pbRegim == QLatin1String("Material") && isView(ViewLocations))
+            request.pbLocation = selectedNodeId();
+        if (!ShowOpenEditor(editor, request.pbTekKey))
+            OpenEditor(pbRegim, request);
+    });
 }
+
+// --- Delete -------------------------------------------------------------------------
+
 void PersonListF::cmdDelete_Click()
 {
+    if (!isLoaded() || !grid()->records().isOpen())
+        return;
+    RunCommand([&] {
+        const int topRow = grid()->topRow();
+        if (!AskDelete())
+            return;
+        const auto [first, last] = selectedRowRange();
+        int targetRow = 0;
+        {
+            BusyPointer busy;
+            for (int row = first; row <= last; ++row) {
+                const qint32 key = grid()->rowKey(row);
+                if (key < 1)
+                    continue;
+                // The user list deletes nothing; it is only reloaded.
+                if (const std::optional<GuardedDelete> deletion = RecordDeletion(pbRegim, key)) {
+                    const DeleteOutcome outcome = RunGuardedDelete(*deletion);
+                    if (outcome.status == DeleteStatus::NotRun)
+                        break;
+                    if (!outcome.message.isEmpty())
+                        ShowMessage(outcome.message);
+                }
+                const int current = grid()->currentRow();
+                if (current != grid()->dataRowCount())
+                    targetRow = current;
+                else if (current >= 2)
+                    targetRow = current - 1;
+            }
+        }
+        LoadNode();
+        FormatGridHeader();
+        grid()->setTopRow(topRow);
+        if (targetRow > 0 && targetRow <= grid()->dataRowCount())
+            grid()->selectRow(targetRow);
+        ShowCount();
+    });
 }
-void PersonListF::cmdFind_Click()
+
+std::pair<int, int> PersonListF::selectedRowRange() const
 {
+    const int current = grid()->currentRow();
+    int first = current;
+    int last = current;
+    // The current row and the other end of the selection the user made.
+    if (const QItemSelectionModel *selection = grid()->selectionModel()) {
+        for (const QItemSelectionRange &range : selection->selection()) {
+            first = std::min(first, range.top() + 1);
+            last = std::max(last, range.bottom() + 1);
+        }
+    }
+    return {std::max(first, 1), std::min(last, grid()->dataRowCount())};
 }
+
+// --- Movements ----------------------------------------------------------------------
+
 void PersonListF::cmdReceiv_Click()
 {
+    runMovement(QStringLiteral("Receiving"));
 }
+
 void PersonListF::cmdSend_Click()
 {
+    runMovement(QStringLiteral("Shipping"));
 }
+
 void PersonListF::cmdTransfer_Click()
 {
+    if (pbRegim == QLatin1String("Material"))
+        runMovement(QStringLiteral("Transfer"));
 }
+
+void PersonListF::runMovement(const QString &mode)
+{
+    if (!isLoaded() || !grid()->records().isOpen())
+        return;
+    RunCommand([&] {
+        const qint32 key = grid()->rowKey(grid()->currentRow());
+        const int topRow = grid()->topRow();
+        MovementDialogRequest request;
+        request.pbRegim = mode;
+        if (pbRegim == QLatin1String("Material")) {
+            if (key <= 0)
+                return;
+            if (TreeSource == QLatin1String("RentGroup") && mode != QLatin1String("Transfer")) {
+                // The rows of the rent view are movements.
+                request.pbActKey = key;
+            } else {
+                request.pbMatKey = key;
+                request.pbLocation = isView(ViewLocations) ? selectedNodeId() : 0;
+            }
+        } else if (pbRegim == QLatin1String("Company")) {
+            request.pbVendor = key;
+        } else {
+            return; // no movement of persons, users or documents
+        }
+        if (RunMovementDialog(request))
+            AfterEdit(selectedNodeKey(), key, topRow, false);
+    });
+}
+
+// --- Print, Filter ----------------------------------------------------------------------
+
 void PersonListF::cmdPrint_Click()
 {
+    if (!isLoaded() || !grid()->records().isOpen())
+        return;
+    RunCommand([&] {
+        if (!m_printerControl)
+            m_printerControl = std::make_unique<PrinterControl>();
+        ListReportInput input(*m_printerControl);
+        input.kind = pbRegim;
+        if (const QTreeWidgetItem *node = tree()->selectedNode())
+            input.nodeText = node->text(0);
+        input.onLocation = TreeSource == QLatin1String("Location");
+        input.records = &grid()->records();
+        for (int column = 0; column < grid()->model()->columnCount(); ++column)
+            input.columnWidths << qRound(PixelsToTwipsX(grid()->columnWidth(column), grid()));
+        input.parent = this;
+        ShowListReport(input);
+    });
 }
+
 void PersonListF::cmdFilter_Click()
 {
+    if (!isLoaded())
+        return;
+    RunCommand([&] {
+        ReminderPause pause;
+        if (!m_filterDialog)
+            m_filterDialog = CreateFilterDialog(pbRegim, this);
+        if (!m_filterDialog)
+            return;
+        ShowModal(*m_filterDialog);
+        // The node load applies the filter the dialog left in force, through
+        // the same grid as every node load.
+        LoadNode();
+        FormatGridHeader();
+        ShowCount();
+    });
 }
+
+// --- Groups -------------------------------------------------------------------------------
+
 void PersonListF::cmdNewGroup_Click()
 {
+    if (!isLoaded())
+        return;
+    RunCommand([&] {
+        const CatalogueDialogOutcome named = RunCatalogueDialog({TreeSource, 0, false, QString()});
+        const QString name = named.pbName.trimmed();
+        if (!named.pbOk || name.isEmpty())
+            return;
+        const qint32 id = AddGroup(GroupTreeOf(*this), name, named.pbParent);
+        if (id == 0) {
+            ShowMessage(QStringLiteral("Group is not added"));
+            return;
+        }
+        // The new group is selected; the grid keeps the records it shows.
+        ShowGroup(*this, id);
+    });
 }
+
 void PersonListF::cmdEditGroup_Click()
 {
+    if (!isLoaded())
+        return;
+    RunCommand([&] {
+        const qint32 id = TreeSelectionId(*this);
+        if (id == 0)
+            return;
+        const CatalogueDialogOutcome named = RunCatalogueDialog({TreeSource, id, false, QString()});
+        const QString name = named.pbName.trimmed();
+        if (!named.pbOk || name.isEmpty())
+            return;
+        if (RenameGroup(GroupTreeOf(*this), id, name, named.pbParent) == RenameStatus::BelowItself) {
+            ShowMessage(QStringLiteral("A group cannot be placed below itself or one of its subgroups."));
+            return;
+        }
+        ShowGroup(*this, id);
+    });
 }
+
 void PersonListF::cmdDeleteGroup_Click()
 {
+    if (!isLoaded())
+        return;
+    RunCommand([&] {
+        if (!AskDelete())
+            return;
+        const qint32 view = SelectedItemData(viewCombo());
+        const QTreeWidgetItem *node = tree()->selectedNode();
+        const qint32 id = TreeSelectionId(*this);
+        if (id == 0 || !node)
+            return;
+        const std::optional<GuardedDelete> deletion = GroupDeletion(GroupTreeOf(*this), id, node->text(0));
+        if (!deletion)
+            return;
+        const DeleteOutcome outcome = RunGuardedDelete(*deletion);
+        if (outcome.status == DeleteStatus::NotRun)
+            return;
+        if (!outcome.message.isEmpty())
+            ShowMessage(outcome.message);
+        if (outcome.status == DeleteStatus::Refused)
+            return;
+        SelectByItemData(viewCombo(), view);
+        SelectView();
+    });
+}
+
+// --- Drop on the tree ------------------------------------------------------------------
+
+void PersonListF::TreeView1_DragDrop(const QString &targetNodeKey)
+{
+    if (!isLoaded() || !grid()->records().isOpen())
+        return;
+    const int topRow = grid()->topRow();
+    const int currentRow = grid()->currentRow();
+    grid()->selectRow(currentRow);
+
+    const qint32 key = grid()->rowKey(currentRow);
+    const qint32 sourceId = selectedNodeId();
+    const qint32 targetId = NodeIdOfKey(targetNodeKey);
+    if (key <= 0 || targetNodeKey.isEmpty() || targetId <= 0)
+        return;
+    // Errors of a drop are ignored: the list is shown again as it is stored.
+    try {
+        const DropAction action = DropActionOf(TablePrefix, TreeSource);
+        if (action == DropAction::Transfer) {
+            if (targetId != sourceId) {
+                MovementDialogRequest transfer;
+                transfer.pbRegim = QStringLiteral("Transfer");
+                transfer.pbMatKey = key;
+                transfer.pbLocation = sourceId;
+                transfer.pbLocationTo = targetId;
+                RunMovementDialog(transfer);
+            }
+        } else {
+            RefileRecord(pbRegim, key, action, targetId);
+        }
+        // The node load sorts the records again as the last header click did.
+        LoadNode();
+        FormatGridHeader();
+        if (topRow > 0 && topRow <= grid()->dataRowCount())
+            grid()->setTopRow(topRow);
+        if (currentRow > 0 && currentRow <= grid()->dataRowCount())
+            grid()->selectRow(currentRow);
+        ShowCount();
+    } catch (const std::exception &) {
+    }
+}
+
+// --- Find -------------------------------------------------------------------------------------
+
+void PersonListF::cmdFind_Click()
+{
+    if (!isLoaded())
+        return;
+    RunCommand([&] {
+        const CatalogueDialogOutcome prompt = RunCatalogueDialog({TreeSource, 0, true, m_lastSearchText});
+        m_lastSearchText = prompt.pbName.trimmed();
+        if (m_lastSearchText.isEmpty() || !prompt.pbOk)
+            return;
+
+        if (grid()->records().isOpen()) {
+            const int row = FindInGrid(*grid()->model(), grid()->currentRow() - 1, m_lastSearchText);
+            if (row >= 0) {
+                ShowRecordRow(*this, row + 1);
+                return;
+            }
+        }
+
+        const QList<FoundRecord> found = SearchDatabase(pbRegim, TreeSource, m_lastSearchText);
+        if (found.isEmpty()) {
+            ShowMessage(QStringLiteral("No match found"));
+            return;
+        }
+        const qint32 key = found.size() == 1 ? found.first().key : FindResult::choose(found, this);
+        if (key == 0)
+            return;
+        const std::optional<RecordNode> place = NodeOfRecord(pbRegim, TreeSource, key);
+        if (!place || !SelectRecordNode(*this, *place))
+            return;
+        LoadNode();
+        FormatGridHeader();
+        if (const int row = grid()->rowOfKey(key))
+            ShowRecordRow(*this, row);
+    });
 }

@@ -6,11 +6,39 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace {
+
+// An XDG base folder: the variable when it holds an absolute path (the XDG
+// rules ignore a relative one), otherwise the default below the home folder.
+QString XdgFolder(const char *variable, const QString &defaultBelowHome)
+{
+    const QString base = qEnvironmentVariable(variable);
+    if (!base.isEmpty() && !QDir::isRelativePath(base))
+        return base;
+    return QDir(QDir::homePath()).filePath(defaultBelowHome);
+}
+
+} // namespace
+
 QString ProgramFolder()
 {
-    const QString home = qEnvironmentVariable("STOCKLANE_HOME");
-    if (!home.isEmpty())
-        return QDir(home).absolutePath();
+    return ChooseProgramFolder(qEnvironmentVariable("STOCKLANE_HOME"), ExecutableFolder(), UserDataFolder());
+}
+
+QString ChooseProgramFolder(const QString &stocklaneHome, const QString &executableFolder,
+                            const QString &dataHome)
+{
+    if (!stocklaneHome.isEmpty())
+        return QDir(stocklaneHome).absolutePath();
+    if (IsWritableFolder(executableFolder))
+        return executableFolder;
+    const QString folder = QDir(dataHome).absoluteFilePath(QStringLiteral("stocklane"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString ExecutableFolder()
+{
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
     // Before the application object exists the executable is found through procfs.
@@ -20,9 +48,38 @@ QString ProgramFolder()
     return QFileInfo(executable).absolutePath();
 }
 
+QString UserDataFolder()
+{
+    return XdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share"));
+}
+
+bool IsWritableFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return info.isDir() && info.isWritable() && (info.permissions() & anyWrite);
+}
+
 QString ProgramFile(const QString &fileName)
 {
     return QDir(ProgramFolder()).filePath(fileName);
+}
+
+QString ShippedFile(const QString &fileName)
+{
+    return ShippedFile(ProgramFolder(), ExecutableFolder(), fileName);
+}
+
+QString ShippedFile(const QString &programFolder, const QString &executableFolder, const QString &fileName)
+{
+    const QString own = QDir(programFolder).filePath(fileName);
+    if (QFileInfo::exists(own))
+        return own;
+    const QString installed =
+        QDir::cleanPath(QDir(executableFolder).filePath(QStringLiteral("../share/stocklane/") + fileName));
+    if (QFileInfo::exists(installed))
+        return installed;
+    return own;
 }
 
 QString SettingsFilePath()
@@ -32,11 +89,8 @@ QString SettingsFilePath()
 
 QString UserStorePath()
 {
-    // The XDG rules ignore a relative XDG_CONFIG_HOME.
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty() || QDir::isRelativePath(base))
-        base = QDir(QDir::homePath()).filePath(QStringLiteral(".config"));
-    return QDir(base).filePath(QStringLiteral("stocklane/user.ini"));
+    return QDir(XdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config")))
+        .filePath(QStringLiteral("stocklane/user.ini"));
 }
 
 QString StoredUserName()

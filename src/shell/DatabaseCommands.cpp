@@ -1,13 +1,15 @@
 #include "DatabaseCommands.h"
 
+#include "BusyPointer.h"
 #include "MainForm1.h"
-#include "settings/ProgramFolder.h"
 #include "Prompts.h"
-#include "settings/SettingsFile.h"
 #include "data/ConnectionString.h"
+#include "data/CurrentUser.h"
 #include "data/DataError.h"
 #include "data/DataOperations.h"
 #include "data/DatabaseBackup.h"
+#include "settings/ProgramFolder.h"
+#include "settings/SettingsFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,21 +50,6 @@ bool SameFile(const QString &a, const QString &b)
 {
     return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }
-
-// The busy pointer while a command works; the normal pointer again on every
-// way out, errors included.
-class BusyPointer
-{
-public:
-    BusyPointer()
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        QCoreApplication::processEvents();
-    }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer &) = delete;
-    BusyPointer &operator=(const BusyPointer &) = delete;
-};
 
 // A progress dialog with Cancel for files large enough to take a while; for
 // small files the progress function only lets window events run.
@@ -148,6 +135,8 @@ void RunOpen(MainForm1 *mainForm)
         mainForm->datafile = database;
     SetConnectionString(
         BuildConnectionString(QStringLiteral("1"), database, QString(), QString(), QString()));
+    // The login belonged to the old database: whoever goes on logs in to the new one.
+    LogOutCurrentUser();
     if (mainForm)
         mainForm->closeChildWindows();
 }
@@ -264,7 +253,7 @@ QString FileNameOf(const QString &path)
 
 bool NewDatabaseCommand()
 {
-    const QString templatePath = ProgramFile(QStringLiteral("stocklan.ddb"));
+    const QString templatePath = ShippedFile(QStringLiteral("stocklan.ddb"));
     if (!QFileInfo(templatePath).isFile())
         return false;
 

@@ -15,8 +15,8 @@ class MainForm1;
 bool NewDatabaseCommand();
 
 // File > Open: records the chosen database, switches the connection string to
-// it and closes every child window of the main window (the program's main
-// window when mainForm is null).
+// it, logs the current user out and closes every child window of the main
+// window (the program's main window when mainForm is null).
 void OpenDatabaseCommand(MainForm1 *mainForm = nullptr);
 
 // File > Backup: packs a snapshot of the current database into a ZIP archive.

@@ -83,6 +83,7 @@ void GridModel::setRecordSet(RecordSet *records, bool withTime)
     m_names = names;
     m_types = std::move(types);
     m_rowTexts.clear();
+    m_rowValues.clear();
     m_header.clear();
     endResetModel();
 }
@@ -106,7 +107,15 @@ void GridModel::setRowTexts(int row, const QStringList &texts)
     for (int column = static_cast<int>(shown.size()); column < columnCount(); ++column)
         shown << GridCellText(recordValue(row, column), m_types[static_cast<size_t>(column)], m_withTime);
     m_rowTexts.insert(row, shown);
+    m_rowValues.remove(row);
     Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::DisplayRole});
+}
+
+void GridModel::setRowTexts(int row, const QStringList &texts, const QVariantList &values)
+{
+    setRowTexts(row, texts);
+    if (m_rowTexts.contains(row))
+        m_rowValues.insert(row, values);
 }
 
 QVariant GridModel::keyAt(int row) const
@@ -130,6 +139,10 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows || index.column() >= columnCount())
         return QVariant();
+    if (role == GridTypeRole)
+        return static_cast<int>(m_types[static_cast<size_t>(index.column())]);
+    if (role == GridValueRole)
+        return valueShown(index.row(), index.column());
     if (role != Qt::DisplayRole)
         return QVariant();
     const auto overridden = m_rowTexts.constFind(index.row());
@@ -158,6 +171,17 @@ bool GridModel::setHeaderData(int section, Qt::Orientation orientation, const QV
     m_header[section].insert(DisplayRole(role), value);
     Q_EMIT headerDataChanged(orientation, section, section);
     return true;
+}
+
+QVariant GridModel::valueShown(int row, int column) const
+{
+    const auto values = m_rowValues.constFind(row);
+    if (values != m_rowValues.constEnd())
+        return values->value(column, recordValue(row, column));
+    const auto texts = m_rowTexts.constFind(row);
+    if (texts != m_rowTexts.constEnd())
+        return texts->at(column);
+    return recordValue(row, column);
 }
 
 QVariant GridModel::recordValue(int row, int column) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/FieldType.h"
+#include "shell/GridRoles.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -22,7 +23,8 @@ int GridColumnWidthTwips(FieldType type);
 // A read-only table over a RecordSet: one column per field headed by its name
 // (column 0 is the record key), one row per record in the set's current
 // order. Cells are formatted when the view asks, so nothing is copied and a
-// large set shows at once. The record set is not owned: call setRecordSet
+// large set shows at once. GridValueRole and GridTypeRole give the values
+// and field types behind the texts. The record set is not owned: call setRecordSet
 // again (or clear) after it is sorted, changed in size, closed or destroyed.
 class GridModel : public QAbstractTableModel
 {
@@ -42,6 +44,8 @@ public:
     // Shows texts in place of the record set's values in one row, until the
     // next setRecordSet: a record re-read after an edit.
     void setRowTexts(int row, const QStringList &texts);
+    // The same with the values behind the texts, which GridValueRole then gives.
+    void setRowTexts(int row, const QStringList &texts, const QVariantList &values);
 
     // The value of column 0 (the record key) of a row; null outside the rows.
     QVariant keyAt(int row) const;
@@ -57,6 +61,7 @@ public:
 
 private:
     QVariant recordValue(int row, int column) const;
+    QVariant valueShown(int row, int column) const;
 
     RecordSet *m_records = nullptr;
     bool m_withTime = false;
@@ -64,5 +69,6 @@ private:
     QStringList m_names;
     std::vector<FieldType> m_types;
     QHash<int, QStringList> m_rowTexts;
+    QHash<int, QVariantList> m_rowValues;
     QHash<int, QHash<int, QVariant>> m_header;
 };

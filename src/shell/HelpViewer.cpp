@@ -13,7 +13,7 @@ std::function<bool(const QUrl &)> g_opener;
 
 QUrl HelpTopicUrl(int topic)
 {
-    const QString file = ProgramFile(QStringLiteral("help/index.html"));
+    const QString file = ShippedFile(QStringLiteral("help/index.html"));
     if (!QFileInfo(file).isFile())
         return QUrl();
     QUrl url = QUrl::fromLocalFile(file);

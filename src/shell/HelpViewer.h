@@ -5,8 +5,8 @@
 #include <functional>
 
 // Opens the help pages beside the program at a topic: help/index.html#<topic>
-// in the program folder, with the desktop's handler. A missing help file is
-// silent.
+// in the program folder, or else the installed pages (ShippedFile), with the
+// desktop's handler. A missing help file is silent.
 void ShowHelpTopic(int topic);
 
 // The help address of a topic, or an empty URL when the help file is missing.

@@ -3,13 +3,14 @@
 #include "AboutBox.h"
 #include "DatabaseCommands.h"
 #include "HelpViewer.h"
-#include "settings/ProgramFolder.h"
+#include "Prompts.h"
 #include "RecordWidgets.h"
 #include "ReminderTimer.h"
-#include "settings/SettingsFile.h"
 #include "Twips.h"
 #include "data/ConnectionString.h"
 #include "data/CurrentUser.h"
+#include "settings/ProgramFolder.h"
+#include "settings/SettingsFile.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -20,6 +21,8 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <cmath>
 
 namespace {
 
@@ -35,13 +38,14 @@ void WriteMainSetting(const QString &key, const QString &value)
     WriteSetting(SettingsFilePath(), QStringLiteral("ProjectMain"), key, value);
 }
 
-// A stored placement value; one that is empty or not a number takes the
-// default instead of stopping the load.
+// A stored placement value; one that is empty, not a number, not finite or
+// beyond any screen takes the default instead of stopping the load.
 double PlacementValue(const QString &key, double defaultValue)
 {
+    constexpr double kLargestTwips = 1e8; // some 70,000 inches
     bool ok = false;
     const double value = Setting(key, QString::number(defaultValue)).trimmed().toFloat(&ok);
-    return ok ? value : defaultValue;
+    return ok && std::isfinite(value) && std::fabs(value) <= kLargestTwips ? value : defaultValue;
 }
 
 QString SingleText(double value)
@@ -165,7 +169,8 @@ void MainForm1::createButtonBar()
 bool MainForm1::load()
 {
     const QString userName = StoredUserName();
-    restorePlacement();
+    if (!m_placementRestored)
+        restorePlacement();
     datafile = Setting(QStringLiteral("Database"), ProgramFile(QStringLiteral("stocklan.mdb")));
     setWindowTitle(ProductTitle());
     if (!QFileInfo(datafile).isFile()) {
@@ -189,6 +194,7 @@ bool MainForm1::load()
 
 void MainForm1::restorePlacement()
 {
+    m_placementRestored = true;
     const double top = PlacementValue(QStringLiteral("MainTop"), 0);
     const double left = PlacementValue(QStringLiteral("MainLeft"), 0);
     const double height = PlacementValue(QStringLiteral("MainHeight"), 7000);
@@ -205,10 +211,12 @@ void MainForm1::restorePlacement()
 
 void MainForm1::writePlacement()
 {
-    WriteMainSetting(QStringLiteral("MainTop"), SingleText(PixelsToTwipsY(geometry().top(), this)));
-    WriteMainSetting(QStringLiteral("MainLeft"), SingleText(PixelsToTwipsX(geometry().left(), this)));
-    WriteMainSetting(QStringLiteral("MainHeight"), SingleText(PixelsToTwipsY(geometry().height(), this)));
-    WriteMainSetting(QStringLiteral("MainWidth"), SingleText(PixelsToTwipsX(geometry().width(), this)));
+    // What restorePlacement sets: the frame's position (move) and the inner
+    // size (resize), so the window does not creep by its frame at each start.
+    WriteMainSetting(QStringLiteral("MainTop"), SingleText(PixelsToTwipsY(pos().y(), this)));
+    WriteMainSetting(QStringLiteral("MainLeft"), SingleText(PixelsToTwipsX(pos().x(), this)));
+    WriteMainSetting(QStringLiteral("MainHeight"), SingleText(PixelsToTwipsY(height(), this)));
+    WriteMainSetting(QStringLiteral("MainWidth"), SingleText(PixelsToTwipsX(width(), this)));
 }
 
 void MainForm1::openListWindow(const QString &kind)
@@ -355,7 +363,14 @@ void MainForm1::showHelpOfActiveWindow()
 
 void MainForm1::showAbout()
 {
-    auto *about = new frmAbout(this);
-    about->setAttribute(Qt::WA_DeleteOnClose);
-    about->show();
+    // One box: the menu entry shows it modally; a second request while it is
+    // open (a shortcut, a script) only brings it to the front.
+    if (m_about) {
+        m_about->raise();
+        m_about->activateWindow();
+        return;
+    }
+    frmAbout about(this);
+    m_about = &about;
+    ShowModal(about);
 }

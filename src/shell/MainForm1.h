@@ -7,6 +7,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QDialog;
 class QMdiArea;
 class QMdiSubWindow;
 class QToolBar;
@@ -42,10 +43,16 @@ public:
     explicit MainForm1(MainFormServices services, QWidget *parent = nullptr);
     ~MainForm1() override;
 
-    // The load steps: placement, database path (running File > New when the
-    // file is missing), connection string and login. False when the program
-    // must end because nobody logged in.
+    // The load steps: placement (unless restorePlacement ran before), database
+    // path (running File > New when the file is missing), connection string
+    // and login. False when the program must end because nobody logged in.
     bool load();
+
+    // Places the window as the settings say: the frame's top-left corner, the
+    // inner size and the state, as the closing step stores them. The start-up
+    // routine calls it before the window is first shown, so that a window
+    // manager places it there.
+    void restorePlacement();
 
     // Opens (or brings to the front) the list window of a kind.
     void openListWindow(const QString &kind);
@@ -74,7 +81,6 @@ protected:
 private:
     void createMenus();
     void createButtonBar();
-    void restorePlacement();
     void writePlacement();
     void showHelpOfActiveWindow();
     void showAbout();
@@ -87,6 +93,8 @@ private:
     ReminderTimer *m_reminderTimer = nullptr;
     QHash<QString, QPointer<QMdiSubWindow>> m_listWindows;
     bool m_endingAtOnce = false;
+    bool m_placementRestored = false;
+    QPointer<QDialog> m_about;
 };
 
 // The product title shown in captions.

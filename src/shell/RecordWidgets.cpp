@@ -224,9 +224,12 @@ void FillGridRow(RecordSet &records, QTableView *grid, int row, bool withTime)
     if (!model || records.recordCount() == 0)
         return;
     QStringList texts;
-    for (int column = 0; column < records.fieldCount(); ++column)
-        texts << GridCellText(records.value(column), records.fieldType(column), withTime);
-    model->setRowTexts(row, texts);
+    QVariantList values;
+    for (int column = 0; column < records.fieldCount(); ++column) {
+        values << records.value(column);
+        texts << GridCellText(values.last(), records.fieldType(column), withTime);
+    }
+    model->setRowTexts(row, texts, values);
 }
 
 // --- Drop-down lists ------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "StartupFiles.h"
 
+#include "settings/ProgramFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,10 +26,9 @@ void CopyIfMissing(const QString &source, const QString &target)
 
 } // namespace
 
-void PrepareWorkingDatabase(const QString &programFolder)
+void PrepareWorkingDatabase(const QString &programFolder, const QString &executableFolder)
 {
-    const QDir folder(programFolder);
-    const QString working = folder.filePath(QStringLiteral("stocklan.mdb"));
-    CopyIfMissing(folder.filePath(QStringLiteral("basestk.ddb")), working);
-    CopyIfMissing(folder.filePath(QStringLiteral("stocklan.ddb")), working);
+    const QString working = QDir(programFolder).filePath(QStringLiteral("stocklan.mdb"));
+    CopyIfMissing(ShippedFile(programFolder, executableFolder, QStringLiteral("basestk.ddb")), working);
+    CopyIfMissing(ShippedFile(programFolder, executableFolder, QStringLiteral("stocklan.ddb")), working);
 }

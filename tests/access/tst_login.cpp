@@ -207,6 +207,28 @@ private slots:
         QVERIFY(!CurrentUser.LoggedIn);
     }
 
+    void hashIsBestEffortOnUnwritableDatabase()
+    {
+        freshDatabase();
+        UserTable::add(QStringLiteral("clerk"), QStringLiteral("Plain"));
+        // Every write to the users table fails, as on a write-protected file
+        // (which root could still write).
+        QVERIFY(ExecuteStatement(
+            QStringLiteral("create trigger refuse before update on users begin "
+                           "select raise(abort, 'attempt to write a readonly database'); end")));
+
+        TryLogin(QStringLiteral("clerk"), QStringLiteral("Plain"));
+        QVERIFY(CurrentUser.LoggedIn);
+        QCOMPARE(m_prompts->messageTexts(), QStringList{});
+        QCOMPARE(UserTable::storedPassword(QStringLiteral("clerk")), QStringLiteral("Plain"));
+
+        // Writable again: the next login stores the hash.
+        QVERIFY(ExecuteStatement(QStringLiteral("drop trigger refuse")));
+        TryLogin(QStringLiteral("clerk"), QStringLiteral("Plain"));
+        QVERIFY(CurrentUser.LoggedIn);
+        QVERIFY(PasswordHash::isHash(UserTable::storedPassword(QStringLiteral("clerk"))));
+    }
+
     void noCheckWithoutDatabase_data()
     {
         QTest::addColumn<bool>("webMode");

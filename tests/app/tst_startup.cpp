@@ -5,12 +5,16 @@
 #include "data/CurrentUser.h"
 #include "data/DataOperations.h"
 #include "data/RecordSet.h"
+#include "inventory/frmLocation.h"
+#include "inventory/frmMatAction.h"
+#include "inventory/frmNew.h"
+#include "settings/ProgramFolder.h"
+#include "settings/SettingsFile.h"
 #include "shell/AboutBox.h"
+#include "shell/DialogServices.h"
 #include "shell/HelpViewer.h"
 #include "shell/MainForm1.h"
-#include "settings/ProgramFolder.h"
 #include "shell/ReminderTimer.h"
-#include "settings/SettingsFile.h"
 #include "shell/StartupFiles.h"
 
 #include <QAction>
@@ -18,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -25,6 +30,7 @@
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -73,11 +79,15 @@ private Q_SLOTS:
     void templateSteps_data();
     void templateSteps();
     void newDatabaseLogsInSilently();
+    void listDialogsAreInstalled();
     void missingDatabaseRunsNew_data();
     void missingDatabaseRunsNew();
     void closingRules_data();
     void closingRules();
+    void placementWithGarbageValues_data();
     void placementWithGarbageValues();
+    void placementRoundTripDoesNotCreep();
+    void startupPlacesBeforeFirstShow();
     void listWindowsOpenOncePerKind();
     void activeButtonMarksOneButton();
     void aboutBox();
@@ -96,29 +106,46 @@ void TestStartup::init()
 
 void TestStartup::templateSteps_data()
 {
-    QTest::addColumn<bool>("base");
-    QTest::addColumn<bool>("full");
+    QTest::addColumn<QString>("baseAt");
+    QTest::addColumn<QString>("fullAt");
     QTest::addColumn<bool>("working");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("both templates: from basestk") << true << true << false << QByteArray("base");
-    QTest::newRow("only stocklan.ddb") << false << true << false << QByteArray("full");
-    QTest::newRow("working file kept") << true << true << true << QByteArray("working");
-    QTest::newRow("no template") << false << false << false << QByteArray();
+    const QString program = QStringLiteral("program folder");
+    const QString installed = QStringLiteral("installed");
+    const QString none;
+    QTest::newRow("both templates: from basestk") << program << program << false << QByteArray("base");
+    QTest::newRow("only stocklan.ddb") << none << program << false << QByteArray("full");
+    QTest::newRow("working file kept") << program << program << true << QByteArray("working");
+    QTest::newRow("no template") << none << none << false << QByteArray();
+    QTest::newRow("installed templates") << installed << installed << false << QByteArray("base");
+    QTest::newRow("installed stocklan.ddb only") << none << installed << false << QByteArray("full");
+    QTest::newRow("installed basestk before own stocklan.ddb")
+        << installed << program << false << QByteArray("base");
 }
 
 void TestStartup::templateSteps()
 {
-    QFETCH(bool, base);
-    QFETCH(bool, full);
+    QFETCH(QString, baseAt);
+    QFETCH(QString, fullAt);
     QFETCH(bool, working);
     QFETCH(QByteArray, expected);
-    if (base)
-        WriteFile(TestHome::path(QStringLiteral("basestk.ddb")), "base");
-    if (full)
-        WriteFile(TestHome::path(QStringLiteral("stocklan.ddb")), "full");
+    // An installed layout: the executable in usr/bin, the shipped files in
+    // usr/share/stocklane.
+    const QString executableFolder = TestHome::path(QStringLiteral("usr/bin"));
+    const QString shared = TestHome::path(QStringLiteral("usr/share/stocklane"));
+    QDir(TestHome::path(QStringLiteral("usr"))).removeRecursively();
+    QVERIFY(QDir().mkpath(executableFolder) && QDir().mkpath(shared));
+    const auto place = [&](const QString &where, const QString &name, const QByteArray &content) {
+        if (where == QLatin1String("program folder"))
+            WriteFile(TestHome::path(name), content);
+        else if (where == QLatin1String("installed"))
+            WriteFile(shared + QLatin1Char('/') + name, content);
+    };
+    place(baseAt, QStringLiteral("basestk.ddb"), "base");
+    place(fullAt, QStringLiteral("stocklan.ddb"), "full");
     if (working)
         WriteFile(TestHome::path(QStringLiteral("stocklan.mdb")), "working");
-    PrepareWorkingDatabase(TestHome::folder());
+    PrepareWorkingDatabase(TestHome::folder(), executableFolder);
     QCOMPARE(ReadFile(TestHome::path(QStringLiteral("stocklan.mdb"))), expected);
     QVERIFY(!QFile::exists(TestHome::path(QStringLiteral("stocklan.mdb.partial"))));
 }
@@ -141,6 +168,58 @@ void TestStartup::newDatabaseLogsInSilently()
     QCOMPARE(users.value(QStringLiteral("UserName")).toString(), QStringLiteral("admin"));
     QCOMPARE(users.value(QStringLiteral("Status")).toInt(), 0);
     QCOMPARE(CurrentUser.UserKey, users.value(QStringLiteral("PKey")).toInt());
+}
+
+void TestStartup::listDialogsAreInstalled()
+{
+    TestHome::copyTemplate(QStringLiteral("basestk.ddb"), QStringLiteral("basestk.ddb"));
+    ScriptedPrompts prompts;
+    std::unique_ptr<MainForm1> main(StartStocklane());
+    QVERIFY(main);
+
+    QStringList movementInputs;
+    prompts.queueModal([&](QDialog &dialog) {
+        auto *movement = qobject_cast<frmMatAction *>(&dialog);
+        if (movement)
+            movementInputs << movement->pbRegim
+                           << QStringLiteral("%1 %2 %3 %4 %5")
+                                  .arg(movement->pbActKey)
+                                  .arg(movement->pbMatKey)
+                                  .arg(movement->pbLocation)
+                                  .arg(movement->pbLocationTo)
+                                  .arg(movement->pbVendor);
+        return int(QDialog::Rejected);
+    });
+    QVERIFY(ExecuteStatement(QStringLiteral("insert into Material (PKey,MaterialName) values (7,'Drill')")));
+    MovementDialogRequest movement{QStringLiteral("Transfer"), 0, 7, 3, 5, 0};
+    QVERIFY(!RunMovementDialog(movement));
+    QCOMPARE(movementInputs, (QStringList{QStringLiteral("Transfer"), QStringLiteral("0 7 3 5 0")}));
+
+    qint32 locationKey = -1;
+    prompts.queueModal([&](QDialog &dialog) {
+        if (auto *location = qobject_cast<frmLocation *>(&dialog))
+            locationKey = location->tekKey;
+        return int(QDialog::Rejected);
+    });
+    QVERIFY(!RunCatalogueDialog({QStringLiteral("Location"), 4, false, QString()}).pbOk);
+    QCOMPARE(locationKey, 4);
+
+    QString shownText;
+    prompts.queueModal([&](QDialog &dialog) {
+        auto *search = qobject_cast<frmNew *>(&dialog);
+        if (!search || !search->pbSearch)
+            return int(QDialog::Rejected);
+        auto *text = dialog.findChild<QLineEdit *>(QStringLiteral("txtName"));
+        shownText = text->text();
+        text->setText(QStringLiteral("  drill "));
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("OKButton")), Qt::LeftButton);
+        return dialog.result();
+    });
+    const CatalogueDialogOutcome found =
+        RunCatalogueDialog({QStringLiteral("Location"), 0, true, QStringLiteral("saw")});
+    QCOMPARE(shownText, QStringLiteral("saw"));
+    QVERIFY(found.pbOk);
+    QCOMPARE(found.pbName, QStringLiteral("drill"));
 }
 
 void TestStartup::missingDatabaseRunsNew_data()
@@ -198,7 +277,8 @@ void TestStartup::closingRules()
     MainForm1 main(LoggedInServices());
     QVERIFY(main.load());
     main.show();
-    main.setGeometry(30, 40, 480, 320);
+    main.move(30, 40);
+    main.resize(480, 320);
     if (state == 1)
         main.setWindowState(Qt::WindowMinimized);
     else if (state == 2)
@@ -225,13 +305,25 @@ void TestStartup::closingRules()
         QVERIFY(!QFile::exists(SettingsFilePath()));
 }
 
+void TestStartup::placementWithGarbageValues_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("empty") << "";
+    QTest::newRow("letters") << "abc";
+    QTest::newRow("beyond single precision") << "1e999";
+    QTest::newRow("not a number") << "nan";
+    QTest::newRow("infinite") << "inf";
+    QTest::newRow("minus infinite") << "-inf";
+    QTest::newRow("beyond any screen") << "1e30";
+}
+
 void TestStartup::placementWithGarbageValues()
 {
+    QFETCH(QString, value);
     TestHome::copyTemplate(QStringLiteral("stocklan.mdb"));
     const QString file = SettingsFilePath();
-    WriteSetting(file, QStringLiteral("ProjectMain"), QStringLiteral("MainTop"), QString());
-    WriteSetting(file, QStringLiteral("ProjectMain"), QStringLiteral("MainLeft"), QStringLiteral("abc"));
-    WriteSetting(file, QStringLiteral("ProjectMain"), QStringLiteral("MainWidth"), QStringLiteral("1e999"));
+    for (const char *key : {"MainTop", "MainLeft", "MainWidth"})
+        WriteSetting(file, QStringLiteral("ProjectMain"), QString::fromLatin1(key), value);
     WriteSetting(file, QStringLiteral("ProjectMain"), QStringLiteral("MainHeight"), QStringLiteral("1440"));
     WriteSetting(file, QStringLiteral("ProjectMain"), QStringLiteral("WindowState"), QStringLiteral("x"));
     MainForm1 main(LoggedInServices());
@@ -240,6 +332,61 @@ void TestStartup::placementWithGarbageValues()
     QCOMPARE(main.width(), qRound(10000 * main.logicalDpiX() / 1440.0)); // the default width
     QCOMPARE(main.height(), main.logicalDpiY());                         // one inch
     QVERIFY(!main.isMaximized());
+}
+
+void TestStartup::placementRoundTripDoesNotCreep()
+{
+    // The platform draws a frame around the window, so its outer and inner
+    // positions differ; closing must store what the next load restores. The
+    // values are whole pixels at the headless screen's 96 DPI.
+    TestHome::copyTemplate(QStringLiteral("stocklan.mdb"));
+    const QStringList keys = {"MainTop", "MainLeft", "MainHeight", "MainWidth"};
+    const QStringList stored = {"600", "900", "4500", "7500"};
+    for (int i = 0; i < keys.size(); ++i)
+        WriteSetting(SettingsFilePath(), QStringLiteral("ProjectMain"), keys[i], stored[i]);
+    for (int start = 1; start <= 2; ++start) {
+        MainForm1 main(LoggedInServices());
+        QVERIFY(main.load());
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(main.geometry().topLeft() != main.pos()); // a frame is there
+        main.close();
+        QStringList now;
+        for (const QString &key : keys)
+            now << MainSetting(key);
+        QCOMPARE(now, stored);
+    }
+}
+
+void TestStartup::startupPlacesBeforeFirstShow()
+{
+    TestHome::copyTemplate(QStringLiteral("basestk.ddb"), QStringLiteral("basestk.ddb"));
+    const QString file = SettingsFilePath();
+    WriteSetting(file, QStringLiteral("ProjectMain"), QStringLiteral("MainTop"), QStringLiteral("600"));
+    WriteSetting(file, QStringLiteral("ProjectMain"), QStringLiteral("MainLeft"), QStringLiteral("900"));
+    WriteSetting(file, QStringLiteral("ProjectMain"), QStringLiteral("MainWidth"), QStringLiteral("7500"));
+    WriteSetting(file, QStringLiteral("ProjectMain"), QStringLiteral("MainHeight"), QStringLiteral("4500"));
+
+    // Where the main window stands when it is shown for the first time.
+    struct FirstShow : QObject
+    {
+        std::optional<QRect> placement;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            auto *main = qobject_cast<MainForm1 *>(watched);
+            if (main && event->type() == QEvent::Show && !placement)
+                placement = QRect(main->pos(), main->size());
+            return false;
+        }
+    } firstShow;
+    qApp->installEventFilter(&firstShow);
+    ScriptedPrompts prompts;
+    std::unique_ptr<MainForm1> main(StartStocklane());
+    qApp->removeEventFilter(&firstShow);
+    QVERIFY(main);
+    QVERIFY(firstShow.placement);
+    const auto pixels = [&main](double twips) { return qRound(twips * main->logicalDpiX() / 1440.0); };
+    QCOMPARE(*firstShow.placement, QRect(pixels(900), pixels(600), pixels(7500), pixels(4500)));
 }
 
 void TestStartup::listWindowsOpenOncePerKind()
@@ -287,25 +434,38 @@ void TestStartup::activeButtonMarksOneButton()
 void TestStartup::aboutBox()
 {
     MainForm1 main(LoggedInServices());
-    main.findChild<QAction *>(QStringLiteral("mnuAbout"))->trigger();
-    auto *about = main.findChild<frmAbout *>(QStringLiteral("frmAbout"));
-    QVERIFY(about);
-    QVERIFY(about->isVisible());
-    QVERIFY(!about->isModal());
-    QCOMPARE(about->windowTitle(), QStringLiteral("About Stocklane"));
-    QCOMPARE(about->findChild<QLabel *>(QStringLiteral("lblVersion"))->text(),
-             QStringLiteral("Version ") + QStringLiteral(STOCKLANE_TEST_VERSION));
-
-    // With no system information program on the path, the box says so.
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", TestHome::folder().toUtf8());
     ScriptedPrompts prompts;
-    QTest::mouseClick(about->findChild<QPushButton *>(QStringLiteral("cmdSysInfo")), Qt::LeftButton);
-    qputenv("PATH", path);
+    QStringList shownWhileOpen;
+    QString title;
+    QString version;
+    prompts.queueModal([&](QDialog &dialog) {
+        auto *about = qobject_cast<frmAbout *>(&dialog);
+        if (!about)
+            return int(QDialog::Rejected);
+        title = about->windowTitle();
+        version = about->findChild<QLabel *>(QStringLiteral("lblVersion"))->text();
+        // Chosen again while the box is open: still one box.
+        main.findChild<QAction *>(QStringLiteral("mnuAbout"))->trigger();
+        for (frmAbout *box : main.findChildren<frmAbout *>())
+            shownWhileOpen << box->objectName();
+
+        // With no system information program on the path, the box says so.
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", TestHome::folder().toUtf8());
+        QTest::mouseClick(about->findChild<QPushButton *>(QStringLiteral("cmdSysInfo")), Qt::LeftButton);
+        qputenv("PATH", path);
+        QTest::mouseClick(about->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        return about->result();
+    });
+    main.findChild<QAction *>(QStringLiteral("mnuAbout"))->trigger();
+
+    QCOMPARE(prompts.modalDialogs(), QStringList{QStringLiteral("frmAbout")});
+    QCOMPARE(title, QStringLiteral("About Stocklane"));
+    QCOMPARE(version, QStringLiteral("Version ") + QStringLiteral(STOCKLANE_TEST_VERSION));
+    QCOMPARE(shownWhileOpen, QStringList{QStringLiteral("frmAbout")});
     QCOMPARE(prompts.messageTexts(),
              QStringList{QStringLiteral("System Information Is Unavailable At This Time")});
-    QTest::mouseClick(about->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
-    QVERIFY(!about->isVisible());
+    QVERIFY(main.findChildren<frmAbout *>().isEmpty()); // closed with OK
 }
 
 void TestStartup::helpOpensTopicOfActiveWindow()

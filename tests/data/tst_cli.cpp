@@ -36,6 +36,7 @@ private Q_SLOTS:
     void init() { m_database = TestHome::copyTemplate(QStringLiteral("stocklan.mdb")); }
     void execThenSql();
     void perLocationQuery();
+    void sqlAsCsv();
     void failures_data();
     void failures();
 
@@ -89,6 +90,25 @@ void TestCli::perLocationQuery()
     QCOMPARE(lines.takeFirst(), QStringLiteral("GroupID\tOn_Location"));
     lines.sort();
     QCOMPARE(lines, (QStringList{QStringLiteral("1\t6"), QStringLiteral("2\t1")}));
+}
+
+void TestCli::sqlAsCsv()
+{
+    QCOMPARE(RunCli({QStringLiteral("exec"), m_database,
+                     QStringLiteral("insert into Material (PKey, MaterialName, Cost, Warranty) values "
+                                    "(1, 'Bolt, \"M6\"', -0.5, '2026-01-31 00:00:00'), "
+                                    "(2, '-x', 12, '2026-02-01 08:30:00'), (3, 'Kühler\nneu', null, null)")})
+                 .exitCode,
+             0);
+    const CliRun run = RunCli({QStringLiteral("sql"), QStringLiteral("--csv"), m_database,
+                               QStringLiteral("select PKey, MaterialName, Cost, Warranty from Material "
+                                              "order by PKey")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("PKey,MaterialName,Cost,Warranty\r\n"
+                                     "1,\"Bolt, \"\"M6\"\"\",-0.5,2026-01-31\r\n"
+                                     "2,'-x,12,2026-02-01 08:30:00\r\n"
+                                     "3,\"Kühler\nneu\",,\r\n"));
+    QVERIFY(run.err.isEmpty());
 }
 
 void TestCli::failures_data()

@@ -3,6 +3,9 @@
 
 #include <QTest>
 
+#include <QLocale>
+
+#include <cmath>
 #include <limits>
 
 class TestValues : public QObject
@@ -16,6 +19,10 @@ private Q_SLOTS:
     void toLongOverflow();
     void toDouble_data();
     void toDouble();
+    void numbersInLocales_data();
+    void numbersInLocales();
+    void localeNumberTextReadsBack_data();
+    void localeNumberTextReadsBack();
     void quoteSql_data();
     void quoteSql();
     void nullDefaults();
@@ -80,6 +87,84 @@ void TestValues::toDouble()
     QFETCH(QVariant, value);
     QFETCH(double, expected);
     QCOMPARE(ToDouble(value), expected);
+}
+
+void TestValues::numbersInLocales_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("numeric");
+    QTest::addColumn<double>("expected");
+    // C: "," groups, "." is the decimal point.
+    QTest::newRow("C: group of thousands") << "C" << "1,500" << true << 1500.0;
+    QTest::newRow("C: decimal point") << "C" << "1.500" << true << 1.5;
+    QTest::newRow("C: groups and decimals") << "C" << "1,500,000.25" << true << 1500000.25;
+    QTest::newRow("C: short group") << "C" << "1,5" << false << 0.0;
+    QTest::newRow("C: group after a leading 0") << "C" << "0,250" << false << 0.0;
+    QTest::newRow("C: first group too long") << "C" << "1500,000" << false << 0.0;
+    QTest::newRow("C: group in the decimals") << "C" << "1.500,25" << false << 0.0;
+    QTest::newRow("C: not a number") << "C" << "nan" << false << 0.0;
+    QTest::newRow("C: infinite") << "C" << "inf" << false << 0.0;
+    // German: "." groups, "," is the decimal point; C only for what German cannot read.
+    QTest::newRow("de: decimal comma") << "de_DE" << "1,500" << true << 1.5;
+    QTest::newRow("de: group of thousands") << "de_DE" << "1.500" << true << 1500.0;
+    QTest::newRow("de: filter value") << "de_DE" << "0,250" << true << 0.25;
+    QTest::newRow("de: groups and decimals") << "de_DE" << "-1.500,25" << true << -1500.25;
+    QTest::newRow("de: C text falls back") << "de_DE" << "12.25" << true << 12.25;
+    QTest::newRow("de: C decimals after 0") << "de_DE" << "0.125" << true << 0.125;
+    QTest::newRow("de: exponent") << "de_DE" << "1,5e3" << true << 1500.0;
+    QTest::newRow("de: broken groups") << "de_DE" << "1.50.0" << false << 0.0;
+    QTest::newRow("de: not a number") << "de_DE" << "nan" << false << 0.0;
+    // French: a narrow no-break space groups; a typed blank or no-break space does too.
+    QTest::newRow("fr: decimal comma") << "fr_FR" << "0,250" << true << 0.25;
+    QTest::newRow("fr: blank groups") << "fr_FR" << "1 500,5" << true << 1500.5;
+    QTest::newRow("fr: no-break space groups") << "fr_FR" << "1\u00A0500" << true << 1500.0;
+    QTest::newRow("fr: narrow no-break space groups") << "fr_FR" << "2\u202F000\u202F000" << true << 2e6;
+    QTest::newRow("fr: C text falls back") << "fr_FR" << "1.5" << true << 1.5;
+    QTest::newRow("fr: short group") << "fr_FR" << "1 50" << false << 0.0;
+}
+
+void TestValues::numbersInLocales()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(bool, numeric);
+    QFETCH(double, expected);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const bool isNumeric = IsNumeric(text);
+    const double number = ToDouble(text);
+    const qint32 whole = ToLong(text);
+    QLocale::setDefault(before);
+    QCOMPARE(isNumeric, numeric);
+    QCOMPARE(number, expected);
+    QCOMPARE(whole, qint32(std::nearbyint(expected)));
+}
+
+void TestValues::localeNumberTextReadsBack_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("C") << "C" << 1234.125 << "1234.125";
+    QTest::newRow("de") << "de_DE" << 1.125 << "1,125";
+    QTest::newRow("de, thousands without groups") << "de_DE" << 1234.5 << "1234,5";
+    QTest::newRow("fr, negative") << "fr_FR" << -0.5 << "-0,5";
+    QTest::newRow("negative zero") << "de_DE" << -0.0 << "0";
+}
+
+void TestValues::localeNumberTextReadsBack()
+{
+    QFETCH(QString, locale);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const QString written = LocaleNumberText(value);
+    const double read = ToDouble(written);
+    QLocale::setDefault(before);
+    QCOMPARE(written, text);
+    QCOMPARE(read, value);
 }
 
 void TestValues::quoteSql_data()

@@ -2,14 +2,15 @@
 #include "ScriptedPrompts.h"
 #include "TestHome.h"
 #include "data/ConnectionString.h"
+#include "data/CurrentUser.h"
 #include "data/DataError.h"
 #include "data/DataOperations.h"
 #include "data/DatabaseBackup.h"
 #include "data/ZipArchive.h"
-#include "shell/DatabaseCommands.h"
-#include "shell/MainForm1.h"
 #include "settings/ProgramFolder.h"
 #include "settings/SettingsFile.h"
+#include "shell/DatabaseCommands.h"
+#include "shell/MainForm1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -122,6 +123,8 @@ private Q_SLOTS:
     void restoreEdgeCases();
     void cancelInProgressDialog();
     void openSwitchesDatabaseAndClosesChildWindows();
+    void settingsWriteFailureNamesTheFile_data();
+    void settingsWriteFailureNamesTheFile();
     void pathParts_data();
     void pathParts();
 
@@ -438,10 +441,16 @@ void TestDatabaseCommands::openSwitchesDatabaseAndClosesChildWindows()
         window->show();
     }
     m_main->mdiArea()->subWindowList().first()->setFocus(); // activation order is not creation order
+    // An administrator of the old database.
+    CurrentUser.LoggedIn = true;
+    CurrentUser.UserKey = 7;
+    CurrentUser.Status = 0;
+    CurrentUser.PersonKey = 3;
 
     m_prompts->queueFileName(QString());
     trigger("mnuOpen");
     QCOMPARE(closed, QStringList{});
+    QVERIFY(CurrentUser.LoggedIn); // cancelled: nothing changes
     QCOMPARE(m_prompts->fileRequests().first().request.title, QStringLiteral("Open"));
     QCOMPARE(m_prompts->fileRequests().first().request.filter, QStringLiteral("MS Access Files (*.mdb)"));
     QCOMPARE(m_prompts->fileRequests().first().request.fileName, m_database);
@@ -459,6 +468,47 @@ void TestDatabaseCommands::openSwitchesDatabaseAndClosesChildWindows()
     QVERIFY(m_main->findChild<QAction *>("mnuOpen")->isChecked());
     QCOMPARE(closed, (QStringList{"third", "second", "first"}));
     QCOMPARE(m_prompts->messageTexts(), QStringList{});
+    // The login was to the old database: nobody is logged in to the new one.
+    QVERIFY(!CurrentUser.LoggedIn);
+    QCOMPARE(CurrentUser.UserKey, 0);
+    QCOMPARE(CurrentUser.PersonKey, 0);
+}
+
+void TestDatabaseCommands::settingsWriteFailureNamesTheFile_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QStringList>("files"); // the file dialogs' answers
+    QTest::newRow("New") << "mnuNew" << QStringList{"fresh.mdb"};
+    QTest::newRow("Open") << "mnuOpen" << QStringList{"stock.mdb"};
+    QTest::newRow("Backup") << "mnuBackup" << QStringList{"out.zip"};
+}
+
+void TestDatabaseCommands::settingsWriteFailureNamesTheFile()
+{
+    QFETCH(QString, entry);
+    QFETCH(QStringList, files);
+    TestHome::copyTemplate(QStringLiteral("stocklan.ddb"), QStringLiteral("stocklan.ddb"));
+    // The settings file cannot be written (for root too, whom permissions do not
+    // stop): it links into a folder that does not exist. Reading it gives the
+    // defaults, so Backup takes the default database.
+    QVERIFY(QFile::remove(SettingsFilePath()));
+    QVERIFY(QFile::link(TestHome::path("gone/stocklan.ini"), SettingsFilePath()));
+    QVERIFY(QFile::copy(m_database, ProgramFile("tallybok.mdb")));
+    for (const QString &file : files)
+        m_prompts->queueFileName(TestHome::path(file));
+    CurrentUser.LoggedIn = true;
+    const QString connection = ConnectionString();
+
+    trigger(qPrintable(entry));
+
+    QCOMPARE(m_prompts->messageTexts(),
+             QStringList{QStringLiteral("Cannot write the settings file '%1'.").arg(SettingsFilePath())});
+    QVERIFY(m_prompts->allScriptsUsed());
+    QVERIFY(!QFileInfo::exists(SettingsFilePath()));
+    // Open stops before it switches: the program goes on with the old database.
+    QCOMPARE(ConnectionString(), connection);
+    QVERIFY(CurrentUser.LoggedIn);
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 void TestDatabaseCommands::pathParts_data()

@@ -106,6 +106,7 @@ private Q_SLOTS:
 
     void locationPath();
     void locationPathStopsOnLoop();
+    void locationPathKeepsEveryLevelOfADeepTree();
 
     void parentListLeavesOutEntryAndDescendants();
 
@@ -316,10 +317,20 @@ void TestStockQueries::locationPathStopsOnLoop()
     const qint32 first = AddLocation(QStringLiteral("X"));
     const qint32 second = AddLocation(QStringLiteral("Y"), first);
     Execute(QStringLiteral("update Location set Parent=%1 where GroupID=%2").arg(second).arg(first));
+    // Each name once, the walk ending where a key comes again.
+    QCOMPARE(LocationPath(second), QStringLiteral("X:Y"));
+    QCOMPARE(LocationPath(first), QStringLiteral("Y:X"));
+}
 
-    const QStringList names = LocationPath(second).split(QLatin1Char(':'));
-    QCOMPARE(names.size(), kLocationPathMaxLevels);
-    QCOMPARE(names.last(), QStringLiteral("Y"));
+void TestStockQueries::locationPathKeepsEveryLevelOfADeepTree()
+{
+    QStringList expected;
+    qint32 parent = 0;
+    for (int level = 1; level <= 105; ++level) {
+        expected << QStringLiteral("L%1").arg(level);
+        parent = AddLocation(expected.last(), parent);
+    }
+    QCOMPARE(LocationPath(parent), expected.join(QLatin1Char(':')));
 }
 
 void TestStockQueries::parentListLeavesOutEntryAndDescendants()

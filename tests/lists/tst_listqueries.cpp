@@ -46,25 +46,10 @@ QStringList FieldNames(const RecordSet &records)
 
 QString LocationQueryText(const QString &fields, int location)
 {
-    const QString id = QString::number(location);
     return "select PKey " + fields +
-           ",iif(isnull(MaterialLocation.To_Location),0,MaterialLocation.To_Location)+iif(isnull("
-           "MaterialLocfrom."
-           "From_Location),0,MaterialLocfrom.From_Location) As On_Location from (MaterialList  LEFT JOIN "
-           "[SELECT "
-           "Sum(MaterialAction.Quantity) AS To_Location, MaterialAction.MaterialKey from MaterialAction "
-           "Where "
-           "MaterialAction.ToLocation = " +
-           id +
-           " GROUP BY MaterialAction.MaterialKey]. AS MaterialLocation ON MaterialList.PKey = "
-           "MaterialLocation.MaterialKey) LEFT JOIN [SELECT Sum(iif(MaterialAction.TypeAct=2, "
-           "-MaterialAction.Quantity,MaterialAction.Quantity)) AS From_Location, MaterialAction.MaterialKey "
-           "from "
-           "MaterialAction Where MaterialAction.FromLocation = " +
-           id +
-           " GROUP BY MaterialAction.MaterialKey]. AS MaterialLocfrom ON MaterialList.PKey = "
-           "MaterialLocfrom.MaterialKey where iif(isnull(MaterialLocation.To_Location),0,MaterialLocation."
-           "To_Location)+iif(isnull(MaterialLocfrom.From_Location),0,MaterialLocfrom.From_Location) <> 0";
+           ",StockOnLocation.Quantity As On_Location from (MaterialList INNER JOIN StockOnLocation ON "
+           "MaterialList.PKey = StockOnLocation.MaterialKey AND StockOnLocation.Location = " +
+           QString::number(location) + ") where StockOnLocation.Quantity <> 0";
 }
 
 const QStringList kColumnFiles = {"MaterialList.ini", "CompanyList.ini", "PersonList.ini", "UserList.ini",

@@ -1,6 +1,7 @@
 #include "settings/ProgramFolder.h"
 #include "settings/SettingsFile.h"
 
+#include "TestEnvironment.h"
 #include "TestHome.h"
 
 #include <QCoreApplication>
@@ -11,8 +12,6 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -39,62 +38,6 @@ QByteArray readBytes(const QString &path)
         return QByteArray();
     return file.readAll();
 }
-
-// Sets or unsets an environment variable for one scope.
-class EnvironmentOverride
-{
-public:
-    EnvironmentOverride(const char *name, const QByteArray *value)
-        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
-    {
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~EnvironmentOverride()
-    {
-        if (m_wasSet)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-    EnvironmentOverride(const EnvironmentOverride &) = delete;
-    EnvironmentOverride &operator=(const EnvironmentOverride &) = delete;
-
-private:
-    const char *m_name;
-    bool m_wasSet;
-    QByteArray m_old;
-};
-
-// Limits the size of files this process may write, so that a write fails
-// half-way even for root, for whom read-only folders are writable.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        m_active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-    bool isActive() const { return m_active; }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_active = false;
-};
 
 } // namespace
 
@@ -126,6 +69,8 @@ private slots:
 
     void programFolderFromEnvironment();
     void programFolderWithoutEnvironment();
+    void programFolderOfInstalledProgram();
+    void shippedFiles();
     void userStorePath();
     void storedUserName();
 
@@ -484,6 +429,65 @@ void TestSettingsFile::programFolderWithoutEnvironment()
         QCOMPARE(SettingsFilePath(),
                  QCoreApplication::applicationDirPath() + QStringLiteral("/stocklan.ini"));
     }
+}
+
+void TestSettingsFile::programFolderOfInstalledProgram()
+{
+    const QString executableFolder = TestHome::path(QStringLiteral("usr/bin"));
+    const QString dataHome = TestHome::path(QStringLiteral("home/.local/share"));
+    QVERIFY(QDir().mkpath(executableFolder));
+
+    // A writable executable folder (a build, a copied program) is the program folder.
+    QCOMPARE(ChooseProgramFolder(QString(), executableFolder, dataHome), executableFolder);
+    QCOMPARE(ChooseProgramFolder(TestHome::folder(), executableFolder, dataHome),
+             QDir(TestHome::folder()).absolutePath());
+
+    // A read-only one sends the files to the per-user data folder, created on
+    // first use; STOCKLANE_HOME still wins.
+    QVERIFY(QFile::setPermissions(executableFolder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                        QFile::ExeGroup | QFile::ReadOther |
+                                                        QFile::ExeOther));
+    QVERIFY(!IsWritableFolder(executableFolder));
+    const QString perUser = dataHome + QStringLiteral("/stocklane");
+    QVERIFY(!QFileInfo::exists(perUser));
+    QCOMPARE(ChooseProgramFolder(QString(), executableFolder, dataHome), perUser);
+    QVERIFY(QFileInfo(perUser).isDir());
+    QVERIFY(IsWritableFolder(perUser));
+    QCOMPARE(ChooseProgramFolder(TestHome::folder(), executableFolder, dataHome),
+             QDir(TestHome::folder()).absolutePath());
+    QVERIFY(!IsWritableFolder(TestHome::path(QStringLiteral("missing"))));
+    QFile::setPermissions(executableFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // The per-user data folder follows XDG_DATA_HOME when it is absolute.
+    const QByteArray xdg = QFile::encodeName(dataHome);
+    const QByteArray home = QFile::encodeName(TestHome::path(QStringLiteral("home")));
+    const EnvironmentOverride homeOverride("HOME", &home);
+    {
+        const EnvironmentOverride xdgOverride("XDG_DATA_HOME", &xdg);
+        QCOMPARE(UserDataFolder(), dataHome);
+    }
+    const QByteArray relative("relative/share");
+    const EnvironmentOverride xdgOverride("XDG_DATA_HOME", &relative);
+    QCOMPARE(UserDataFolder(), QFile::decodeName(home) + QStringLiteral("/.local/share"));
+}
+
+void TestSettingsFile::shippedFiles()
+{
+    const QString programFolder = TestHome::path(QStringLiteral("user"));
+    const QString executableFolder = TestHome::path(QStringLiteral("usr/bin"));
+    const QString shared = TestHome::path(QStringLiteral("usr/share/stocklane"));
+    QVERIFY(QDir().mkpath(programFolder) && QDir().mkpath(executableFolder) &&
+            QDir().mkpath(shared + QStringLiteral("/help")));
+    const QString name = QStringLiteral("help/index.html");
+
+    // Missing everywhere: the program folder's path.
+    QCOMPARE(ShippedFile(programFolder, executableFolder, name), programFolder + QLatin1Char('/') + name);
+    writeBytes(shared + QStringLiteral("/help/index.html"), "installed");
+    QCOMPARE(ShippedFile(programFolder, executableFolder, name), shared + QStringLiteral("/help/index.html"));
+    // The program folder's own copy comes first.
+    QVERIFY(QDir().mkpath(programFolder + QStringLiteral("/help")));
+    writeBytes(programFolder + QLatin1Char('/') + name, "own");
+    QCOMPARE(ShippedFile(programFolder, executableFolder, name), programFolder + QLatin1Char('/') + name);
 }
 
 void TestSettingsFile::userStorePath()

@@ -1,0 +1,102 @@
+#include "inventory/ItemQueries.h"
+
+#include "data/DataOperations.h"
+#include "data/OnHandQueries.h"
+#include "data/RecordSet.h"
+#include "data/Values.h"
+#include "inventory/CatalogueQueries.h"
+
+#include <algorithm>
+
+namespace {
+
+QString Key(qint32 key)
+{
+    return QString::number(key);
+}
+
+} // namespace
+
+QString ItemSql(qint32 itemKey)
+{
+    return QStringLiteral("select * from Material where PKey=") + Key(itemKey);
+}
+
+QString ItemByTagSql(qint32 tag)
+{
+    return QStringLiteral("select pkey,UserRecord,TimeRecord from material where UserRecord=") + Key(tag);
+}
+
+QString CompanyNameSql(qint32 companyKey)
+{
+    return QStringLiteral("select CompanyName,FullName from Company where PKey=") + Key(companyKey);
+}
+
+QString OnHandTotalSql(qint32 itemKey)
+{
+    return QStringLiteral("select * from MaterialOnHand where MaterialKey=") + Key(itemKey);
+}
+
+QString OnHandByLocationSql(qint32 itemKey)
+{
+    return QStringLiteral("select Location.GroupID,") + OnLocationSum() +
+           QStringLiteral(" As On_Location from (Location ") +
+           QStringLiteral(
+               " LEFT JOIN [SELECT Sum(MaterialAction.Quantity) AS To_Location, "
+               "MaterialAction.ToLocation from MaterialAction Where MaterialAction.MaterialKey = ") +
+           Key(itemKey) +
+           QStringLiteral(" GROUP BY MaterialAction.ToLocation]. AS MaterialLocation ON Location.GroupID = "
+                          "MaterialLocation.ToLocation)") +
+           QStringLiteral(" LEFT JOIN [SELECT Sum(iif(MaterialAction.TypeAct=2, -MaterialAction.Quantity,"
+                          "MaterialAction.Quantity)) AS From_Location, MaterialAction.FromLocation from "
+                          "MaterialAction Where MaterialAction.MaterialKey = ") +
+           Key(itemKey) +
+           QStringLiteral(" GROUP BY MaterialAction.FromLocation]. AS MaterialLocfrom ON Location.GroupID = "
+                          "MaterialLocfrom.FromLocation") +
+           QStringLiteral(" where ") + OnLocationSum() + QStringLiteral(" <> 0");
+}
+
+QString ItemHistorySql(const QString &historyQuery, qint32 itemKey)
+{
+    return QStringLiteral("select * from ") + historyQuery + QStringLiteral(" where  MaterialKey=") +
+           Key(itemKey) + QStringLiteral(" order by DateAct desc");
+}
+
+QString CompanyDisplayName(qint32 companyKey)
+{
+    if (companyKey <= 0)
+        return QString();
+    RecordSet records;
+    OpenQuery(records, CompanyNameSql(companyKey));
+    if (records.eof())
+        return QString();
+    const QString fullName = TextOrEmpty(records.value(QStringLiteral("FullName"))).toString();
+    return fullName.isEmpty() ? TextOrEmpty(records.value(QStringLiteral("CompanyName"))).toString()
+                              : fullName;
+}
+
+QVariant OnHandTotal(qint32 itemKey)
+{
+    RecordSet records;
+    OpenQuery(records, OnHandTotalSql(itemKey));
+    if (records.eof())
+        return QVariant();
+    const QVariant sum = records.value(QStringLiteral("SumQuantity"));
+    return sum.isNull() ? QVariant() : sum;
+}
+
+QList<LocationOnHand> OnHandByLocation(qint32 itemKey)
+{
+    RecordSet records;
+    OpenQuery(records, OnHandByLocationSql(itemKey));
+    QList<LocationOnHand> locations;
+    for (records.moveFirst(); !records.eof(); records.moveNext()) {
+        const qint32 location = ToLong(records.value(QStringLiteral("GroupID")));
+        locations.append({location, LocationPath(location), records.value(QStringLiteral("On_Location"))});
+    }
+    std::stable_sort(locations.begin(), locations.end(),
+                     [](const LocationOnHand &a, const LocationOnHand &b) {
+                         return a.path.compare(b.path, Qt::CaseInsensitive) < 0;
+                     });
+    return locations;
+}

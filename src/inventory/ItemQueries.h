@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QtGlobal>
+
+// The statements of the item editor and the reads built on them. Failed
+// queries are handled by OpenQuery; a reader then throws DataError to the
+// caller.
+
+// The item row: "select * from Material where PKey=" and the key.
+QString ItemSql(qint32 itemKey);
+
+// The new item found again by its creation tag.
+QString ItemByTagSql(qint32 tag);
+
+// The name columns of one company.
+QString CompanyNameSql(qint32 companyKey);
+
+// The item's total on hand from the stored query MaterialOnHand.
+QString OnHandTotalSql(qint32 itemKey);
+
+// On hand of the item in every location where it is not 0: the location key
+// (GroupID) and On_Location.
+QString OnHandByLocationSql(qint32 itemKey);
+
+// One history page of the item, newest first: historyQuery is
+// "MaterialReceiv", "MaterialShipp" or "MaterialTransfer".
+QString ItemHistorySql(const QString &historyQuery, qint32 itemKey);
+
+// The name a company is shown by: FullName, or CompanyName when that is
+// empty; empty for a key of 0 or less or a missing company.
+QString CompanyDisplayName(qint32 companyKey);
+
+// SumQuantity of MaterialOnHand for the item as the query gives it (a null
+// sum, or no row, gives an invalid value).
+QVariant OnHandTotal(qint32 itemKey);
+
+struct LocationOnHand
+{
+    qint32 location = 0;
+    QString path; // the location's full path, ancestors first, joined by ":"
+    QVariant quantity;
+};
+
+// The item's on-hand figures per location, by path.
+QList<LocationOnHand> OnHandByLocation(qint32 itemKey);

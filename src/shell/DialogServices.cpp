@@ -1,0 +1,37 @@
+#include "shell/DialogServices.h"
+
+namespace {
+
+std::function<bool(const MovementDialogRequest &)> &MovementRunner()
+{
+    static std::function<bool(const MovementDialogRequest &)> runner;
+    return runner;
+}
+
+std::function<CatalogueDialogOutcome(const CatalogueDialogRequest &)> &CatalogueRunner()
+{
+    static std::function<CatalogueDialogOutcome(const CatalogueDialogRequest &)> runner;
+    return runner;
+}
+
+} // namespace
+
+void InstallMovementDialog(std::function<bool(const MovementDialogRequest &)> runner)
+{
+    MovementRunner() = std::move(runner);
+}
+
+void InstallCatalogueDialog(std::function<CatalogueDialogOutcome(const CatalogueDialogRequest &)> runner)
+{
+    CatalogueRunner() = std::move(runner);
+}
+
+bool RunMovementDialog(const MovementDialogRequest &request)
+{
+    return MovementRunner() ? MovementRunner()(request) : false;
+}
+
+CatalogueDialogOutcome RunCatalogueDialog(const CatalogueDialogRequest &request)
+{
+    return CatalogueRunner() ? CatalogueRunner()(request) : CatalogueDialogOutcome();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class CsvWriter;
+class QAbstractButton;
+class QTableView;
+
+// Saving what a grid shows as a CSV file for spreadsheets (data/CsvWriter.h).
+
+// The rows a table view shows, as CSV records: a header of the captions of
+// the shown columns (hidden and zero-width columns, such as the record key,
+// left out) in their shown order, then the shown rows in their shown order,
+// leaving out rows with nothing in them. Cells keep their numbers and dates
+// when the model answers GridValueRole and GridTypeRole; other models are
+// written as the texts they show.
+void WriteViewCsv(const QTableView &view, CsvWriter &writer);
+
+// Asks for a file (proposing `fileName` in the user's documents folder) and
+// saves the view there with the busy pointer. A failure is shown as a message
+// and leaves no file. True when saved; false when cancelled or failed.
+bool ExportViewToCsv(const QTableView &view, const QString &fileName);
+
+// Wires the export to a grid in one call: the entry "Export to CSV" in the
+// view's context menu and, when given, a command-bar button (tool tip
+// "Export to CSV"). `fileName` gives the proposed file name each time the
+// export starts, such as the list's caption + ".csv".
+void InstallCsvExport(QTableView *view, std::function<QString()> fileName, QAbstractButton *button = nullptr);

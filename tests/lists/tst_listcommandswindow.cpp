@@ -1,0 +1,614 @@
+// The list commands through the list window: delete with its guards, the
+// group commands, dropping a row on the tree, Find, the movements, New and
+// Edit. The movement, catalogue and editor windows are stood in for by
+// recorders installed where the program installs the real ones.
+
+#include "ListWindowFixture.h"
+#include "ScriptedPrompts.h"
+#include "shell/DialogServices.h"
+#include "shell/EditorServices.h"
+
+#include <QDialog>
+#include <QItemSelectionModel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QQueue>
+#include <QTest>
+
+#include <functional>
+
+using namespace ListWindowFixture;
+
+namespace {
+
+using Setup = std::function<qint32()>; // seeds rows, returns the key of the row to act on
+
+QString Key(qint32 key)
+{
+    return QString::number(key);
+}
+
+QString Gr(qint32 id)
+{
+    return "gr" + Key(id);
+}
+
+int Count(const QString &tableAndCondition)
+{
+    RecordSet records;
+    OpenQuery(records, "select count(*) from " + tableAndCondition);
+    return records.eof() ? -1 : records.value(0).toInt();
+}
+
+QVariant Scalar(const QString &sql)
+{
+    RecordSet records;
+    OpenQuery(records, sql);
+    return records.eof() ? QVariant() : records.value(0);
+}
+
+qint32 AddLocation(const QString &name, qint32 parent = 0)
+{
+    return ListWindowFixture::AddGroup("Location", name, parent);
+}
+
+qint32 AddMovement(qint32 item, qint32 type, double quantity, qint32 from, qint32 to, qint32 company = 0)
+{
+    Execute(
+        QStringLiteral("insert into MaterialAction (MaterialKey,TypeAct,DateAct,Quantity,Price,FromLocation,"
+                       "ToLocation,Company) values (%1,%2,'2024-03-05 00:00:00',%3,0,%4,%5,%6)")
+            .arg(item)
+            .arg(type)
+            .arg(quantity)
+            .arg(from)
+            .arg(to)
+            .arg(company));
+    return LastKey("MaterialAction");
+}
+
+// Makes the row current and selects it, and the rows down to lastRow.
+void SelectRows(ListGrid *grid, int row, int lastRow)
+{
+    grid->selectRow(row);
+    const QModelIndex top = grid->model()->index(row - 1, 1);
+    const QModelIndex bottom = grid->model()->index(lastRow - 1, grid->model()->columnCount() - 1);
+    grid->selectionModel()->select(QItemSelection(top, bottom), QItemSelectionModel::Select);
+}
+
+void SelectKey(ListGrid *grid, qint32 key)
+{
+    const int row = grid->rowOfKey(key);
+    QVERIFY2(row > 0, qPrintable("no row of key " + Key(key)));
+    grid->selectRow(row);
+}
+
+} // namespace
+
+class TestListCommandsWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void deleteGuards_data();
+    void deleteGuards();
+    void deleteRangeOfRows();
+    void deletingTheOnlyRecordLeavesTheBlankRow();
+
+    void deleteGroupRefusals_data();
+    void deleteGroupRefusals();
+    void deleteEmptyLetter();
+    void newGroupIsSelectedButNotLoaded();
+    void renameWithItselfAsParent();
+
+    void dropOnAnotherCategory();
+    void dropInTheLocationView();
+
+    void findInTheGridWrapsAround();
+    void findByBarCodeSelectsTheNode();
+    void findWithSeveralMatches();
+    void findNothing();
+
+    void receiveInTheLocationViewReselectsTheRow();
+    void newAndEditHandTheirDefaults();
+
+private:
+    // What the stand-ins were asked.
+    QList<MovementDialogRequest> m_movements;
+    QList<CatalogueDialogRequest> m_catalogueRequests;
+    QList<EditorRequest> m_editors;
+    // What they answer.
+    std::function<bool(const MovementDialogRequest &)> m_movementAnswer;
+    QQueue<CatalogueDialogOutcome> m_catalogueAnswers;
+
+    int m_logins = 0;
+    std::unique_ptr<ScriptedPrompts> m_prompts;
+};
+
+void TestListCommandsWindow::init()
+{
+    FreshProgramFolder(m_logins);
+    m_prompts = std::make_unique<ScriptedPrompts>();
+    m_movements.clear();
+    m_catalogueRequests.clear();
+    m_editors.clear();
+    m_catalogueAnswers.clear();
+    m_movementAnswer = [](const MovementDialogRequest &) { return false; };
+    InstallMovementDialog([this](const MovementDialogRequest &request) {
+        m_movements << request;
+        return m_movementAnswer(request);
+    });
+    InstallCatalogueDialog([this](const CatalogueDialogRequest &request) {
+        m_catalogueRequests << request;
+        return m_catalogueAnswers.isEmpty() ? CatalogueDialogOutcome() : m_catalogueAnswers.dequeue();
+    });
+    for (const char *kind : {"Material", "Company", "User"})
+        InstallEditorOpeners(kind, {[this](const EditorRequest &request) { m_editors << request; }, nullptr});
+}
+
+void TestListCommandsWindow::cleanup()
+{
+    InstallMovementDialog(nullptr);
+    InstallCatalogueDialog(nullptr);
+    for (const char *kind : {"Material", "Company", "User"})
+        InstallEditorOpeners(kind, {});
+    m_prompts.reset();
+}
+
+// --- Delete -------------------------------------------------------------------------
+
+void TestListCommandsWindow::deleteGuards_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("deleted");
+
+    QTest::newRow("item with a movement")
+        << "Material"
+        << "Categories"
+        << "gr" << Setup([] {
+               const qint32 item = AddItem("Drill");
+               AddMovement(item, 0, 2, 0, 0);
+               return item;
+           })
+        << QStringList{"You can't delete. You have actions for this Material"} << false;
+    QTest::newRow("free item") << "Material"
+                               << "Categories"
+                               << "gr" << Setup([] { return AddItem("Drill"); }) << QStringList{} << true;
+    QTest::newRow("company as vendor")
+        << "Company"
+        << "Categories"
+        << "gr" << Setup([] {
+               const qint32 company = AddCompany("Acme");
+               Execute("update Material set Vendor=" + Key(company) + " where PKey=" + Key(AddItem("Drill")));
+               return company;
+           })
+        << QStringList{"You can't delete. Company use in prefer vendor for material "} << false;
+    QTest::newRow("company in a movement")
+        << "Company"
+        << "Categories"
+        << "gr" << Setup([] {
+               const qint32 company = AddCompany("Acme");
+               AddMovement(AddItem("Drill"), 0, 1, 0, 0, company);
+               return company;
+           })
+        << QStringList{"You can't delete. Company use in material action"} << false;
+    QTest::newRow("user list only reloads") << "User"
+                                            << "ABC...Z"
+                                            << "" << Setup([] {
+                                                   Execute("insert into users (UserName) values ('Ann')");
+                                                   return LastKey("users");
+                                               })
+                                            << QStringList{} << false;
+}
+
+void TestListCommandsWindow::deleteGuards()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, view);
+    QFETCH(QString, node);
+    QFETCH(Setup, setup);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, deleted);
+
+    const qint32 key = setup();
+    ListWindow list(kind);
+    list.chooseView(view);
+    if (node.isEmpty()) // the letter node of the record
+        node = ListTree::keyOf(list.tree()->findItems("A", Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    QVERIFY(list.clickNode(node));
+    SelectKey(list.grid(), key);
+
+    m_prompts->queueAnswer(PromptAnswer::Yes);
+    QTest::mouseClick(list.button("cmdDelete"), Qt::LeftButton);
+
+    QStringList expected{"Are you sure you want to delete this record?"};
+    expected << messages;
+    QCOMPARE(m_prompts->messageTexts(), expected);
+    const QString table = kind == "User" ? "users" : kind;
+    QCOMPARE(Count(table + " where PKey=" + Key(key)), deleted ? 0 : 1);
+    QCOMPARE(list.grid()->rowOfKey(key) > 0, !deleted);
+}
+
+void TestListCommandsWindow::deleteRangeOfRows()
+{
+    QList<qint32> keys;
+    for (const char *name : {"A1", "A2", "A3", "A4", "A5", "A6", "A7"})
+        keys << AddItem(name);
+    AddMovement(keys[3], 0, 1, 0, 0); // row 4 is guarded
+    ListWindow list("Material");
+    list.chooseView("Categories");
+    QVERIFY(list.clickNode("gr"));
+    SelectRows(list.grid(), 3, 5);
+
+    m_prompts->queueAnswer(PromptAnswer::Yes);
+    QTest::mouseClick(list.button("cmdDelete"), Qt::LeftButton);
+
+    QCOMPARE(list.names(), (QStringList{"A1", "A2", "A4", "A6", "A7"}));
+    QCOMPARE(list.grid()->currentRow(), 3);
+    QCOMPARE(m_prompts->messageTexts().value(1),
+             QString("You can't delete. You have actions for this Material"));
+
+    // No answer: No is the default, nothing is deleted.
+    QTest::mouseClick(list.button("cmdDelete"), Qt::LeftButton);
+    QCOMPARE(list.names().size(), 5);
+}
+
+void TestListCommandsWindow::deletingTheOnlyRecordLeavesTheBlankRow()
+{
+    const qint32 tools = AddGroup("MaterialGroup", "Tools");
+    AddItem("Drill", tools);
+    ListWindow list("Material");
+    list.chooseView("Categories");
+    QVERIFY(list.clickNode(Gr(tools)));
+
+    m_prompts->queueAnswer(PromptAnswer::Yes);
+    QTest::mouseClick(list.button("cmdDelete"), Qt::LeftButton);
+    QCOMPARE(list.names(), QStringList{""});
+    QCOMPARE(list.grid()->rowKey(1), 0);
+
+    // Delete on the blank row deletes nothing and says nothing more.
+    AddItem("Loose");
+    m_prompts->queueAnswer(PromptAnswer::Yes);
+    QTest::mouseClick(list.button("cmdDelete"), Qt::LeftButton);
+    QCOMPARE(Count("Material"), 1);
+    QCOMPARE(m_prompts->messageTexts().size(), 2);
+}
+
+// --- Groups -------------------------------------------------------------------------
+
+void TestListCommandsWindow::deleteGroupRefusals_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("category with a child") << "Categories" << Setup([] {
+        const qint32 tools = AddGroup("MaterialGroup", "Tools");
+        AddGroup("MaterialGroup", "Drills", tools);
+        return tools;
+    }) << "You cannot delete this category. It has child categories.";
+    QTest::newRow("letter with items") << "ABC...Z" << Setup([] {
+        AddItem("Anvil");
+        return 0; // the letter A, created by the view
+    }) << "You cannot delete this Letter. Letter has items";
+    QTest::newRow("location with a past movement") << "Locations" << Setup([] {
+        const qint32 hall = AddLocation("Hall");
+        const qint32 item = AddItem("Drill");
+        AddMovement(item, 0, 2, 0, hall);
+        AddMovement(item, 1, -2, hall, 0);
+        return hall;
+    }) << "You cannot delete this Location. Location has items";
+}
+
+void TestListCommandsWindow::deleteGroupRefusals()
+{
+    QFETCH(QString, view);
+    QFETCH(Setup, setup);
+    QFETCH(QString, message);
+
+    qint32 id = setup();
+    ListWindow list("Material");
+    list.chooseView(view);
+    if (id == 0)
+        id = NodeIdOfKey(
+            ListTree::keyOf(list.tree()->findItems("A", Qt::MatchExactly | Qt::MatchRecursive).value(0)));
+    QVERIFY(list.clickNode(Gr(id)));
+
+    m_prompts->queueAnswer(PromptAnswer::Yes);
+    QTest::mouseClick(list.button("cmdDeleteGroup"), Qt::LeftButton);
+    QCOMPARE(m_prompts->messageTexts(),
+             (QStringList{"Are you sure you want to delete this record?", message}));
+    QVERIFY(list.tree()->node(Gr(id)));
+    QCOMPARE(Count(list.window().TreeSource + " where GroupID=" + Key(id)), 1);
+}
+
+void TestListCommandsWindow::deleteEmptyLetter()
+{
+    AddItem("Bolt");
+    ListWindow list("Material");
+    list.chooseView("ABC...Z");
+    const QString letterA =
+        ListTree::keyOf(list.tree()->findItems("A", Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    QVERIFY(list.clickNode(letterA));
+
+    m_prompts->queueAnswer(PromptAnswer::Yes);
+    QTest::mouseClick(list.button("cmdDeleteGroup"), Qt::LeftButton);
+    QCOMPARE(m_prompts->messageTexts().size(), 1);
+    QVERIFY(list.tree()->findItems("A", Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
+    QVERIFY(!list.tree()->findItems("B", Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
+    QCOMPARE(list.views()->currentText(), QString("ABC...Z"));
+}
+
+void TestListCommandsWindow::newGroupIsSelectedButNotLoaded()
+{
+    const qint32 tools = AddGroup("MaterialGroup", "Tools");
+    AddItem("Hammer", tools);
+    ListWindow list("Material");
+    list.chooseView("Categories");
+    QVERIFY(list.clickNode(Gr(tools)));
+
+    m_catalogueAnswers.enqueue({true, QString(500, 'n'), tools});
+    QTest::mouseClick(list.button("cmdNewGroup"), Qt::LeftButton);
+
+    QCOMPARE(m_catalogueRequests.size(), 1);
+    QCOMPARE(m_catalogueRequests[0].table, QString("MaterialGroup"));
+    QCOMPARE(m_catalogueRequests[0].tekKey, 0);
+    const qint32 id = LastKey("MaterialGroup", "GroupID");
+    QVERIFY(id > tools);
+    QCOMPARE(ToLong(Scalar("select Code from MaterialGroup where GroupID=" + Key(id))), 1);
+    QTreeWidgetItem *node = list.tree()->node(Gr(id));
+    QVERIFY(node);
+    QCOMPARE(node->text(0), QString(500, 'n'));
+    QCOMPARE(ListTree::keyOf(node->parent()), Gr(tools));
+    QCOMPARE(list.tree()->selectedNode(), node);
+    QCOMPARE(list.names(), QStringList{"Hammer"});
+
+    // Cancel and a blank name add nothing.
+    m_catalogueAnswers.enqueue({false, "Saws", 0});
+    m_catalogueAnswers.enqueue({true, "   ", 0});
+    QTest::mouseClick(list.button("cmdNewGroup"), Qt::LeftButton);
+    QTest::mouseClick(list.button("cmdNewGroup"), Qt::LeftButton);
+    QCOMPARE(Count("MaterialGroup"), 2);
+}
+
+void TestListCommandsWindow::renameWithItselfAsParent()
+{
+    const qint32 tools = AddGroup("MaterialGroup", "Tools");
+    const qint32 drills = AddGroup("MaterialGroup", "Drills", tools);
+    const qint32 bits = AddGroup("MaterialGroup", "Bits", drills);
+    ListWindow list("Material");
+    list.chooseView("Categories");
+    list.tree()->expandAll();
+    QVERIFY(list.clickNode(Gr(drills)));
+
+    m_catalogueAnswers.enqueue({true, "Power drills", drills});
+    QTest::mouseClick(list.button("cmdEditGroup"), Qt::LeftButton);
+    QCOMPARE(m_catalogueRequests.value(0).tekKey, drills);
+    QCOMPARE(ToLong(Scalar("select Parent from MaterialGroup where GroupID=" + Key(drills))), 0);
+    QCOMPARE(list.tree()->node(Gr(drills))->text(0), QString("Power drills"));
+    QCOMPARE(list.tree()->node(Gr(drills))->parent(), list.tree()->root());
+    QCOMPARE(list.tree()->selectedNode(), list.tree()->node(Gr(drills)));
+
+    // Below its own subgroup: refused with a message, nothing changed.
+    m_catalogueAnswers.enqueue({true, "Loop", bits});
+    QTest::mouseClick(list.button("cmdEditGroup"), Qt::LeftButton);
+    QCOMPARE(m_prompts->messageTexts().size(), 1);
+    QCOMPARE(Scalar("select GroupName from MaterialGroup where GroupID=" + Key(drills)).toString(),
+             QString("Power drills"));
+}
+
+// --- Drop -----------------------------------------------------------------------------
+
+void TestListCommandsWindow::dropOnAnotherCategory()
+{
+    const qint32 tools = AddGroup("MaterialGroup", "Tools");
+    const qint32 saws = AddGroup("MaterialGroup", "Saws");
+    AddItem("Hammer", tools);
+    const qint32 saw = AddItem("Saw", tools);
+    ListWindow list("Material");
+    list.chooseView("Categories");
+    QVERIFY(list.clickNode(Gr(tools)));
+    SelectKey(list.grid(), saw);
+
+    list.window().TreeView1_DragDrop(Gr(saws));
+    QCOMPARE(ToLong(Scalar("select Categories from Material where PKey=" + Key(saw))), saws);
+    QCOMPARE(list.names(), QStringList{"Hammer"});
+    QCOMPARE(list.tree()->selectedNode(), list.tree()->node(Gr(tools)));
+
+    // The root and the blank row do nothing.
+    list.grid()->selectRow(1);
+    list.window().TreeView1_DragDrop("gr");
+    QCOMPARE(list.names(), QStringList{"Hammer"});
+}
+
+void TestListCommandsWindow::dropInTheLocationView()
+{
+    const qint32 hall = AddLocation("Hall");
+    const qint32 yard = AddLocation("Yard");
+    const qint32 drill = AddItem("Drill");
+    AddMovement(drill, 0, 4, 0, hall);
+    ListWindow list("Material");
+    list.chooseView("Locations");
+    QVERIFY(list.clickNode(Gr(hall)));
+    SelectKey(list.grid(), drill);
+
+    list.window().TreeView1_DragDrop(Gr(yard));
+    QCOMPARE(m_movements.size(), 1);
+    QCOMPARE(m_movements[0].pbRegim, QString("Transfer"));
+    QCOMPARE(m_movements[0].pbMatKey, drill);
+    QCOMPARE(m_movements[0].pbActKey, 0);
+    QCOMPARE(m_movements[0].pbLocation, hall);
+    QCOMPARE(m_movements[0].pbLocationTo, yard);
+
+    SelectKey(list.grid(), drill);
+    list.window().TreeView1_DragDrop(Gr(hall));
+    QCOMPARE(m_movements.size(), 1);
+}
+
+// --- Find -------------------------------------------------------------------------------
+
+void TestListCommandsWindow::findInTheGridWrapsAround()
+{
+    AddItem("Drill");
+    AddItem("Saw");
+    AddItem("Hammer");
+    ListWindow list("Material");
+    list.chooseView("Categories");
+    QVERIFY(list.clickNode("gr"));
+    list.grid()->selectRow(2);
+
+    m_catalogueAnswers.enqueue({true, " DRILL ", 0});
+    QTest::mouseClick(list.button("cmdFind"), Qt::LeftButton);
+    QCOMPARE(m_catalogueRequests.value(0).search, true);
+    QCOMPARE(list.grid()->currentRow(), 1);
+
+    // The last text is offered again; only the current row matches.
+    list.grid()->selectRow(2);
+    m_catalogueAnswers.enqueue({true, "saw", 0});
+    QTest::mouseClick(list.button("cmdFind"), Qt::LeftButton);
+    QCOMPARE(m_catalogueRequests.value(1).name, QString("DRILL"));
+    QCOMPARE(list.grid()->currentRow(), 2);
+    QVERIFY(m_prompts->messageTexts().isEmpty());
+}
+
+void TestListCommandsWindow::findByBarCodeSelectsTheNode()
+{
+    const qint32 tools = AddGroup("MaterialGroup", "Tools");
+    AddItem("Hammer", tools);
+    const qint32 saw = AddItem("Saw", tools);
+    Execute("update Material set BarCode='4006381333931' where PKey=" + Key(saw));
+    AddItem("Loose");
+    ListWindow list("Material");
+    list.chooseView("Categories");
+    QVERIFY(list.clickNode("gr"));
+
+    m_catalogueAnswers.enqueue({true, "4006381333931", 0});
+    QTest::mouseClick(list.button("cmdFind"), Qt::LeftButton);
+    QCOMPARE(list.tree()->selectedNode(), list.tree()->node(Gr(tools)));
+    QCOMPARE(list.grid()->rowKey(list.grid()->currentRow()), saw);
+}
+
+void TestListCommandsWindow::findWithSeveralMatches()
+{
+    const qint32 tools = AddGroup("MaterialGroup", "Tools");
+    const qint32 power = AddGroup("MaterialGroup", "Power");
+    AddItem("Hand drill", tools);
+    const qint32 powerDrill = AddItem("Power drill", power);
+    ListWindow list("Material");
+    list.chooseView("Categories");
+    QVERIFY(list.clickNode("gr"));
+
+    QStringList offered;
+    int firstSelected = -1;
+    m_prompts->queueModal([&](QDialog &dialog) {
+        auto *entries = Control<QListWidget>(dialog, "List1");
+        for (int i = 0; i < entries->count(); ++i)
+            offered << entries->item(i)->text();
+        firstSelected = entries->currentRow();
+        entries->setCurrentRow(1);
+        QTest::mouseClick(Control<QPushButton>(dialog, "cmdOK"), Qt::LeftButton);
+        return dialog.result();
+    });
+    m_catalogueAnswers.enqueue({true, "drill", 0});
+    QTest::mouseClick(list.button("cmdFind"), Qt::LeftButton);
+    QCOMPARE(offered, (QStringList{"Hand drill", "Power drill"}));
+    QCOMPARE(firstSelected, 0);
+    QCOMPARE(list.tree()->selectedNode(), list.tree()->node(Gr(power)));
+    QCOMPARE(list.grid()->rowKey(list.grid()->currentRow()), powerDrill);
+
+    // Cancel ends the search where it was.
+    QVERIFY(list.clickNode("gr"));
+    m_prompts->queueModal([](QDialog &dialog) {
+        QTest::mouseClick(Control<QPushButton>(dialog, "cmdCancel"), Qt::LeftButton);
+        return dialog.result();
+    });
+    m_catalogueAnswers.enqueue({true, "drill", 0});
+    QTest::mouseClick(list.button("cmdFind"), Qt::LeftButton);
+    QCOMPARE(list.tree()->selectedNode(), list.tree()->root());
+    QCOMPARE(m_prompts->modalDialogs(), (QStringList{"FindResult", "FindResult"}));
+}
+
+void TestListCommandsWindow::findNothing()
+{
+    AddItem("O'Brien clamp");
+    ListWindow list("Company");
+    QVERIFY(list.clickNode("gr"));
+    m_catalogueAnswers.enqueue({true, "O'Brien 50%", 0});
+    QTest::mouseClick(list.button("cmdFind"), Qt::LeftButton);
+    QCOMPARE(m_prompts->messageTexts(), QStringList{"No match found"});
+    QCOMPARE(m_logins, 0);
+}
+
+// --- Movements, New, Edit -----------------------------------------------------------------
+
+void TestListCommandsWindow::receiveInTheLocationViewReselectsTheRow()
+{
+    const qint32 hall = AddLocation("Hall");
+    QList<qint32> items;
+    for (const char *name : {"Anvil", "Bolt", "Chisel", "Drill"}) {
+        items << AddItem(name);
+        AddMovement(items.last(), 0, 1, 0, hall);
+    }
+    ListWindow list("Material");
+    list.chooseView("Locations");
+    QVERIFY(list.clickNode(Gr(hall)));
+    SelectKey(list.grid(), items[2]);
+
+    m_movementAnswer = [&](const MovementDialogRequest &request) {
+        AddMovement(request.pbMatKey, 0, 5, 0, request.pbLocation);
+        return true;
+    };
+    QTest::mouseClick(list.button("cmdReceiv"), Qt::LeftButton);
+    QCOMPARE(m_movements.size(), 1);
+    QCOMPARE(m_movements[0].pbRegim, QString("Receiving"));
+    QCOMPARE(m_movements[0].pbMatKey, items[2]);
+    QCOMPARE(m_movements[0].pbLocation, hall);
+    const int row = list.grid()->currentRow();
+    QCOMPARE(list.grid()->rowKey(row), items[2]);
+    const int lastColumn = list.grid()->model()->columnCount() - 1;
+    QCOMPARE(list.grid()->cellText(row, lastColumn), QString("6"));
+
+    // A cancelled dialog reloads nothing.
+    m_movementAnswer = [](const MovementDialogRequest &) { return false; };
+    QTest::mouseClick(list.button("cmdSend"), Qt::LeftButton);
+    QCOMPARE(m_movements.value(1).pbRegim, QString("Shipping"));
+    QCOMPARE(list.grid()->rowKey(list.grid()->currentRow()), items[2]);
+}
+
+void TestListCommandsWindow::newAndEditHandTheirDefaults()
+{
+    const qint32 tools = AddGroup("MaterialGroup", "Tools");
+    const qint32 hammer = AddItem("Hammer", tools);
+    const qint32 hall = AddLocation("Hall");
+    AddMovement(hammer, 0, 1, 0, hall);
+    ListWindow list("Material");
+    list.chooseView("Categories");
+    QVERIFY(list.clickNode(Gr(tools)));
+
+    QTest::mouseClick(list.button("cmdNew"), Qt::LeftButton);
+    QCOMPARE(m_editors.size(), 1);
+    QCOMPARE(m_editors[0].pbTekKey, 0);
+    QCOMPARE(m_editors[0].pbCategory, tools);
+    QCOMPARE(m_editors[0].pbLocation, 0);
+    QCOMPARE(m_editors[0].pbLastKey, Gr(tools));
+
+    list.chooseView("Locations");
+    QVERIFY(list.clickNode(Gr(hall)));
+    SelectKey(list.grid(), hammer);
+    QTest::keyClick(list.grid(), Qt::Key_Return);
+    QCOMPARE(m_editors.size(), 2);
+    QCOMPARE(m_editors[1].pbTekKey, hammer);
+    QCOMPARE(m_editors[1].pbLocation, hall);
+    QCOMPARE(m_editors[1].pbCategory, 0);
+    QCOMPARE(m_editors[1].pbLastKey, Gr(hall));
+    QCOMPARE(m_editors[1].pbTopRow, list.grid()->topRow());
+}
+
+QTEST_MAIN(TestListCommandsWindow)
+#include "tst_listcommandswindow.moc"
