@@ -9,6 +9,7 @@
 #include "data/Values.h"
 #include "inventory/CatalogueQueries.h"
 #include "inventory/EntryLists.h"
+#include "inventory/ItemQueries.h"
 #include "lists/PersonListF.h"
 #include "mail/MailLink.h"
 #include "settings/ProgramFolder.h"
@@ -449,9 +450,9 @@ void CompanyEdit::chooseParent()
                                        "another parent company."));
             return;
         }
-        const std::optional<QString> name = CompanyDisplayName(chosen);
-        if (name && !name->isEmpty()) {
-            m_parent->setText(*name);
+        const QString name = CompanyDisplayName(chosen);
+        if (!name.isEmpty()) {
+            m_parent->setText(name);
             m_parentKey = chosen;
         }
     } catch (const DataError &error) {

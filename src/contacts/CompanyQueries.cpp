@@ -13,11 +13,6 @@ QString Key(qint32 key)
     return QString::number(key);
 }
 
-QString Text(const QVariant &value)
-{
-    return TextOrEmpty(value).toString();
-}
-
 } // namespace
 
 void OpenCompanyRow(RecordSet &records, qint32 companyKey)
@@ -25,15 +20,11 @@ void OpenCompanyRow(RecordSet &records, qint32 companyKey)
     OpenQuery(records, QStringLiteral("select * from Company where PKey=") + Key(companyKey));
 }
 
-std::optional<QString> CompanyDisplayName(qint32 companyKey)
+bool CompanyExists(qint32 companyKey)
 {
     RecordSet records;
-    OpenQuery(records,
-              QStringLiteral("select CompanyName,FullName from Company where PKey=") + Key(companyKey));
-    if (records.eof())
-        return std::nullopt;
-    const QString fullName = Text(records.value(QStringLiteral("FullName")));
-    return fullName.isEmpty() ? Text(records.value(QStringLiteral("CompanyName"))) : fullName;
+    OpenQuery(records, QStringLiteral("select PKey from Company where PKey=") + Key(companyKey));
+    return records.isOpen() && !records.eof();
 }
 
 qint32 CompanyKeyOfTag(qint32 tag)
