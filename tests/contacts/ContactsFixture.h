@@ -73,8 +73,8 @@ class PickerScript
 public:
     explicit PickerScript(qint32 answer) : m_answer(answer)
     {
-        CompanyEdit::setParentPicker([this](const ParentPickRequest &request) {
-            m_asked << request.preselectedKey;
+        CompanyEdit::setParentPicker([this](qint32 currentParent, const QRect &) {
+            m_asked << currentParent;
             return m_answer;
         });
     }

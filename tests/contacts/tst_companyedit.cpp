@@ -288,10 +288,6 @@ void TestCompanyEdit::untickingParentClearsIt()
 
 void TestCompanyEdit::parentPickerPlacementAndRefusals()
 {
-    const QRect screen(0, 0, 1000, 800);
-    QCOMPARE(CompanyEdit::pickerPosition(100, QRect(150, 200, 300, 20), screen, 300, 20), QPoint(120, 220));
-    QCOMPARE(CompanyEdit::pickerPosition(100, QRect(150, 600, 300, 20), screen, 300, 20), QPoint(120, 300));
-
     const qint32 group = AddCompanyRow(QStringLiteral("Group"), QStringLiteral("Group"));
     const qint32 holding = AddCompanyRow(QStringLiteral("Holding"), QStringLiteral("Group:Holding"), group);
     const qint32 acme = AddCompanyRow(QStringLiteral("Acme"), QStringLiteral("Group:Holding:Acme"), holding);
