@@ -6,9 +6,9 @@
 #include "contacts/CompletionTyping.h"
 #include "data/CurrentUser.h"
 #include "data/DataError.h"
+#include "data/RecordFunctions.h"
 #include "inventory/CatalogueQueries.h"
 #include "inventory/EntryLists.h"
-#include "inventory/ItemQueries.h"
 #include "inventory/MaterialEdit.h"
 #include "lists/PersonListF.h"
 #include "mail/MailLink.h"
@@ -431,9 +431,9 @@ void CompanyEdit::chooseParent()
                                        "another parent company."));
             return;
         }
-        const QString name = CompanyDisplayName(chosen);
-        if (!name.isEmpty()) {
-            m_parent->setText(name);
+        const std::optional<QString> name = CompanyDisplayName(chosen);
+        if (name && !name->isEmpty()) {
+            m_parent->setText(*name);
             m_parentKey = chosen;
         }
     } catch (const DataError &error) {

@@ -20,13 +20,6 @@ void OpenCompanyRow(RecordSet &records, qint32 companyKey)
     OpenQuery(records, QStringLiteral("select * from Company where PKey=") + Key(companyKey));
 }
 
-bool CompanyExists(qint32 companyKey)
-{
-    RecordSet records;
-    OpenQuery(records, QStringLiteral("select PKey from Company where PKey=") + Key(companyKey));
-    return records.isOpen() && !records.eof();
-}
-
 qint32 CompanyKeyOfTag(qint32 tag)
 {
     RecordSet records;

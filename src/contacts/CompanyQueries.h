@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 class RecordSet;
 
 // The reads of the company editor. Failed queries go through OpenQuery's
@@ -10,9 +12,6 @@ class RecordSet;
 
 // The company's row, updatable; no row for a missing key.
 void OpenCompanyRow(RecordSet &records, qint32 companyKey);
-
-// Whether the company's row exists (it may have been deleted meanwhile).
-bool CompanyExists(qint32 companyKey);
 
 // The key of the company row carrying the creation tag in UserRecord; 0 when
 // none does.

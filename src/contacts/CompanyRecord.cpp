@@ -5,7 +5,6 @@
 #include "data/DataOperations.h"
 #include "data/RecordFunctions.h"
 #include "data/Values.h"
-#include "inventory/ItemQueries.h"
 
 namespace {
 
@@ -85,7 +84,7 @@ CompanyValues CompanyRecord::values()
     values.parentKey = Number(m_row.value(QStringLiteral("Parent")));
     if (values.parentKey > 0) {
         values.parentTicked = true;
-        values.parentName = CompanyDisplayName(values.parentKey);
+        values.parentName = CompanyDisplayName(values.parentKey).value_or(QString());
     }
     return values;
 }
@@ -109,13 +108,13 @@ CompanyProblem CompanyRecord::problem(const CompanyValues &values) const
                 .arg(fax.size())
                 .arg(kFaxMaxLength),
             QStringLiteral("txtFax")};
-    if (!isNew() && !CompanyExists(m_key))
+    if (!isNew() && !CompanyDisplayName(m_key))
         return {QStringLiteral("This company no longer exists: it was deleted while the editor was open. The "
                                "changes cannot be saved."),
                 nameBox};
     if (values.parentTicked && !values.parentName.trimmed().isEmpty() && values.parentKey > 0) {
         const QString parentButton = QStringLiteral("cmdParent");
-        if (!CompanyExists(values.parentKey))
+        if (!CompanyDisplayName(values.parentKey))
             return {QStringLiteral("The parent company no longer exists. Choose another parent company or "
                                    "untick \"Parent Company\"."),
                     parentButton};

@@ -176,6 +176,19 @@ QString ItemName(qint32 itemKey)
     return TextOrEmpty(records.value(QStringLiteral("MaterialName"))).toString();
 }
 
+std::optional<QString> CompanyDisplayName(qint32 companyKey)
+{
+    if (companyKey <= 0)
+        return std::nullopt;
+    RecordSet records;
+    if (!OpenItem(records, QStringLiteral("select CompanyName,FullName from Company where PKey="),
+                  companyKey))
+        return std::nullopt;
+    const QString fullName = TextOrEmpty(records.value(QStringLiteral("FullName"))).toString();
+    return fullName.isEmpty() ? TextOrEmpty(records.value(QStringLiteral("CompanyName"))).toString()
+                              : fullName;
+}
+
 void SetItemCostAndVendor(qint32 itemKey, double cost, qint32 vendorKey)
 {
     if (itemKey == 0)

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 class RecordSet;
 
@@ -22,6 +23,9 @@ class RecordSet;
 double ItemCost(qint32 itemKey);  // 0 for key 0 or a missing item
 double ItemPrice(qint32 itemKey); // the sales price, or the cost when that is 0
 QString ItemName(qint32 itemKey); // empty for key 0 or a missing item
+// The name a company is shown by: FullName, or CompanyName when that is empty;
+// nothing for a key of 0 or less or a missing company.
+std::optional<QString> CompanyDisplayName(qint32 companyKey);
 void SetItemCostAndVendor(qint32 itemKey, double cost, qint32 vendorKey); // throws DataError on save
 void SetItemSalesPrice(qint32 itemKey, double price);                     // throws DataError on save
 

@@ -27,11 +27,6 @@ QString ItemByTagSql(qint32 tag)
     return QStringLiteral("select pkey,UserRecord,TimeRecord from material where UserRecord=") + Key(tag);
 }
 
-QString CompanyNameSql(qint32 companyKey)
-{
-    return QStringLiteral("select CompanyName,FullName from Company where PKey=") + Key(companyKey);
-}
-
 QString OnHandTotalSql(qint32 itemKey)
 {
     return QStringLiteral("select * from MaterialOnHand where MaterialKey=") + Key(itemKey);
@@ -60,19 +55,6 @@ QString ItemHistorySql(const QString &historyQuery, qint32 itemKey)
 {
     return QStringLiteral("select * from ") + historyQuery + QStringLiteral(" where  MaterialKey=") +
            Key(itemKey) + QStringLiteral(" order by DateAct desc");
-}
-
-QString CompanyDisplayName(qint32 companyKey)
-{
-    if (companyKey <= 0)
-        return QString();
-    RecordSet records;
-    OpenQuery(records, CompanyNameSql(companyKey));
-    if (records.eof())
-        return QString();
-    const QString fullName = TextOrEmpty(records.value(QStringLiteral("FullName"))).toString();
-    return fullName.isEmpty() ? TextOrEmpty(records.value(QStringLiteral("CompanyName"))).toString()
-                              : fullName;
 }
 
 QVariant OnHandTotal(qint32 itemKey)

@@ -15,9 +15,6 @@ QString ItemSql(qint32 itemKey);
 // The new item found again by its creation tag.
 QString ItemByTagSql(qint32 tag);
 
-// The name columns of one company.
-QString CompanyNameSql(qint32 companyKey);
-
 // The item's total on hand from the stored query MaterialOnHand.
 QString OnHandTotalSql(qint32 itemKey);
 
@@ -28,10 +25,6 @@ QString OnHandByLocationSql(qint32 itemKey);
 // One history page of the item, newest first: historyQuery is
 // "MaterialReceiv", "MaterialShipp" or "MaterialTransfer".
 QString ItemHistorySql(const QString &historyQuery, qint32 itemKey);
-
-// The name a company is shown by: FullName, or CompanyName when that is
-// empty; empty for a key of 0 or less or a missing company.
-QString CompanyDisplayName(qint32 companyKey);
 
 // SumQuantity of MaterialOnHand for the item as the query gives it (a null
 // sum, or no row, gives an invalid value).

@@ -69,7 +69,7 @@ ItemForm ItemRecord::form() const
     shown.manufacturer = Long(m_row, QStringLiteral("Manufacturer"));
     shown.vendor = Long(m_row, QStringLiteral("Vendor"));
     if (shown.vendor > 0)
-        shown.vendorName = CompanyDisplayName(shown.vendor);
+        shown.vendorName = CompanyDisplayName(shown.vendor).value_or(QString());
     shown.barCode = Text(m_row, QStringLiteral("BarCode"));
     shown.referenceNo = Text(m_row, QStringLiteral("MaterialID"));
     const QVariant warranty = NullDateToday(m_row.value(QStringLiteral("Warranty")));

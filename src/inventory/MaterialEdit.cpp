@@ -1,6 +1,7 @@
 #include "inventory/MaterialEdit.h"
 
 #include "data/DataError.h"
+#include "data/RecordFunctions.h"
 #include "data/Values.h"
 #include "inventory/CatalogueQueries.h"
 #include "inventory/EntryLists.h"
@@ -577,7 +578,7 @@ void MaterialEdit::chooseVendor()
                                                                    TwipsToPixelsX(kPickerOffsetTwips, this)));
     if (chosen > 0) {
         try {
-            const QString name = CompanyDisplayName(chosen);
+            const QString name = CompanyDisplayName(chosen).value_or(QString());
             if (!name.isEmpty()) {
                 m_vendor->setText(name);
                 m_vendorKey = chosen;
