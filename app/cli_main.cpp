@@ -40,7 +40,8 @@ const char kUsage[] = "usage: stocklane-cli sql [--csv] DBFILE \"SELECT ...\"\n"
                       "       stocklane-cli check DBFILE [--repair]\n";
 
 // A cell as one field of a tab-separated line: nulls empty, and tabs, line
-// breaks and backslashes escaped so every row stays one line.
+// breaks, NUL characters and backslashes escaped so every row stays one line
+// of plain text.
 QString CellText(const QVariant &value)
 {
     if (value.isNull())
@@ -61,6 +62,7 @@ QString CellText(const QVariant &value)
     text.replace(QLatin1Char('\t'), QLatin1String("\\t"));
     text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
     text.replace(QLatin1Char('\r'), QLatin1String("\\r"));
+    text.replace(QChar(u'\0'), QLatin1String("\\0"));
     return text;
 }
 

@@ -1,12 +1,13 @@
 #include "access/frmLogin.h"
 
 #include "access/Login.h"
+#include "access/PasswordBox.h"
 #include "data/CurrentUser.h"
+#include "settings/ProgramFolder.h"
+#include "settings/SettingsFile.h"
 #include "shell/DialogLayout.h"
 #include "shell/FormFont.h"
-#include "settings/ProgramFolder.h"
 #include "shell/Prompts.h"
-#include "settings/SettingsFile.h"
 
 #include <QCursor>
 #include <QFormLayout>
@@ -29,7 +30,7 @@ frmLogin::frmLogin(QWidget *parent)
     m_userName->setObjectName(QStringLiteral("txtUserName"));
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("txtPassword"));
-    m_password->setEchoMode(QLineEdit::Password);
+    HideAsAsterisks(*m_password);
 
     auto *userLabel = new QLabel(QStringLiteral("&User Name:"), this);
     userLabel->setObjectName(QStringLiteral("lblUserName"));

@@ -1,14 +1,15 @@
 #include "access/frmPassword.h"
 
 #include "access/Login.h"
+#include "access/PasswordBox.h"
 #include "access/UserPasswords.h"
 #include "data/DataError.h"
+#include "settings/ProgramFolder.h"
+#include "settings/SettingsFile.h"
 #include "shell/DialogLayout.h"
 #include "shell/FormFont.h"
-#include "settings/ProgramFolder.h"
 #include "shell/Prompts.h"
 #include "shell/RecordWidgets.h"
-#include "settings/SettingsFile.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -25,7 +26,7 @@ QLineEdit *AddBox(QWidget *parent, QFormLayout *fields, const QString &name, con
     auto *box = new QLineEdit(parent);
     box->setObjectName(name);
     if (hidden)
-        box->setEchoMode(QLineEdit::Password);
+        HideAsAsterisks(*box);
     auto *label = new QLabel(caption, parent);
     label->setObjectName(labelName);
     label->setBuddy(box);

@@ -243,3 +243,18 @@ size_t ColumnStore::memoryBytes() const
            m_reals.capacity() * sizeof(double) + m_spans.capacity() * sizeof(Span) + m_arena.capacity() +
            m_aside.size() * (sizeof(QVariant) + 32);
 }
+
+bool IsNumberVariant(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::Bool:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}

@@ -9,6 +9,9 @@
 
 struct sqlite3_stmt;
 
+// Whether the value is held as a number (an integer, a real or a boolean).
+bool IsNumberVariant(const QVariant &value);
+
 // The cells of one result column, stored by kind: integers and reals in plain
 // arrays, text and bytes in one arena of UTF-8 (or raw) bytes, nulls in a bit
 // array. A cell whose value does not fit the column's kind (SQLite columns may

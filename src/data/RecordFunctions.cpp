@@ -113,29 +113,50 @@ QString PositionText(int position)
 
 // --- Files ------------------------------------------------------------------------
 
-QStringList ReadLines(const QString &path)
+// The lines of a file as the bytes they hold, without their line ends.
+QList<QByteArray> ReadRawLines(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QStringList lines = QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'));
+    QList<QByteArray> lines = file.readAll().split('\n');
     // The line end of the last entry leaves an empty piece behind.
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
-    for (QString &line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
+    for (QByteArray &line : lines) {
+        if (line.endsWith('\r'))
             line.chop(1);
     }
     return lines;
 }
 
+QStringList ReadLines(const QString &path)
+{
+    QStringList lines;
+    for (const QByteArray &line : ReadRawLines(path))
+        lines << QString::fromLocal8Bit(line);
+    return lines;
+}
+
+// Entries that read the same as a line of the file now are written back as
+// that line's bytes, so that bytes the system encoding cannot read (a file
+// written by another program) survive a rewrite; every other entry is
+// encoded anew.
 bool WriteLines(const QString &path, const QStringList &lines)
 {
+    QHash<QString, QList<QByteArray>> unchanged; // by the text they read as, in file order
+    for (const QByteArray &line : ReadRawLines(path))
+        unchanged[QString::fromLocal8Bit(line)].append(line);
+
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     for (const QString &line : lines) {
-        file.write(line.toLocal8Bit());
+        const auto same = unchanged.find(line);
+        if (same != unchanged.end() && !same->isEmpty())
+            file.write(same->takeFirst());
+        else
+            file.write(line.toLocal8Bit());
         file.write("\r\n", 2);
     }
     return file.commit();

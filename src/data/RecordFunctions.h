@@ -82,7 +82,9 @@ QString ListFilePath(const QString &fileName);
 // The lines of the file; empty when it is missing or unreadable.
 QStringList ReadListFile(const QString &fileName);
 
-// Rewrites the file with the entries; false when it could not be written.
+// Rewrites the file with the entries; false when it could not be written. An
+// entry that reads the same as a line of the file is written back as that
+// line's bytes, also where they are not in the system encoding.
 bool WriteListFile(const QString &fileName, const QStringList &entries);
 
 // Column numbers of a list, in the program folder + "/" + fileName. Reading

@@ -2,6 +2,7 @@
 
 #include "ColumnStore.h"
 #include "DataError.h"
+#include "RecordSort.h"
 #include "SqliteConnection.h"
 #include "Values.h"
 
@@ -189,21 +190,6 @@ QVariant Coerce(const QVariant &value, const ColumnInfo &column)
         return value.toByteArray();
     }
     return value;
-}
-
-bool IsNumberVariant(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-    case QMetaType::Bool:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // Orders two cell values: nulls first, numbers by value, dates by time, text
@@ -603,196 +589,6 @@ bool RecordSet::hasPendingChanges() const
 
 // --- Sort and find -----------------------------------------------------------
 
-namespace {
-
-void AppendUtf8(std::string &out, char32_t codePoint)
-{
-    if (codePoint < 0x80) {
-        out.push_back(static_cast<char>(codePoint));
-    } else if (codePoint < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    } else if (codePoint < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    }
-}
-
-// Appends UTF-8 text folded to lower case, code point by code point, without
-// building a QString; bytes that are not valid UTF-8 are copied as they are.
-void AppendFolded(std::string &out, QByteArrayView utf8)
-{
-    const auto *bytes = reinterpret_cast<const unsigned char *>(utf8.data());
-    const qsizetype size = utf8.size();
-    for (qsizetype i = 0; i < size;) {
-        const unsigned char lead = bytes[i];
-        if (lead < 0x80) {
-            out.push_back(lead >= 'A' && lead <= 'Z' ? static_cast<char>(lead + ('a' - 'A'))
-                                                     : static_cast<char>(lead));
-            ++i;
-            continue;
-        }
-        const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        bool valid = length > 1 && i + length <= size;
-        char32_t codePoint = lead & (0xFF >> (length + 1));
-        for (int k = 1; valid && k < length; ++k) {
-            if ((bytes[i + k] & 0xC0) != 0x80)
-                valid = false;
-            codePoint = (codePoint << 6) | (bytes[i + k] & 0x3F);
-        }
-        if (!valid) {
-            out.push_back(static_cast<char>(lead));
-            ++i;
-            continue;
-        }
-        AppendUtf8(out, QChar::toCaseFolded(codePoint));
-        i += length;
-    }
-}
-
-} // namespace
-
-namespace {
-
-// The sort key of one column for every row, prepared once: nulls first, then
-// numbers, then text folded to lower case as UTF-8 bytes, whose first eight
-// bytes also form one integer so most comparisons need no memcmp. ISO dates
-// sort as their text.
-class SortKeyColumn
-{
-public:
-    template <typename DataT> SortKeyColumn(const DataT &d, int column)
-    {
-        const ColumnStore &store = d.stores[column];
-        const size_t rows = static_cast<size_t>(d.storageRowCount());
-        m_rank.assign(rows, kNull);
-        const bool numeric =
-            store.kind() == ColumnStore::Kind::Integer || store.kind() == ColumnStore::Kind::Real;
-        if (numeric) {
-            m_number.assign(rows, 0.0);
-        } else {
-            m_text.assign(rows, TextKey{});
-            m_bytes.reserve(store.arenaBytes() + store.arenaBytes() / 8);
-        }
-        for (int row : d.order) {
-            if (store.isNull(row))
-                continue;
-            if (store.isAside(row)) {
-                addVariant(row, d.cell(row, column));
-            } else if (store.kind() == ColumnStore::Kind::Integer) {
-                m_rank[row] = kNumber;
-                m_number[row] = static_cast<double>(store.integerAt(row));
-            } else if (store.kind() == ColumnStore::Kind::Real) {
-                m_rank[row] = kNumber;
-                m_number[row] = store.realAt(row);
-            } else {
-                addText(row, store.bytesAt(row));
-            }
-        }
-    }
-
-    // An integer that orders like the row's key as far as it goes: rank first,
-    // then the number's bits or the text's first bytes. Equal values need
-    // compare() to decide.
-    quint64 primary(int row) const
-    {
-        if (m_rank[row] == kNumber) {
-            const double number = m_number[row] == 0.0 ? 0.0 : m_number[row]; // -0 sorts as 0
-            quint64 bits = 0;
-            std::memcpy(&bits, &number, sizeof bits);
-            // Order-preserving map of a double onto unsigned integers.
-            return (bits & (quint64(1) << 63)) ? ~bits : bits | (quint64(1) << 63);
-        }
-        if (m_rank[row] == kText)
-            return m_text[row].prefix;
-        return 0;
-    }
-    quint64 secondary(int row) const { return m_rank[row] == kText ? m_text[row].second : 0; }
-    quint8 rank(int row) const { return m_rank[row]; }
-
-    int compare(int a, int b) const
-    {
-        if (m_rank[a] != m_rank[b])
-            return m_rank[a] < m_rank[b] ? -1 : 1;
-        if (m_rank[a] == kNumber) {
-            const double x = m_number[a];
-            const double y = m_number[b];
-            return x < y ? -1 : (x > y ? 1 : 0);
-        }
-        if (m_rank[a] == kText) {
-            const TextKey &x = m_text[a];
-            const TextKey &y = m_text[b];
-            if (x.prefix != y.prefix)
-                return x.prefix < y.prefix ? -1 : 1;
-            if (x.second != y.second)
-                return x.second < y.second ? -1 : 1;
-            const int result = std::memcmp(m_bytes.data() + x.offset, m_bytes.data() + y.offset,
-                                           std::min(x.length, y.length));
-            if (result != 0)
-                return result;
-            return x.length < y.length ? -1 : (x.length > y.length ? 1 : 0);
-        }
-        return 0;
-    }
-
-private:
-    enum : quint8 { kNull = 0, kNumber = 1, kText = 2 };
-    struct TextKey
-    {
-        quint64 prefix = 0; // bytes 0 to 7
-        quint64 second = 0; // bytes 8 to 15
-        size_t offset = 0;
-        size_t length = 0;
-    };
-
-    void addVariant(int row, const QVariant &value)
-    {
-        if (IsNumberVariant(value)) {
-            if (m_number.empty())
-                m_number.assign(m_rank.size(), 0.0);
-            m_rank[row] = kNumber;
-            m_number[row] = value.toDouble();
-            return;
-        }
-        const QByteArray utf8 =
-            value.typeId() == QMetaType::QDateTime
-                ? value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8()
-            : value.typeId() == QMetaType::QByteArray ? value.toByteArray()
-                                                      : value.toString().toUtf8();
-        addText(row, utf8);
-    }
-
-    void addText(int row, QByteArrayView utf8)
-    {
-        if (m_text.empty())
-            m_text.assign(m_rank.size(), TextKey{});
-        TextKey &key = m_text[row];
-        key.offset = m_bytes.size();
-        AppendFolded(m_bytes, utf8);
-        key.length = m_bytes.size() - key.offset;
-        for (size_t i = 0; i < 16; ++i) {
-            const unsigned char byte =
-                i < key.length ? static_cast<unsigned char>(m_bytes[key.offset + i]) : 0;
-            quint64 &part = i < 8 ? key.prefix : key.second;
-            part = (part << 8) | byte;
-        }
-        m_rank[row] = kText;
-    }
-
-    std::vector<quint8> m_rank;
-    std::vector<double> m_number;
-    std::vector<TextKey> m_text;
-    std::string m_bytes;
-};
-
-} // namespace
-
 void RecordSet::sort(const QString &clause)
 {
     Data &d = data();
@@ -827,50 +623,12 @@ void RecordSet::sort(const QString &clause)
             ? d.order[static_cast<size_t>(d.position)]
             : -1;
 
-    if (keys.empty()) {
-        std::sort(d.order.begin(), d.order.end()); // the fetched order
-    } else {
-        std::vector<SortKeyColumn> prepared;
-        prepared.reserve(keys.size());
-        for (const SortKey &key : keys)
-            prepared.emplace_back(d, key.column);
-        // The first key travels with each row, so most comparisons touch only
-        // the array being sorted; the row number breaks ties, which keeps the
-        // sort stable with respect to the fetched order.
-        struct Entry
-        {
-            quint8 rank;
-            quint64 primary;
-            quint64 secondary;
-            int row;
-        };
-        const SortKeyColumn &first = prepared.front();
-        const bool firstDescending = keys.front().descending;
-        std::vector<Entry> entries;
-        entries.reserve(d.order.size());
-        for (int row : d.order)
-            entries.push_back({first.rank(row), first.primary(row), first.secondary(row), row});
-        const auto rest = [&](int a, int b) {
-            for (size_t k = 0; k < keys.size(); ++k) {
-                const int result = prepared[k].compare(a, b);
-                if (result != 0)
-                    return keys[k].descending ? -result : result;
-            }
-            return 0;
-        };
-        std::sort(entries.begin(), entries.end(), [&](const Entry &x, const Entry &y) {
-            if (x.rank != y.rank)
-                return firstDescending ? x.rank > y.rank : x.rank < y.rank;
-            if (x.primary != y.primary)
-                return firstDescending ? x.primary > y.primary : x.primary < y.primary;
-            if (x.secondary != y.secondary)
-                return firstDescending ? x.secondary > y.secondary : x.secondary < y.secondary;
-            const int result = rest(x.row, y.row);
-            return result != 0 ? result < 0 : x.row < y.row;
-        });
-        for (size_t i = 0; i < entries.size(); ++i)
-            d.order[i] = entries[i].row;
-    }
+    std::vector<SortKeySpec> specs;
+    specs.reserve(keys.size());
+    for (const SortKey &key : keys)
+        specs.push_back({&d.stores[key.column],
+                         [&d, column = key.column](int row) { return d.cell(row, column); }, key.descending});
+    SortRows(d.order, d.storageRowCount(), specs);
     m_sortClause = clause;
 
     // The current row stays current.

@@ -1,5 +1,6 @@
 #include "SqlDialect.h"
 
+#include <QHash>
 #include <QList>
 #include <QStringView>
 
@@ -9,9 +10,15 @@
 // names is never touched. One pass over the tokens; parenthesised groups and
 // derived tables are translated recursively, so every select knows where it
 // ends (for its LIMIT). Input that does not nest properly is returned as it
-// came: SQLite then reports the error through the normal failure path.
+// came: SQLite then reports the error through the normal failure path. So is
+// input nested deeper than kMaxNesting, far past what SQLite's parser takes,
+// so that the recursion stays within a small stack. Each character is looked
+// at a bounded number of times: the work grows linearly with the text.
 
 namespace {
+
+// Levels of "(" and "[" nesting the translator follows.
+constexpr int kMaxNesting = 256;
 
 enum class TokenKind {
     Space,
@@ -43,11 +50,11 @@ bool isWordChar(QChar c)
 class SqlLexer
 {
 public:
-    explicit SqlLexer(const QString &text) : m_text(text) {}
+    explicit SqlLexer(const QString &text);
 
-    // Empty when a literal or a bracket is not closed, or a "]" or "]." closes
-    // nothing.
-    std::optional<QList<Token>> tokenize() const;
+    // Empty when a literal or a bracket is not closed, a "]" or "]." closes
+    // nothing, or the nesting goes deeper than kMaxNesting.
+    std::optional<QList<Token>> tokenize();
 
 private:
     enum class BracketKind { Identifier, Derived, Broken };
@@ -60,8 +67,9 @@ private:
     // A bracket whose content starts with SELECT is a derived table when its ']'
     // is followed by "." and AS; its content must nest properly, or the bracket
     // is broken. Any other bracket is a name that ends at the first ']', as both
-    // engines read it.
-    Bracket scanBracket(qsizetype open) const;
+    // engines read it. Each bracket is scanned once: the outcome is kept, so a
+    // derived table inside another costs nothing more when the tokens reach it.
+    Bracket scanBracket(qsizetype open, int depth);
     bool startsWithSelect(qsizetype pos) const;
     bool isDerivedTail(qsizetype close) const;
     // Index just past the quote that closes the literal opened at `open`; -1 when
@@ -69,7 +77,15 @@ private:
     qsizetype skipQuoted(qsizetype open) const;
 
     const QString &m_text;
+    QList<qsizetype> m_nextClose; // for each index, the first ']' at or after it (-1: none)
+    QHash<qsizetype, Bracket> m_scanned;
 };
+
+SqlLexer::SqlLexer(const QString &text) : m_text(text), m_nextClose(text.size() + 1, -1)
+{
+    for (qsizetype pos = text.size() - 1; pos >= 0; --pos)
+        m_nextClose[pos] = text.at(pos) == u']' ? pos : m_nextClose[pos + 1];
+}
 
 bool SqlLexer::startsWithSelect(qsizetype pos) const
 {
@@ -116,53 +132,61 @@ qsizetype SqlLexer::skipQuoted(qsizetype open) const
     return -1;
 }
 
-SqlLexer::Bracket SqlLexer::scanBracket(qsizetype open) const
+SqlLexer::Bracket SqlLexer::scanBracket(qsizetype open, int depth)
 {
-    const qsizetype firstClose = m_text.indexOf(u']', open + 1);
+    const auto known = m_scanned.constFind(open);
+    if (known != m_scanned.constEnd())
+        return *known;
+    const qsizetype firstClose = m_nextClose.at(open + 1);
     const Bracket name{firstClose < 0 ? BracketKind::Broken : BracketKind::Identifier, firstClose};
     if (!startsWithSelect(open + 1))
         return name;
 
     const Bracket broken{BracketKind::Broken, -1};
+    if (depth > kMaxNesting)
+        return broken;
     const qsizetype n = m_text.size();
-    int depth = 0;
+    int parens = 0;
     qsizetype pos = open + 1;
+    Bracket result = broken;
     while (pos < n) {
         const QChar c = m_text.at(pos);
         if (c == u'\'' || c == u'"') {
             pos = skipQuoted(pos);
             if (pos < 0)
-                return broken;
+                break;
             continue;
         }
         if (c == u'[') {
-            const Bracket inner = scanBracket(pos);
+            const Bracket inner = scanBracket(pos, depth + 1);
             if (inner.kind == BracketKind::Broken)
-                return broken;
+                break;
             pos = inner.close + (inner.kind == BracketKind::Derived ? 2 : 1);
             continue;
         }
         if (c == u'(') {
-            ++depth;
+            ++parens;
         } else if (c == u')') {
-            if (depth == 0)
-                return broken;
-            --depth;
+            if (parens == 0)
+                break;
+            --parens;
         } else if (c == u']') {
-            if (depth != 0)
-                return broken;
             // "[Select].[Name]" or "[select count]": a name after all.
-            return isDerivedTail(pos) ? Bracket{BracketKind::Derived, pos} : name;
+            if (parens == 0)
+                result = isDerivedTail(pos) ? Bracket{BracketKind::Derived, pos} : name;
+            break;
         }
         ++pos;
     }
-    return broken;
+    m_scanned.insert(open, result);
+    return result;
 }
 
-std::optional<QList<Token>> SqlLexer::tokenize() const
+std::optional<QList<Token>> SqlLexer::tokenize()
 {
     QList<Token> tokens;
     QList<qsizetype> openDerivedCloses; // innermost last
+    int nesting = 0;
     const qsizetype n = m_text.size();
     qsizetype pos = 0;
     while (pos < n) {
@@ -179,7 +203,7 @@ std::optional<QList<Token>> SqlLexer::tokenize() const
                 return std::nullopt;
             kind = TokenKind::Literal;
         } else if (c == u'[') {
-            const Bracket bracket = scanBracket(pos);
+            const Bracket bracket = scanBracket(pos, 1);
             if (bracket.kind == BracketKind::Broken)
                 return std::nullopt;
             if (bracket.kind == BracketKind::Derived) {
@@ -213,6 +237,12 @@ std::optional<QList<Token>> SqlLexer::tokenize() const
             else if (c == u';')
                 kind = TokenKind::Semicolon;
         }
+        if (kind == TokenKind::OpenParen || kind == TokenKind::DerivedOpen) {
+            if (++nesting > kMaxNesting)
+                return std::nullopt;
+        } else if (kind == TokenKind::CloseParen || kind == TokenKind::DerivedClose) {
+            --nesting;
+        }
         tokens.append({kind, start, pos - start});
     }
     return tokens;
@@ -230,9 +260,9 @@ private:
     // Translates tokens up to (not including) the next token of kind `end` at this
     // level and appends them to `out`; false on a structural fault.
     bool translateGroup(TokenKind end, QString &out);
-    // Translates the group after an opening token at m_pos and consumes its
-    // closing token; `inner` receives the translated content.
-    bool translateEnclosed(TokenKind end, QString &inner);
+    // Translates the group after an opening token at m_pos, appends it to `out`
+    // between `before` and `after`, and consumes its closing token.
+    bool translateEnclosed(TokenKind end, QLatin1String before, QLatin1String after, QString &out);
     // "select [distinct|all] top N": removes "top N" (and the blanks after it) and
     // returns N; empty when the select has no top. `fail` is set for "top N
     // percent", which has no counterpart.
@@ -281,11 +311,13 @@ std::optional<QString> SqlTranslator::translate()
     return out;
 }
 
-bool SqlTranslator::translateEnclosed(TokenKind end, QString &inner)
+bool SqlTranslator::translateEnclosed(TokenKind end, QLatin1String before, QLatin1String after, QString &out)
 {
     ++m_pos;
-    if (!translateGroup(end, inner) || kindAt(m_pos) != end)
+    out += before;
+    if (!translateGroup(end, out) || kindAt(m_pos) != end)
         return false;
+    out += after;
     ++m_pos;
     return true;
 }
@@ -373,14 +405,10 @@ bool SqlTranslator::translateGroup(TokenKind end, QString &out)
             return false; // closes a group that is not open here
         case TokenKind::OpenParen:
         case TokenKind::DerivedOpen: {
-            QString inner;
-            if (!translateEnclosed(token.kind == TokenKind::OpenParen ? TokenKind::CloseParen
-                                                                      : TokenKind::DerivedClose,
-                                   inner))
+            const TokenKind close =
+                token.kind == TokenKind::OpenParen ? TokenKind::CloseParen : TokenKind::DerivedClose;
+            if (!translateEnclosed(close, QLatin1String("("), QLatin1String(")"), out))
                 return false;
-            out += u'(';
-            out += inner;
-            out += u')';
             statementStart = false;
             continue;
         }
@@ -397,12 +425,9 @@ bool SqlTranslator::translateGroup(TokenKind end, QString &out)
                 const qsizetype paren = skipSpace(m_pos + 1);
                 if (kindAt(paren) == TokenKind::OpenParen) {
                     m_pos = paren;
-                    QString inner;
-                    if (!translateEnclosed(TokenKind::CloseParen, inner))
+                    if (!translateEnclosed(TokenKind::CloseParen, QLatin1String("(("),
+                                           QLatin1String(") IS NULL)"), out))
                         return false;
-                    out += QLatin1String("((");
-                    out += inner;
-                    out += QLatin1String(") IS NULL)");
                     statementStart = false;
                     continue;
                 }

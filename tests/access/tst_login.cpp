@@ -294,6 +294,9 @@ private slots:
         QLineEdit *password = Control<QLineEdit>(first, "txtPassword");
         QCOMPARE(password->text(), QString());
         QCOMPARE(password->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(password, QStringLiteral("abc"));
+        QCOMPARE(password->displayText(), QStringLiteral("***"));
+        password->clear();
         QCOMPARE(Control<QLabel>(first, "lblUserName")->text(), QStringLiteral("&User Name:"));
         QCOMPARE(Control<QLabel>(first, "lblPassword")->text(), QStringLiteral("&Password:"));
         QPushButton *ok = Control<QPushButton>(first, "cmdOK");

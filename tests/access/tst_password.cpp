@@ -107,6 +107,9 @@ private slots:
             QLineEdit *edit = Control<QLineEdit>(first, box.box);
             QCOMPARE(edit->text(), QString());
             QCOMPARE(edit->echoMode(), QLineEdit::Password);
+            QTest::keyClicks(edit, QStringLiteral("ab"));
+            QCOMPARE(edit->displayText(), QStringLiteral("**"));
+            edit->clear();
             QCOMPARE(Control<QLabel>(first, box.label)->text(), QLatin1String(box.caption));
         }
         QCOMPARE(Control<QLabel>(first, "lblUserName")->text(), QStringLiteral("User Name"));

@@ -37,6 +37,7 @@ private Q_SLOTS:
     void execThenSql();
     void perLocationQuery();
     void sqlAsCsv();
+    void cellsStayOnOneLine();
     void failures_data();
     void failures();
 
@@ -111,6 +112,15 @@ void TestCli::sqlAsCsv()
     QVERIFY(run.err.isEmpty());
 }
 
+void TestCli::cellsStayOnOneLine()
+{
+    const CliRun run = RunCli({QStringLiteral("sql"), m_database,
+                               QStringLiteral("select 'a' || char(0) || 'b' as v, "
+                                              "'c\\d' || char(9) || 'e' || char(13, 10) || 'f' as w")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("v\tw\na\\0b\tc\\\\d\\te\\r\\nf\n"));
+}
+
 void TestCli::failures_data()
 {
     QTest::addColumn<QString>("command");
@@ -134,6 +144,13 @@ void TestCli::failures_data()
     QTest::newRow("unknown command") << "drop"
                                      << "stocklan.mdb"
                                      << "x";
+    QTest::newRow("60,000 parentheses") << "sql"
+                                        << "stocklan.mdb"
+                                        << "select " + QString(60000, u'(');
+    QTest::newRow("4,000 nested derived tables") << "sql"
+                                                 << "stocklan.mdb"
+                                                 << QStringLiteral("[select * from ").repeated(4000) +
+                                                        "Material" + QStringLiteral("]. AS t").repeated(4000);
 }
 
 void TestCli::failures()
@@ -151,6 +168,8 @@ void TestCli::failures()
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.out.isEmpty());
     QVERIFY2(!run.err.trimmed().isEmpty(), "one clear line on standard error");
+    if (command != QLatin1String("drop")) // the usage text takes several lines
+        QVERIFY2(!run.err.trimmed().contains(QLatin1Char('\n')), qPrintable(run.err));
     if (file == QLatin1String("missing.mdb"))
         QVERIFY(!QFile::exists(path));
 }

@@ -90,6 +90,8 @@ private Q_SLOTS:
 
     void listFileRoundTrip();
     void listFileReadsLooseLineEnds();
+    void listFileKeepsBytesOfUnchangedLines_data();
+    void listFileKeepsBytesOfUnchangedLines();
     void listFileWriteFailureReported();
     void itemDataFile();
 
@@ -441,6 +443,37 @@ void TestRecordFunctions::listFileReadsLooseLineEnds()
     WriteBytes(path, "Ohio\nTexas\r\n\r\nUtah");
     QCOMPARE(ReadListFile(path), (QStringList{"Ohio", "Texas", "", "Utah"}));
     QCOMPARE(ReadListFile(QStringLiteral("nosuch.dat")), QStringList());
+}
+
+void TestRecordFunctions::listFileKeepsBytesOfUnchangedLines_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QStringList>("added"); // entries put after those read
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("a byte that is not UTF-8") << QByteArray("Z\xFCrich\r\nBern\r\n") << QStringList{"Genf"}
+                                              << QByteArray("Z\xFCrich\r\nBern\r\nGenf\r\n");
+    QTest::newRow("two lines that read the same")
+        << QByteArray("A\xFC\r\nA\xFE\r\n") << QStringList{"A\uFFFD"}
+        << QByteArray("A\xFC\r\nA\xFE\r\nA\xEF\xBF\xBD\r\n");
+    QTest::newRow("line feeds only") << QByteArray("Ohio\nUt\xE4h") << QStringList{}
+                                     << QByteArray("Ohio\r\nUt\xE4h\r\n");
+}
+
+void TestRecordFunctions::listFileKeepsBytesOfUnchangedLines()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, added);
+    QFETCH(QByteArray, after);
+    const QString path = TestHome::path(QStringLiteral("afcity.dat"));
+    WriteBytes(path, before);
+    QVERIFY(WriteListFile(path, ReadListFile(path) + added));
+    QCOMPARE(FileBytes(path), after);
+
+    // A line the program changed is written in the system encoding.
+    QStringList entries = ReadListFile(path);
+    entries.first() = QStringLiteral("Zürich");
+    QVERIFY(WriteListFile(path, entries));
+    QVERIFY(FileBytes(path).startsWith("Z\xC3\xBCrich\r\n"));
 }
 
 void TestRecordFunctions::listFileWriteFailureReported()

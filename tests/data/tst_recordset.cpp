@@ -6,9 +6,14 @@
 #include "data/RecordSet.h"
 
 #include <QDateTime>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
 
 namespace {
 
@@ -66,6 +71,8 @@ private Q_SLOTS:
     void sortOrders_data();
     void sortOrders();
     void sortUnknownField();
+    void sortLongSharedPrefixes_data();
+    void sortLongSharedPrefixes();
     void findForwardAndBackward();
     void positions();
     void closedRecordSetThrows();
@@ -167,6 +174,78 @@ void TestRecordSet::sortOrders()
     records.sort(clause);
     QCOMPARE(Column(records, field), expected);
     QCOMPARE(records.sortClause(), clause);
+}
+
+void TestRecordSet::sortLongSharedPrefixes_data()
+{
+    QTest::addColumn<QString>("clause");
+    QTest::newRow("text asc") << "Name";
+    QTest::newRow("text desc") << "Name desc";
+    QTest::newRow("text asc, number desc") << "Name asc, Qty desc";
+    QTest::newRow("text desc, number asc") << "Name desc, Qty";
+}
+
+void TestRecordSet::sortLongSharedPrefixes()
+{
+    // Names far longer than the inline part of a key, sharing long prefixes
+    // in every letter case, with accents, texts that are prefixes of others
+    // at the 8- and 16-byte steps, texts equal but for case (ties) and nulls.
+    QFETCH(QString, clause);
+    const QStringList heads = {"Blue battery 1 kg (",    "BLUE BATTERY 1 KG (",      "Blue battery 1 kg",
+                               "blue battery 1 kg (0",   "Blüe battery 1 kg (",      "BLÜE BATTERY 1 KG (",
+                               "Ärmel aus Wolle, groß ", "ärmel aus wolle, GROß ",   "xxxxxxxx",
+                               "XXXXXXXXxxxxxxxx",       "xxxxxxxxxxxxxxxxxxxxxxxx", "Zürich Zürich Zürich "};
+    const QStringList tails = {"000559)", "0559)", "", "a)", "A)", "ÿ", "Ÿ"};
+    QRandomGenerator random(7);
+    struct Row
+    {
+        std::optional<QString> name;
+        int qty;
+    };
+    std::vector<Row> rows;
+    OtherWorkstation setup(m_path);
+    setup.exec("DELETE FROM Item");
+    QString insert = QStringLiteral("INSERT INTO Item (PKey, Name, Qty) VALUES ");
+    for (int key = 1; key <= 400; ++key) {
+        Row row{std::nullopt, int(random.bounded(3))};
+        if (random.bounded(20) != 0)
+            row.name = heads[int(random.bounded(heads.size()))] + tails[int(random.bounded(tails.size()))];
+        insert += QStringLiteral("%1(%2, %3, %4)")
+                      .arg(key == 1 ? "" : ",")
+                      .arg(key)
+                      .arg(row.name ? "'" + *row.name + "'" : QStringLiteral("NULL"))
+                      .arg(row.qty);
+        rows.push_back(row);
+    }
+    setup.exec(insert.toUtf8().constData());
+
+    // The order the sort must give: nulls first, texts by their case-folded
+    // UTF-8 bytes, the number next, the fetched order for full ties.
+    const bool nameDescending = clause.startsWith("Name desc");
+    const int qtyDirection = clause.contains("Qty desc") ? -1 : (clause.contains("Qty") ? 1 : 0);
+    std::vector<int> expected(rows.size());
+    std::iota(expected.begin(), expected.end(), 0);
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+        const auto key = [&](int i) {
+            return rows[i].name ? std::optional(rows[i].name->toCaseFolded().toUtf8()) : std::nullopt;
+        };
+        const auto x = key(a);
+        const auto y = key(b);
+        if (x != y)
+            return nameDescending ? y < x : x < y;
+        if (qtyDirection != 0 && rows[a].qty != rows[b].qty)
+            return qtyDirection > 0 ? rows[a].qty < rows[b].qty : rows[a].qty > rows[b].qty;
+        return false;
+    });
+    QStringList keys;
+    for (int i : expected)
+        keys << QString::number(i + 1);
+
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select * from Item"));
+    records.sort(QStringLiteral("Qty desc"));
+    records.sort(clause);
+    QCOMPARE(Column(records, QStringLiteral("PKey")), keys);
 }
 
 void TestRecordSet::sortUnknownField()

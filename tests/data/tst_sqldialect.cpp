@@ -331,6 +331,8 @@ private slots:
     void translate();
     void translationPreparesOnSchema_data();
     void translationPreparesOnSchema();
+    void deepNesting_data();
+    void deepNesting();
 
 private:
     sqlite3 *m_database = nullptr;
@@ -386,6 +388,38 @@ void TestSqlDialect::translationPreparesOnSchema()
     const QByteArray error = sqlite3_errmsg(m_database);
     sqlite3_finalize(statement);
     QVERIFY2(rc == SQLITE_OK, error.constData());
+}
+
+void TestSqlDialect::deepNesting_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+    const auto derived = [](int levels, const char *open) {
+        return QString::fromLatin1(open).repeated(levels) + QStringLiteral("Material") +
+               QStringLiteral("]. AS t").repeated(levels);
+    };
+    // Past the depth the translator follows, the text goes to SQLite as it
+    // came, and SQLite refuses it with its own error.
+    const QString parentheses = QStringLiteral("select ") + QStringLiteral("(").repeated(60000);
+    QTest::newRow("60,000 parentheses") << parentheses << parentheses;
+    const QString deepDerived = derived(4000, "[select * from ");
+    QTest::newRow("4,000 nested derived tables") << deepDerived << deepDerived;
+    QTest::newRow("200 parentheses around isnull")
+        << QStringLiteral("select ") + QStringLiteral("(").repeated(200) + QStringLiteral("isnull(x)") +
+               QStringLiteral(")").repeated(200)
+        << QStringLiteral("select ") + QStringLiteral("(").repeated(200) + QStringLiteral("((x) IS NULL)") +
+               QStringLiteral(")").repeated(200);
+    QTest::newRow("100 nested derived tables with top")
+        << derived(100, "[select top 2 * from ")
+        << QStringLiteral("(select * from ").repeated(100) + QStringLiteral("Material") +
+               QStringLiteral(" LIMIT 2) AS t").repeated(100);
+}
+
+void TestSqlDialect::deepNesting()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    QCOMPARE(TranslateSql(input), expected);
 }
 
 QTEST_GUILESS_MAIN(TestSqlDialect)
