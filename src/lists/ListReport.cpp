@@ -4,6 +4,7 @@
 #include "lists/ListOptions.h"
 
 #include "data/RecordSet.h"
+#include "reports/BusyCursor.h"
 #include "reports/ColumnPlacement.h"
 #include "reports/ReportPreview.h"
 #include "settings/ProgramFolder.h"
@@ -152,8 +153,6 @@ RptList BuildListReport(const ListReportInput &input)
 
 ReportPreview *ShowListReport(const ListReportInput &input)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const RptList report = BuildListReport(input);
-    QApplication::restoreOverrideCursor();
-    return ShowReport(report, input.parent);
+    const BusyCursor busy;
+    return ShowReport(BuildListReport(input), input.parent);
 }

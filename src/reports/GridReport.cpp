@@ -1,5 +1,6 @@
 #include "reports/GridReport.h"
 
+#include "reports/BusyCursor.h"
 #include "reports/ColumnPlacement.h"
 #include "reports/PrinterControl.h"
 #include "reports/ReportPreview.h"
@@ -181,17 +182,27 @@ RptList BuildGridReport(const GridReportContents &grid, const QString &title, co
     ApplyPlacement(report, placement, page, printer);
 
     const QList<QPair<int, int>> totals = GridReportTotals(total, int(gridColumns.size()));
+    RptControl *label = report.control(QStringLiteral("lblTotal"));
+    // Totals stand on the line of their column; a total under the label
+    // "Total:" moves every total one line down.
+    int totalsTop = label->top;
+    for (const auto &[number, column] : totals) {
+        const RptControl &box = report.textBox(column);
+        if (box.top == RptList::kTextTop && box.left < label->left + label->width)
+            totalsTop = label->top + RptList::kTextHeight + 20;
+    }
     for (const auto &[number, column] : totals) {
         RptControl &sum = report.total(number);
         const RptControl &box = report.textBox(column);
         sum.left = box.left;
         sum.width = box.width;
+        sum.top = totalsTop + box.top - RptList::kTextTop;
         sum.field = box.field;
         sum.alignment = box.alignment;
         sum.visible = true;
     }
     if (!total.isEmpty())
-        report.control(QStringLiteral("lblTotal"))->visible = true;
+        label->visible = true;
     return report;
 }
 
@@ -204,8 +215,9 @@ PrinterControl &GridReportPrinterControl()
 void PreviewGrid(const GridReportContents &grid, const QString &title, const QString &title2,
                  const QString &total)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const RptList report = BuildGridReport(grid, title, title2, total, GridReportPrinterControl());
-    QApplication::restoreOverrideCursor();
-    ShowReportModal(report, QApplication::activeWindow());
+    RptList report = [&] {
+        const BusyCursor busy;
+        return BuildGridReport(grid, title, title2, total, GridReportPrinterControl());
+    }();
+    ShowReportModal(std::move(report), QApplication::activeWindow());
 }

@@ -1,5 +1,6 @@
 #include "reports/ReportPreview.h"
 
+#include "reports/BusyCursor.h"
 #include "reports/PrinterControl.h"
 #include "reports/ReportRenderer.h"
 #include "reports/RptList.h"
@@ -17,9 +18,8 @@ ReportPreview::ReportPreview(std::shared_ptr<const RptList> report, QWidget *par
     setObjectName(QStringLiteral("RptList"));
     setWindowTitle(m_report->caption());
     connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *printer) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const BusyCursor busy;
         RenderReport(*m_report, *printer);
-        QApplication::restoreOverrideCursor();
     });
 
     m_savePdf = new QAction(QStringLiteral("Save as PDF"), this);
@@ -48,10 +48,12 @@ void ReportPreview::savePdf()
     const QString path = Prompts::instance().saveFileName(request);
     if (path.isEmpty())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     QString error;
-    const bool saved = SaveReportPdf(*m_report, path, &error);
-    QApplication::restoreOverrideCursor();
+    bool saved = false;
+    {
+        const BusyCursor busy;
+        saved = SaveReportPdf(*m_report, path, &error);
+    }
     if (!saved) {
         PromptMessage message;
         message.text = QStringLiteral("The PDF file could not be written: %1").arg(error);
@@ -62,15 +64,15 @@ void ReportPreview::savePdf()
     }
 }
 
-void ShowReportModal(const RptList &report, QWidget *parent)
+void ShowReportModal(RptList report, QWidget *parent)
 {
-    ReportPreview preview(std::make_shared<const RptList>(report), parent);
+    ReportPreview preview(std::make_shared<const RptList>(std::move(report)), parent);
     ShowModal(preview);
 }
 
-ReportPreview *ShowReport(const RptList &report, QWidget *parent)
+ReportPreview *ShowReport(RptList report, QWidget *parent)
 {
-    auto *preview = new ReportPreview(std::make_shared<const RptList>(report), parent);
+    auto *preview = new ReportPreview(std::make_shared<const RptList>(std::move(report)), parent);
     preview->setAttribute(Qt::WA_DeleteOnClose);
     preview->setModal(false);
     preview->setWindowModality(Qt::NonModal);

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "reports/RptList.h"
+
 #include <QPrintPreviewDialog>
 
 #include <memory>
 
-class RptList;
 class QAction;
 
 // The preview window of a report on the program's printer, from which the
@@ -31,8 +32,8 @@ private:
 
 // Shows a report in the preview and waits until it is closed (through the
 // modal hook, so tests can take it over).
-void ShowReportModal(const RptList &report, QWidget *parent = nullptr);
+void ShowReportModal(RptList report, QWidget *parent = nullptr);
 
 // Shows a report in the preview without blocking the caller; the window
 // deletes itself when closed. Returns it.
-ReportPreview *ShowReport(const RptList &report, QWidget *parent = nullptr);
+ReportPreview *ShowReport(RptList report, QWidget *parent = nullptr);

@@ -127,7 +127,8 @@ private:
             m_painter.save();
             m_painter.setClipRect(box, Qt::IntersectClip);
         }
-        const Qt::Alignment horizontal = alignment & Qt::AlignHorizontal_Mask;
+        // Text wider than its box shows its beginning, whatever the alignment.
+        const Qt::Alignment horizontal = overflows ? Qt::AlignLeft : alignment & Qt::AlignHorizontal_Mask;
         m_painter.drawText(box, int(horizontal | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip),
                            piece);
         if (overflows)

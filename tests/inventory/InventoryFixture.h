@@ -21,7 +21,10 @@ inline void OpenFreshDatabase()
     CurrentUser = CurrentUserRecord();
     CurrentUser.LoggedIn = true;
     // A failing query must show up in the test, not open a login dialog.
-    DataHooks::setLoginFunction([] { QFAIL("the login dialog was called: a query failed"); });
+    DataHooks::setLoginFunction([] {
+        QFAIL(qPrintable(QStringLiteral("the login dialog was called: a query failed: ") +
+                         CurrentConnectionErrors().join(QStringLiteral("; "))));
+    });
 }
 
 inline void Execute(const QString &sql)

@@ -46,6 +46,7 @@ private slots:
     void totalsParts();
     void totalsUnderColumns_data();
     void totalsUnderColumns();
+    void totalsFollowWrappedColumns();
     void tableTakesTypedCells();
     void titlesAndColumns();
     void previewIsModal();
@@ -120,38 +121,55 @@ void TestGridReport::totalsParts()
 void TestGridReport::totalsUnderColumns_data()
 {
     QTest::addColumn<QString>("total");
-    QTest::addColumn<QList<bool>>("shown"); // Total1, Total2
+    QTest::addColumn<QList<int>>("under"); // report column under Total1, Total2; 0 hidden
     QTest::addColumn<bool>("label");
+    QTest::addColumn<int>("top");
 
-    QTest::newRow("2,4") << "2,4" << QList<bool>{true, true} << true;
-    QTest::newRow("x,4") << "x,4" << QList<bool>{false, true} << true;
-    QTest::newRow("none") << "" << QList<bool>{false, false} << false;
-    QTest::newRow("99") << "99" << QList<bool>{false, false} << true;
+    QTest::newRow("2,4") << "2,4" << QList<int>{2, 4} << true << 120;
+    QTest::newRow("x,4") << "x,4" << QList<int>{0, 4} << true << 120;
+    QTest::newRow("none") << "" << QList<int>{0, 0} << false << 0;
+    QTest::newRow("99") << "99" << QList<int>{0, 0} << true << 0;
+    // Column 1 starts under "Total:": the totals go one line down.
+    QTest::newRow("1,4") << "1,4" << QList<int>{1, 4} << true << 120 + 255 + 20;
 }
 
 void TestGridReport::totalsUnderColumns()
 {
     QFETCH(QString, total);
-    QFETCH(QList<bool>, shown);
+    QFETCH(QList<int>, under);
     QFETCH(bool, label);
+    QFETCH(int, top);
     PrinterControl printer;
     const RptList report = BuildGridReport(History(), "Receiving", QString(), total, printer);
-    QCOMPARE(report.total(1).visible, shown.at(0));
-    QCOMPARE(report.total(2).visible, shown.at(1));
     QVERIFY(!report.total(3).visible);
     QCOMPARE(report.control("lblTotal")->visible, label);
-    // Report column 2 is the quantity, 4 the amount.
-    if (shown.at(0)) {
-        QCOMPARE(report.total(1).field, QString("Quantity"));
-        QCOMPARE(report.total(1).left, report.textBox(2).left);
-        QCOMPARE(report.total(1).width, 800);
+    for (int number = 1; number <= 2; ++number) {
+        const RptControl &sum = report.total(number);
+        const int column = under.at(number - 1);
+        QCOMPARE(sum.visible, column > 0);
+        if (column == 0)
+            continue;
+        const RptControl &box = report.textBox(column);
+        QCOMPARE(sum.field, box.field);
+        QCOMPARE(sum.left, box.left);
+        QCOMPARE(sum.width, box.width);
+        QCOMPARE(sum.top, top);
     }
-    if (shown.at(1)) {
-        QCOMPARE(report.total(2).field, QString("Amount"));
-        QCOMPARE(report.total(2).left, report.textBox(4).left);
-        const int field = report.data().fieldIndex("Amount");
-        QCOMPARE(report.data().sum(field), 5.5);
-    }
+    // Report column 4 is the amount: 3.00 + 2.50.
+    QCOMPARE(report.data().sum(report.data().fieldIndex("Amount")), 5.5);
+}
+
+void TestGridReport::totalsFollowWrappedColumns()
+{
+    GridReportContents grid;
+    grid.columns << GridReportColumn{"K", 0, "PKey", 3};
+    for (int column = 1; column <= 4; ++column)
+        grid.columns << GridReportColumn{QStringLiteral("C%1").arg(column), 7000,
+                                         QStringLiteral("F%1").arg(column), 5};
+    PrinterControl printer;
+    const RptList report = BuildGridReport(grid, "Wide", QString(), "2,4", printer);
+    QVERIFY(report.textBox(4).top > report.textBox(2).top);
+    QCOMPARE(report.total(2).top - report.total(1).top, report.textBox(4).top - report.textBox(2).top);
 }
 
 void TestGridReport::tableTakesTypedCells()

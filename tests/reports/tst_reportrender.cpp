@@ -181,8 +181,10 @@ void TestReportRender::cellsAreClipped()
     for (int word = 0; word < 500; ++word)
         longCell += QStringLiteral("word%1 ").arg(word);
     longCell += QStringLiteral("ENDMARK"); // over 5,000 characters
-    const RptList report =
+    RptList report =
         WideReport(3, 1500, {QStringLiteral("upper line\nlower line"), longCell, QStringLiteral("a\r\nb")});
+    // Too wide for its box, right-aligned text still shows its beginning.
+    report.textBox(2).alignment = Qt::AlignRight;
     QTemporaryDir folder;
     const QString pdf = ReportPdf::Save(report, folder);
     const QString text = ReportPdf::Simplified(ReportPdf::Text(pdf));
