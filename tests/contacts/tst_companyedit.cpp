@@ -2,6 +2,7 @@
 #include "contacts/CompanyEditors.h"
 #include "data/CurrentUser.h"
 #include "mail/MailLink.h"
+#include "shell/Twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -266,6 +267,8 @@ void TestCompanyEdit::fullnameFromTheParent()
     editor.control<QCheckBox>(QStringLiteral("chkParent"))->click();
     editor.click(QStringLiteral("cmdParent"));
     QCOMPARE(picker.asked(), QList<qint32>{0});
+    // The picker's size from its settings, 8500 by 4500 twips by default.
+    QCOMPARE(picker.geometry().size(), QSize(TwipsToPixelsX(8500), TwipsToPixelsY(4500)));
     QCOMPARE(editor.box(QStringLiteral("txtParent"))->text(),
              parentFullName.isEmpty() ? parentName : parentFullName);
     QVERIFY(editor.ok());
