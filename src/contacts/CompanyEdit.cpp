@@ -7,13 +7,11 @@
 #include "data/CurrentUser.h"
 #include "data/DataError.h"
 #include "data/RecordFunctions.h"
-#include "data/Values.h"
 #include "inventory/CatalogueQueries.h"
 #include "inventory/EntryLists.h"
+#include "inventory/MaterialEdit.h"
 #include "lists/PersonListF.h"
 #include "mail/MailLink.h"
-#include "settings/ProgramFolder.h"
-#include "settings/SettingsFile.h"
 #include "shell/DialogLayout.h"
 #include "shell/FormFont.h"
 #include "shell/HelpViewer.h"
@@ -21,7 +19,6 @@
 #include "shell/RecordWidgets.h"
 #include "shell/Twips.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -415,32 +412,16 @@ void CompanyEdit::parentTicked(bool ticked)
     }
 }
 
-QPoint CompanyEdit::pickerPosition(int editorLeft, const QRect &parentBox, const QRect &screen,
-                                   int pickerHeight, int offsetPixels)
-{
-    const int left = editorLeft + offsetPixels;
-    if (parentBox.center().y() > screen.center().y())
-        return {left, parentBox.top() - pickerHeight};
-    return {left, parentBox.bottom() + 1};
-}
-
 void CompanyEdit::chooseParent()
 {
     if (!InstalledPicker())
         return;
-    const int height =
-        TwipsToPixelsY(ToDouble(ReadSetting(SettingsFilePath(), QStringLiteral("CompanyListM"),
-                                            QStringLiteral("MHeight"), QStringLiteral("4500"))),
-                       this);
+    const QRect editor(mapToGlobal(QPoint(0, 0)), size());
     const QRect box(m_parent->mapToGlobal(QPoint(0, 0)), m_parent->size());
-    const QScreen *shown = screen() ? screen() : QApplication::primaryScreen();
-    const QRect screenRect = shown ? shown->geometry() : QRect(0, 0, 1024, 768);
-    ParentPickRequest request;
-    request.preselectedKey = m_parentKey;
-    request.position = pickerPosition(frameGeometry().left(), box, screenRect, height,
-                                      TwipsToPixelsX(kPickerOffsetTwips, this));
-    request.owner = this;
-    const qint32 chosen = InstalledPicker()(request);
+    const QRect screenRect = screen() ? screen()->availableGeometry() : QRect();
+    const qint32 chosen =
+        InstalledPicker()(m_parentKey, VendorPickerGeometry(editor, box, screenRect, CompanyPickerSize(this),
+                                                            TwipsToPixelsX(kPickerOffsetTwips, this)));
     changed();
     if (chosen <= 0 || chosen == m_record.key())
         return;

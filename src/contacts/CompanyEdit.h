@@ -17,18 +17,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 
-// What the parent company picker is asked: the company preselected and where
-// the picker's top left corner goes (global pixels).
-struct ParentPickRequest
-{
-    qint32 preselectedKey = 0;
-    QPoint position;
-    QWidget *owner = nullptr;
-};
-
-// Runs the company picker modally; returns the chosen company's key, 0 when
-// the user chose nothing.
-using ParentPicker = std::function<qint32(const ParentPickRequest &)>;
+// Runs the company picker modally: gets the current parent's key and the
+// picker's place on the screen, returns the chosen company's key (0 or less
+// for none). The same shape as the item editor's vendor picker.
+using ParentPicker = std::function<qint32(qint32 currentParent, const QRect &geometry)>;
 
 // The company editor: shows one company (or a new one), saves it, lists the
 // items received from it and shipped to it and prints its card. Shown as a
@@ -55,12 +47,6 @@ public:
     // Installs the company picker the "..." button of the parent runs (the
     // program installs the list's picker); empty removes it.
     static void setParentPicker(ParentPicker picker);
-
-    // Where the picker goes: 300 twips right of the editor's left edge, below
-    // the parent box, or ending just above it when the box lies in the lower
-    // half of the screen. All in global pixels.
-    static QPoint pickerPosition(int editorLeft, const QRect &parentBox, const QRect &screen,
-                                 int pickerHeight, int offsetPixels);
 
     void done(int result) override;
 

@@ -166,6 +166,12 @@ QRect VendorPickerGeometry(const QRect &editor, const QRect &vendorBox, const QR
     return QRect(QPoint(editor.left() + offset, top), pickerSize);
 }
 
+QSize CompanyPickerSize(const QWidget *widget)
+{
+    return {TwipsToPixelsX(SettingTwips(QStringLiteral("MWidth"), 8500), widget),
+            TwipsToPixelsY(SettingTwips(QStringLiteral("MHeight"), 4500), widget)};
+}
+
 MaterialEdit::MaterialEdit(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("MaterialEdit"));
@@ -567,8 +573,7 @@ void MaterialEdit::chooseVendor()
     const VendorPicker &picker = VendorPickerFunction();
     if (!picker)
         return;
-    const QSize size(TwipsToPixelsX(SettingTwips(QStringLiteral("MWidth"), 8500), this),
-                     TwipsToPixelsY(SettingTwips(QStringLiteral("MHeight"), 4500), this));
+    const QSize size = CompanyPickerSize(this);
     const QRect editor(mapToGlobal(QPoint(0, 0)), this->size());
     const QRect box(m_vendor->mapToGlobal(QPoint(0, 0)), m_vendor->size());
     const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();

@@ -141,3 +141,8 @@ private:
 // in the lower half of the screen. All rectangles in screen pixels.
 QRect VendorPickerGeometry(const QRect &editor, const QRect &vendorBox, const QRect &screen,
                            const QSize &pickerSize, int offset);
+
+// The company picker's size in pixels, from its settings (section
+// "CompanyListM", keys "MWidth" and "MHeight" in twips, 8500 by 4500 when
+// missing); the company editor places its parent picker by it too.
+QSize CompanyPickerSize(const QWidget *widget);

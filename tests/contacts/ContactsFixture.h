@@ -73,17 +73,20 @@ class PickerScript
 public:
     explicit PickerScript(qint32 answer) : m_answer(answer)
     {
-        CompanyEdit::setParentPicker([this](const ParentPickRequest &request) {
-            m_asked << request.preselectedKey;
+        CompanyEdit::setParentPicker([this](qint32 currentParent, const QRect &geometry) {
+            m_asked << currentParent;
+            m_geometry = geometry;
             return m_answer;
         });
     }
     ~PickerScript() { CompanyEdit::setParentPicker({}); }
     const QList<qint32> &asked() const { return m_asked; }
+    const QRect &geometry() const { return m_geometry; }
 
 private:
     qint32 m_answer;
     QList<qint32> m_asked;
+    QRect m_geometry;
 };
 
 } // namespace ContactsFixture

@@ -2,6 +2,7 @@
 #include "contacts/CompanyEditors.h"
 #include "data/CurrentUser.h"
 #include "mail/MailLink.h"
+#include "shell/Twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -266,6 +267,8 @@ void TestCompanyEdit::fullnameFromTheParent()
     editor.control<QCheckBox>(QStringLiteral("chkParent"))->click();
     editor.click(QStringLiteral("cmdParent"));
     QCOMPARE(picker.asked(), QList<qint32>{0});
+    // The picker's size from its settings, 8500 by 4500 twips by default.
+    QCOMPARE(picker.geometry().size(), QSize(TwipsToPixelsX(8500), TwipsToPixelsY(4500)));
     QCOMPARE(editor.box(QStringLiteral("txtParent"))->text(),
              parentFullName.isEmpty() ? parentName : parentFullName);
     QVERIFY(editor.ok());
@@ -288,10 +291,6 @@ void TestCompanyEdit::untickingParentClearsIt()
 
 void TestCompanyEdit::parentPickerPlacementAndRefusals()
 {
-    const QRect screen(0, 0, 1000, 800);
-    QCOMPARE(CompanyEdit::pickerPosition(100, QRect(150, 200, 300, 20), screen, 300, 20), QPoint(120, 220));
-    QCOMPARE(CompanyEdit::pickerPosition(100, QRect(150, 600, 300, 20), screen, 300, 20), QPoint(120, 300));
-
     const qint32 group = AddCompanyRow(QStringLiteral("Group"), QStringLiteral("Group"));
     const qint32 holding = AddCompanyRow(QStringLiteral("Holding"), QStringLiteral("Group:Holding"), group);
     const qint32 acme = AddCompanyRow(QStringLiteral("Acme"), QStringLiteral("Group:Holding:Acme"), holding);

@@ -139,6 +139,12 @@ void TestCompletion::missingOrOddFiles()
     QCOMPARE(odd.entries().first(), QStringLiteral("First Bank"));
     QCOMPARE(odd.entries().last(), QStringLiteral("Last Bank"));
     QCOMPARE(odd.findPrefix(QStringLiteral("last")), 2);
+
+    // Learning rewrites the file; the lines it did not change keep their bytes.
+    QVERIFY(odd.learn(QStringLiteral("Nordbank")));
+    QVERIFY(odd.save());
+    QCOMPARE(FileBytes(QStringLiteral("afbank.dat")),
+             QByteArray("First Bank\r\nBad \xff\xfe Bank\r\nLast Bank\r\nNordbank\r\n"));
 }
 
 void TestCompletion::largeFileLoadsAndCompletes()
