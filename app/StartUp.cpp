@@ -2,6 +2,7 @@
 
 #include "access/Login.h"
 #include "access/frmPassword.h"
+#include "contacts/CompanyEdit.h"
 #include "contacts/CompanyEditors.h"
 #include "data/CurrentUser.h"
 #include "data/DataOperations.h"
@@ -25,6 +26,16 @@
 #include <QApplication>
 
 namespace {
+
+qint32 PickCompany(qint32 currentKey, const QRect &geometry)
+{
+    PersonListM picker(QApplication::activeWindow());
+    picker.pbRegim = QStringLiteral("Company");
+    picker.pbTekKey = currentKey;
+    picker.setGeometry(geometry);
+    ShowModal(picker);
+    return picker.pbTekKey;
+}
 
 MainFormServices Services()
 {
@@ -108,15 +119,10 @@ MainForm1 *StartStocklane()
     mainWindow->restorePlacement();
     InstallEditorOpeners(QStringLiteral("Company"), CompanyEditorOpeners(mainWindow->mdiArea()));
     InstallEditorOpeners(QStringLiteral("Material"), MaterialEditorOpeners(mainWindow->mdiArea()));
-    // The item editor's vendor "..." opens the company picker at the place the editor chose.
-    MaterialEdit::setVendorPicker([](qint32 currentVendor, const QRect &geometry) {
-        PersonListM picker(QApplication::activeWindow());
-        picker.pbRegim = QStringLiteral("Company");
-        picker.pbTekKey = currentVendor;
-        picker.setGeometry(geometry);
-        ShowModal(picker);
-        return picker.pbTekKey;
-    });
+    // The vendor "..." of the item editor and the parent "..." of the company
+    // editor open the company picker where the editor placed it.
+    MaterialEdit::setVendorPicker(PickCompany);
+    CompanyEdit::setParentPicker(PickCompany);
     mainWindow->show();
     if (!mainWindow->load()) {
         delete mainWindow;
