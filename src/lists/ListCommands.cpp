@@ -405,10 +405,10 @@ QString ItemLocationsQuery(qint32 itemKey)
 {
     // The figures the database keeps per item and location, as the location
     // view shows them; the item's rows are found by the key of that table.
-    return QStringLiteral("select Location.GroupID,") + OnLocationSum() +
+    return QStringLiteral("select Location.GroupID,") + KeptOnLocation() +
            QStringLiteral(" As On_Location from Location INNER JOIN StockOnLocation ON Location.GroupID = "
                           "StockOnLocation.Location where StockOnLocation.MaterialKey = ") +
-           QString::number(itemKey) + QStringLiteral(" and ") + OnLocationSum() + QStringLiteral(" <> 0");
+           QString::number(itemKey) + QStringLiteral(" and ") + KeptOnLocation() + QStringLiteral(" <> 0");
 }
 
 std::optional<RecordNode> NodeOfRecord(const QString &kind, const QString &treeSource, qint32 key)
