@@ -623,12 +623,12 @@ void RecordSet::sort(const QString &clause)
             ? d.order[static_cast<size_t>(d.position)]
             : -1;
 
-    std::vector<SortKeySpec> specs;
-    specs.reserve(keys.size());
+    std::vector<SortKeyField> keyFields;
+    keyFields.reserve(keys.size());
     for (const SortKey &key : keys)
-        specs.push_back({&d.stores[key.column],
+        keyFields.push_back({&d.stores[key.column],
                          [&d, column = key.column](int row) { return d.cell(row, column); }, key.descending});
-    SortRows(d.order, d.storageRowCount(), specs);
+    SortRows(d.order, d.storageRowCount(), keyFields);
     m_sortClause = clause;
 
     // The current row stays current.

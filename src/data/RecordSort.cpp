@@ -103,9 +103,9 @@ class SortKeyColumn
 public:
     // Keys of every storage row, read in storage order so the cells are read
     // in the order they lie in memory.
-    SortKeyColumn(const SortKeySpec &spec, int storageRows)
+    SortKeyColumn(const SortKeyField &field, int storageRows)
     {
-        const ColumnStore &store = *spec.store;
+        const ColumnStore &store = *field.store;
         const size_t rows = static_cast<size_t>(storageRows);
         m_rank.assign(rows, kNull);
         const bool numeric =
@@ -121,7 +121,7 @@ public:
             if (store.isNull(row))
                 continue;
             if (store.isAside(row)) {
-                addVariant(row, spec.cell(row));
+                addVariant(row, field.cell(row));
             } else if (store.kind() == ColumnStore::Kind::Integer) {
                 m_rank[row] = kNumber;
                 m_number[row] = static_cast<double>(store.integerAt(row));
@@ -407,7 +407,7 @@ std::vector<int> RowsInStorageOrder(const std::vector<int> &order, int storageRo
 
 } // namespace
 
-void SortRows(std::vector<int> &order, int storageRows, const std::vector<SortKeySpec> &keys)
+void SortRows(std::vector<int> &order, int storageRows, const std::vector<SortKeyField> &keys)
 {
     if (keys.empty()) {
         std::sort(order.begin(), order.end());
@@ -415,7 +415,7 @@ void SortRows(std::vector<int> &order, int storageRows, const std::vector<SortKe
     }
     std::vector<SortKeyColumn> prepared;
     prepared.reserve(keys.size());
-    for (const SortKeySpec &key : keys)
+    for (const SortKeyField &key : keys)
         prepared.emplace_back(key, storageRows);
     // The whole comparison, the row number last: equal rows keep the fetched order.
     const auto less = [&](int a, int b) {
