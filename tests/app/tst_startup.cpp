@@ -9,6 +9,7 @@
 #include "inventory/frmLocation.h"
 #include "inventory/frmMatAction.h"
 #include "inventory/frmNew.h"
+#include "lists/PersonListM.h"
 #include "settings/ProgramFolder.h"
 #include "settings/SettingsFile.h"
 #include "shell/AboutBox.h"
@@ -19,6 +20,7 @@
 #include "shell/ReminderTimer.h"
 #include "shell/StartupFiles.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
 #include <QDir>
@@ -82,6 +84,7 @@ private Q_SLOTS:
     void templateSteps();
     void newDatabaseLogsInSilently();
     void itemEditorsOpenInTheMainWindow();
+    void vendorButtonPicksACompany();
     void listDialogsAreInstalled();
     void missingDatabaseRunsNew_data();
     void missingDatabaseRunsNew();
@@ -208,6 +211,49 @@ void TestStartup::itemEditorsOpenInTheMainWindow()
     RecordSet items;
     OpenQuery(items, QStringLiteral("select MaterialName from Material"));
     QCOMPARE(items.recordCount(), 1);
+}
+
+void TestStartup::vendorButtonPicksACompany()
+{
+    TestHome::copyTemplate(QStringLiteral("basestk.ddb"), QStringLiteral("basestk.ddb"));
+    TestHome::copyTemplate(QStringLiteral("stocklan.ddb"), QStringLiteral("stocklan.ddb"));
+    ScriptedPrompts prompts;
+    std::unique_ptr<MainForm1> main(StartStocklane());
+    QVERIFY(main);
+    QVERIFY(ExecuteStatement(QStringLiteral("insert into Company (CompanyName) values ('Acme')")));
+    RecordSet companies;
+    OpenQuery(companies, QStringLiteral("select PKey from Company where CompanyName='Acme'"));
+    const qint32 acme = companies.value(0).toInt();
+
+    OpenEditor(QStringLiteral("Material"), EditorRequest());
+    MaterialEdit *editor = nullptr;
+    for (QMdiSubWindow *window : main->mdiArea()->subWindowList()) {
+        if (auto *found = qobject_cast<MaterialEdit *>(window->widget()))
+            editor = found;
+    }
+    QVERIFY(editor);
+    auto *vendorButton = editor->findChild<QAbstractButton *>(QStringLiteral("cmdVendor"));
+    QVERIFY(vendorButton);
+    QVERIFY(vendorButton->isEnabled());
+
+    // The picker opens on the companies with no vendor chosen; its choice
+    // becomes the item's vendor.
+    QString pickedKind;
+    qint32 offeredKey = -1;
+    prompts.queueModal([&](QDialog &dialog) {
+        auto *picker = qobject_cast<PersonListM *>(&dialog);
+        if (!picker)
+            return int(QDialog::Rejected);
+        pickedKind = picker->pbRegim;
+        offeredKey = picker->pbTekKey;
+        picker->pbTekKey = acme;
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(vendorButton, Qt::LeftButton);
+    QVERIFY(prompts.allScriptsUsed());
+    QCOMPARE(pickedKind, QStringLiteral("Company"));
+    QCOMPARE(offeredKey, 0);
+    QCOMPARE(editor->findChild<QLineEdit *>(QStringLiteral("txtVendor"))->text(), QStringLiteral("Acme"));
 }
 
 void TestStartup::listDialogsAreInstalled()
