@@ -14,6 +14,7 @@
 #include "reports/RecordCard.h"
 #include "settings/ProgramFolder.h"
 #include "settings/SettingsFile.h"
+#include "shell/DialogLayout.h"
 #include "shell/FormFont.h"
 #include "shell/HelpViewer.h"
 #include "shell/Prompts.h"
@@ -103,12 +104,6 @@ const HistoryPage &History(int page)
     return pages[page - 1];
 }
 
-template <typename T> T *Named(T *widget, const QString &name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
-
 QLineEdit *TextBox(const QString &name, QWidget *parent)
 {
     return Named(new QLineEdit(parent), name);
@@ -121,20 +116,12 @@ QLineEdit *NumberBox(const QString &name, QWidget *parent)
     return box;
 }
 
-QComboBox *EditableList(const QString &name, QWidget *parent)
+// The catalogue lists of the item: typed text allowed, wide enough for a name.
+QComboBox *CatalogueList(const QString &name, QWidget *parent)
 {
-    auto *list = Named(new QComboBox(parent), name);
-    list->setEditable(true);
-    list->setInsertPolicy(QComboBox::NoInsert);
+    QComboBox *list = EditableList(name, parent);
     list->setMinimumContentsLength(18);
     return list;
-}
-
-QLabel *Caption(const QString &name, const QString &text, QWidget *buddy, QWidget *parent)
-{
-    auto *label = Named(new QLabel(text, parent), name);
-    label->setBuddy(buddy);
-    return label;
 }
 
 QWidget *Row(QWidget *parent, std::initializer_list<QWidget *> widgets)
@@ -237,9 +224,9 @@ void MaterialEdit::buildGeneralPage(QWidget *page)
     m_costUpDown = Named(new UpDownButtons(m_cost, page, StepPrice), QStringLiteral("UpDown1"));
     m_salesPrice = NumberBox(QStringLiteral("txtSalesPrice"), page);
     m_salesPriceUpDown = Named(new UpDownButtons(m_salesPrice, page, StepPrice), QStringLiteral("UpDown2"));
-    m_category = EditableList(QStringLiteral("cmbCategory"), page);
-    m_type = EditableList(QStringLiteral("cmbType"), page);
-    m_manufacturer = EditableList(QStringLiteral("cmbManufacturer"), page);
+    m_category = CatalogueList(QStringLiteral("cmbCategory"), page);
+    m_type = CatalogueList(QStringLiteral("cmbType"), page);
+    m_manufacturer = CatalogueList(QStringLiteral("cmbManufacturer"), page);
     m_vendor = TextBox(QStringLiteral("txtVendor"), page);
     m_vendorButton = Named(new QToolButton(page), QStringLiteral("cmdVendor"));
     m_vendorButton->setText(QStringLiteral("..."));
