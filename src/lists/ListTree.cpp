@@ -9,17 +9,17 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QScopeGuard>
 
 namespace {
 
 constexpr int kKeyRole = Qt::UserRole;
 constexpr int kMaxAncestorSteps = 101;
 
-// A link column of a row: 0 for a null, a missing column or a text that is
-// no number.
-qint32 LinkValue(const RecordSet &records, const QString &field)
+// A link column of a row: 0 for a null, a missing column (-1) or a text that
+// is no number.
+qint32 LinkValue(const RecordSet &records, int column)
 {
-    const int column = records.fieldIndex(field);
     if (column < 0)
         return 0;
     try {
@@ -27,6 +27,12 @@ qint32 LinkValue(const RecordSet &records, const QString &field)
     } catch (const std::exception &) {
         return 0;
     }
+}
+
+// The text of a column of a row; empty for a null or a missing column.
+QString TextValue(const RecordSet &records, int column)
+{
+    return column < 0 ? QString() : TextOrEmpty(records.value(column)).toString();
 }
 
 QString KeyText(qint32 key)
@@ -50,14 +56,20 @@ ListTree::ListTree(QWidget *parent) : QTreeWidget(parent)
 
 void ListTree::clearTree(const QString &rootCaption)
 {
+    addTopLevelItem(startTree(rootCaption));
+}
+
+QTreeWidgetItem *ListTree::startTree(const QString &rootCaption)
+{
     clear();
     m_nodes.clear();
-    auto *rootNode = new QTreeWidgetItem(this, QStringList{rootCaption});
+    auto *rootNode = new QTreeWidgetItem(QStringList{rootCaption});
     rootNode->setData(0, kKeyRole, kRootNodeKey);
     QFont bold = rootNode->font(0);
     bold.setBold(true);
     rootNode->setFont(0, bold);
     m_nodes.insert(kRootNodeKey, rootNode);
+    return rootNode;
 }
 
 QTreeWidgetItem *ListTree::addNodeUnder(QTreeWidgetItem *parent, const QString &key, const QString &text)
@@ -111,7 +123,11 @@ bool ListTree::selectNode(const QString &key)
 
 void ListTree::BuildTree(const QString &treeSource, const QString &treeCaption, qint32 userKey)
 {
-    clearTree(treeCaption);
+    // The nodes are put together apart from the tree and shown in one step
+    // at the end, however the building ends: a node added to a shown tree
+    // is announced to the view one by one, which costs more than the node.
+    QTreeWidgetItem *rootNode = startTree(treeCaption);
+    const auto show = qScopeGuard([this, rootNode] { addTopLevelItem(rootNode); });
     if (treeSource == QLatin1String("Zerolevel")) {
         addNode(kZeroLevelNodeKey, kRootNodeKey, QStringLiteral("Zero level items"));
         return;
@@ -122,13 +138,17 @@ void ListTree::BuildTree(const QString &treeSource, const QString &treeCaption, 
         OpenQuery(categories, TreeCategoriesQuery(treeSource));
         if (!categories.isOpen())
             return;
+        m_nodes.reserve(categories.recordCount() + 1);
+        const int groupColumn = categories.fieldIndex(QStringLiteral("GroupID"));
+        const int parentColumn = categories.fieldIndex(QStringLiteral("Parent"));
+        const int nameColumn = categories.fieldIndex(QStringLiteral("GroupName"));
         const QColor blue(0, 0, 255);
         for (; !categories.eof(); categories.moveNext()) {
-            const qint32 parent = LinkValue(categories, QStringLiteral("Parent"));
+            const qint32 parent = LinkValue(categories, parentColumn);
             const QString parentKey = parent == 0 ? kRootNodeKey : kCategoryNodePrefix + KeyText(parent);
             QTreeWidgetItem *category =
-                addNode(kCategoryNodePrefix + KeyText(LinkValue(categories, QStringLiteral("GroupID"))),
-                        parentKey, TextOrEmpty(categories.value(QStringLiteral("GroupName"))).toString());
+                addNode(kCategoryNodePrefix + KeyText(LinkValue(categories, groupColumn)), parentKey,
+                        TextValue(categories, nameColumn));
             if (!category)
                 continue;
             QFont bold = category->font(0);
@@ -142,12 +162,14 @@ void ListTree::BuildTree(const QString &treeSource, const QString &treeCaption, 
         OpenQuery(records, TreeRecordsQuery(treeSource));
         if (!records.isOpen())
             return;
+        const int keyColumn = records.fieldIndex(QStringLiteral("PKey"));
+        const int recordParentColumn = records.fieldIndex(QStringLiteral("Parent"));
         for (; !records.eof(); records.moveNext()) {
-            const qint32 parent = LinkValue(records, QStringLiteral("Parent"));
+            const qint32 parent = LinkValue(records, recordParentColumn);
             const QString parentKey = parent != 0 && node(kRootNodeKey + KeyText(parent))
                                           ? kRootNodeKey + KeyText(parent)
                                           : kRootNodeKey;
-            addNode(kRootNodeKey + KeyText(LinkValue(records, QStringLiteral("PKey"))), parentKey,
+            addNode(kRootNodeKey + KeyText(LinkValue(records, keyColumn)), parentKey,
                     RecordTreeNodeText(treeSource, records));
         }
         return;
@@ -159,11 +181,14 @@ void ListTree::BuildTree(const QString &treeSource, const QString &treeCaption, 
         return;
     if (IsLetterTable(treeSource) && rows.recordCount() == 0)
         CreateLetterRows(rows, userKey);
+    m_nodes.reserve(rows.recordCount() + 1);
+    const int groupColumn = rows.fieldIndex(QStringLiteral("GroupID"));
+    const int parentColumn = rows.fieldIndex(QStringLiteral("Parent"));
+    const int nameColumn = rows.fieldIndex(QStringLiteral("GroupName"));
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-        const qint32 parent = LinkValue(rows, QStringLiteral("Parent"));
-        addNode(kRootNodeKey + KeyText(LinkValue(rows, QStringLiteral("GroupID"))),
-                parent == 0 ? kRootNodeKey : kRootNodeKey + KeyText(parent),
-                TextOrEmpty(rows.value(QStringLiteral("GroupName"))).toString());
+        const qint32 parent = LinkValue(rows, parentColumn);
+        addNode(kRootNodeKey + KeyText(LinkValue(rows, groupColumn)),
+                parent == 0 ? kRootNodeKey : kRootNodeKey + KeyText(parent), TextValue(rows, nameColumn));
     }
 }
 
@@ -180,15 +205,19 @@ bool ListTree::ExpandCategory(QTreeWidgetItem *categoryNode, const QString &tree
     RecordSet records;
     OpenQuery(records, CategoryRecordsQuery(treeSource, category));
     if (records.isOpen()) {
+        const int keyColumn = records.fieldIndex(QStringLiteral("PKey"));
+        const int parentColumn = records.fieldIndex(QStringLiteral("Parent"));
+        const int categoryColumn = records.fieldIndex(QStringLiteral("Categories"));
+        const int nameColumn = records.fieldIndex(RecordTreeNameColumn(treeSource));
         for (; !records.eof(); records.moveNext()) {
-            const QString key = kRootNodeKey + KeyText(LinkValue(records, QStringLiteral("PKey")));
+            const QString key = kRootNodeKey + KeyText(LinkValue(records, keyColumn));
             if (node(key))
                 continue;
-            const qint32 parent = LinkValue(records, QStringLiteral("Parent"));
-            const QString parentKey =
-                parent == 0 ? kCategoryNodePrefix + KeyText(LinkValue(records, QStringLiteral("Categories")))
-                            : kRootNodeKey + KeyText(parent);
-            addNode(key, parentKey, TextOrEmpty(records.value(RecordTreeNameColumn(treeSource))).toString());
+            const qint32 parent = LinkValue(records, parentColumn);
+            const QString parentKey = parent == 0
+                                          ? kCategoryNodePrefix + KeyText(LinkValue(records, categoryColumn))
+                                          : kRootNodeKey + KeyText(parent);
+            addNode(key, parentKey, TextValue(records, nameColumn));
         }
     }
     if (categoryNode->childCount() == 0)
