@@ -1,6 +1,7 @@
 #include "ListGrid.h"
 
 #include "ColumnWidths.h"
+#include "ListSidePanel.h"
 #include "ListTree.h"
 #include "data/DataError.h"
 #include "data/Values.h"
@@ -65,6 +66,9 @@ ListGrid::ListGrid(QWidget *parent) : QTableView(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
     setTabKeyNavigation(false);
+    // Texts of scripts that need no shaping (Latin and the like) are drawn
+    // unshaped: shaping each shown cell anew took most of a repaint.
+    setFont(UnshapedFont());
     verticalHeader()->hide();
     // Fixed row heights: a list of 100,000 rows lays out at once.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

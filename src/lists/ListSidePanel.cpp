@@ -153,3 +153,10 @@ void ListSidePanel::setBackground(const QColor &colour)
     PaintBackground(m_groupButtons, colour);
     PaintBackground(m_viewCombo, colour, QPalette::Button);
 }
+
+QFont UnshapedFont()
+{
+    QFont font;
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}

@@ -56,6 +56,11 @@ void PaintFilterButton(QAbstractButton *button, bool inForce);
 // all other controls of a list window together.
 QIcon StandardPicture(QStyle::StandardPixmap picture);
 
+// A font that only asks for drawing texts unshaped where their script needs
+// no shaping; family and size come from the parent widget. The grid and the
+// tree draw many short texts on every repaint.
+QFont UnshapedFont();
+
 // The picture of a key of the list pictures ("const", "user", "dollar",
 // "enum", "product2", "person", "product", "project", "company", "lt").
 QIcon ListPicture(const QString &key);

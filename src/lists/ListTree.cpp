@@ -1,5 +1,6 @@
 #include "ListTree.h"
 
+#include "ListSidePanel.h"
 #include "ListViews.h"
 #include "data/DataError.h"
 #include "data/DataOperations.h"
@@ -10,6 +11,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QScopeGuard>
+
+#include <limits>
 
 namespace {
 
@@ -22,8 +25,16 @@ qint32 LinkValue(const RecordSet &records, int column)
 {
     if (column < 0)
         return 0;
+    const QVariant value = records.value(column);
+    // Whole numbers, as link columns hold them, need no conversion.
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
+        const qint64 number = value.toLongLong();
+        return number >= std::numeric_limits<qint32>::min() && number <= std::numeric_limits<qint32>::max()
+                   ? static_cast<qint32>(number)
+                   : 0;
+    }
     try {
-        return ToLong(records.value(column));
+        return ToLong(value);
     } catch (const std::exception &) {
         return 0;
     }
@@ -50,6 +61,7 @@ ListTree::ListTree(QWidget *parent) : QTreeWidget(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformRowHeights(true);
+    setFont(UnshapedFont());
     setAcceptDrops(true);
     setDropIndicatorShown(false);
 }
@@ -179,8 +191,15 @@ void ListTree::BuildTree(const QString &treeSource, const QString &treeCaption, 
     OpenQuery(rows, TreeRowsQuery(treeSource));
     if (!rows.isOpen())
         return;
-    if (IsLetterTable(treeSource) && rows.recordCount() == 0)
-        CreateLetterRows(rows, userKey);
+    if (IsLetterTable(treeSource) && rows.recordCount() == 0) {
+        // The letters are added to the table through all of its columns.
+        RecordSet letters;
+        OpenQuery(letters, TreeTableQuery(treeSource));
+        if (!letters.isOpen())
+            return;
+        CreateLetterRows(letters, userKey);
+        rows = std::move(letters);
+    }
     m_nodes.reserve(rows.recordCount() + 1);
     const int groupColumn = rows.fieldIndex(QStringLiteral("GroupID"));
     const int parentColumn = rows.fieldIndex(QStringLiteral("Parent"));
