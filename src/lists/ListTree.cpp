@@ -204,10 +204,17 @@ void ListTree::BuildTree(const QString &treeSource, const QString &treeCaption, 
     const int groupColumn = rows.fieldIndex(QStringLiteral("GroupID"));
     const int parentColumn = rows.fieldIndex(QStringLiteral("Parent"));
     const int nameColumn = rows.fieldIndex(QStringLiteral("GroupName"));
+    // The nodes by row id, for finding a parent without making its key; id 0
+    // is the root, whatever row may carry that id.
+    QHash<qint32, QTreeWidgetItem *> nodesById;
+    nodesById.reserve(rows.recordCount() + 1);
+    nodesById.insert(0, rootNode);
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-        const qint32 parent = LinkValue(rows, parentColumn);
-        addNode(kRootNodeKey + KeyText(LinkValue(rows, groupColumn)),
-                parent == 0 ? kRootNodeKey : kRootNodeKey + KeyText(parent), TextValue(rows, nameColumn));
+        const qint32 id = LinkValue(rows, groupColumn);
+        QTreeWidgetItem *added = addNodeUnder(nodesById.value(LinkValue(rows, parentColumn)),
+                                              kRootNodeKey + KeyText(id), TextValue(rows, nameColumn));
+        if (added && id != 0)
+            nodesById.insert(id, added);
     }
 }
 
