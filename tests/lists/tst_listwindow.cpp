@@ -3,6 +3,7 @@
 
 #include "ListWindowFixture.h"
 #include "ScriptedPrompts.h"
+#include "lists/FilterConditions.h"
 #include "lists/ListNavigator.h"
 #include "shell/MainForm1.h"
 #include "shell/RecordWidgets.h"
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void locationViewShowsOnLocationQuantities();
     void rentViewButtons();
     void storedFilterIsAppliedSilently();
+    void filterWrittenElsewhereIsAppliedOnTheNextLoad();
     void exportToCsvFollowsTheGrid();
 
     void lettersAreCreatedOnce();
@@ -350,6 +352,34 @@ void TestListWindow::storedFilterIsAppliedSilently()
     QVERIFY(list.grid()->records().isOpen());
     QCOMPARE(list.button("cmdFilter")->palette().color(QPalette::Button), QColor(192, 192, 192));
     QCOMPARE(m_logins, 0);
+}
+
+// The window keeps the stored filter it read; a filter written meanwhile
+// (by the picker's or another window's filter dialog) is applied by the next
+// node load, and so is its removal.
+void TestListWindow::filterWrittenElsewhereIsAppliedOnTheNextLoad()
+{
+    AddItem("Cheap", 0, 1);
+    AddItem("Dear", 0, 50);
+    ListWindow list("Material");
+    QCOMPARE(list.names(), QStringList({"Cheap", "Dear"}));
+    QVERIFY(list.clickNode("gr"));
+    QCOMPARE(list.names(), QStringList({"Cheap", "Dear"}));
+
+    const FilterDefinition &definition = MaterialFilterDefinition();
+    FilterFields fields = ReadFilterFields(definition, SettingsFilePath());
+    fields.insert("chkCost", "1");
+    fields.insert("cmbCost", ">");
+    fields.insert("txtCost", "10");
+    WriteFilterFields(definition, fields, SettingsFilePath());
+    QVERIFY(list.clickNode("gr"));
+    QCOMPARE(list.names(), QStringList{"Dear"});
+    QVERIFY(list.clickNode("gr"));
+    QCOMPARE(list.names(), QStringList{"Dear"});
+
+    WriteFilterStatus(definition.section, false, SettingsFilePath());
+    QVERIFY(list.clickNode("gr"));
+    QCOMPARE(list.names(), QStringList({"Cheap", "Dear"}));
 }
 
 // The export holds the grid's columns, captions and rows in the order shown.
