@@ -20,6 +20,7 @@
 #include "data/DataError.h"
 #include "data/DataOperations.h"
 #include "data/DatabaseBackup.h"
+#include "data/MemoryReuse.h"
 #include "data/RecordSet.h"
 #include "data/SqliteConnection.h"
 #include "data/StockFigures.h"
@@ -199,6 +200,7 @@ int RunCheck(const QString &database, bool repair, QTextStream &out, QTextStream
 
 int main(int argc, char *argv[])
 {
+    KeepFreedMemoryForReuse();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
