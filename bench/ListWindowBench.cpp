@@ -34,11 +34,12 @@ void StoreViewAndNode(int viewId, const QString &treeSource, const QString &node
     WriteSetting(settings, QStringLiteral("MaterialList"), treeSource, nodeKey);
 }
 
-// A list window shown as the main window shows it, its events handled.
+// A list window shown as the main window shows it, its events handled. Its
+// steps stay functions of their own, so that a profiler can single them out.
 class OpenList
 {
 public:
-    OpenList()
+    Q_NEVER_INLINE OpenList()
     {
         m_window.pbRegim = QStringLiteral("Material");
         m_window.resize(1200, 800);
@@ -56,8 +57,10 @@ public:
         QApplication::processEvents();
     }
 
+    Q_NEVER_INLINE ~OpenList() = default;
+
     // A click on a node: LoadNode and the repaint it causes.
-    void loadNode(const QString &key)
+    Q_NEVER_INLINE void loadNode(const QString &key)
     {
         if (!m_window.selectNodeByKey(key))
             throw std::runtime_error("no node " + key.toStdString());

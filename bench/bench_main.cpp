@@ -201,10 +201,16 @@ public:
                 .arg(peakReset ? QString() : QStringLiteral(" (peak not resettable: process peak)"));
     }
 
+    void measureListQuery()
+    {
+        m_listQueryMs =
+            queryRow(QStringLiteral("item list, all items"), QueryStringMaterial(m_itemColumns).query);
+    }
+
     void measureQueries()
     {
         const QString base = QueryStringMaterial(m_itemColumns).query;
-        m_listQueryMs = queryRow(QStringLiteral("item list, all items"), base);
+        measureListQuery();
         itemListAgainstRowsRow();
         queryRow(QStringLiteral("(reference) the same list computed from the movements"),
                  ProgramQueries::ItemListFromMovementsSql());
@@ -561,7 +567,7 @@ double UsedMegabytes(const QString &path)
 
 int Usage()
 {
-    std::fputs("usage: stocklane-bench DATABASE [--runs N] [--save-runs N]\n", stderr);
+    std::fputs("usage: stocklane-bench DATABASE [--runs N] [--save-runs N] [--only list-window]\n", stderr);
     return 2;
 }
 
@@ -580,10 +586,16 @@ int main(int argc, char **argv)
     const QString source = arguments.takeFirst();
     int runs = 5;
     int saveRuns = 3;
+    // The list window rows alone (with the list query they compare with),
+    // for measuring work on the window.
+    bool listWindowOnly = false;
     while (arguments.size() >= 2) {
         const QString option = arguments.takeFirst();
-        const int value = arguments.takeFirst().toInt();
-        if (option == QLatin1String("--runs") && value > 0)
+        const QString text = arguments.takeFirst();
+        const int value = text.toInt();
+        if (option == QLatin1String("--only") && text == QLatin1String("list-window"))
+            listWindowOnly = true;
+        else if (option == QLatin1String("--runs") && value > 0)
             runs = value;
         else if (option == QLatin1String("--save-runs") && value > 0)
             saveRuns = value;
@@ -641,15 +653,21 @@ int main(int argc, char **argv)
                 .arg(runs)
                 .arg(saveRuns)
                 .arg(QDateTime::currentDateTime().toString(Qt::ISODate)));
-        benchmark.measureItemListMemory();
-        benchmark.measureQueries();
-        benchmark.measureInMemoryWork();
-        benchmark.measureListWindow();
-        benchmark.measureTreeOrder();
-        benchmark.measureSaves();
-        Print(benchmark.table());
-        Print(QString());
-        Print(benchmark.memoryReport());
+        if (listWindowOnly) {
+            benchmark.measureListQuery();
+            benchmark.measureListWindow();
+            Print(benchmark.table());
+        } else {
+            benchmark.measureItemListMemory();
+            benchmark.measureQueries();
+            benchmark.measureInMemoryWork();
+            benchmark.measureListWindow();
+            benchmark.measureTreeOrder();
+            benchmark.measureSaves();
+            Print(benchmark.table());
+            Print(QString());
+            Print(benchmark.memoryReport());
+        }
     } catch (const std::exception &error) {
         std::fprintf(stderr, "stocklane-bench: %s\n", error.what());
         return 1;

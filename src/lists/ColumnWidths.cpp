@@ -5,6 +5,7 @@
 #include "shell/Twips.h"
 
 #include <QAbstractItemModel>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QTableView>
@@ -72,6 +73,10 @@ void SaveColumnWidths(const QTableView *grid, const QString &gridName)
 void LoadColumnWidths(QTableView *grid, const QString &gridName)
 {
     const QString file = ColumnWidthsFilePath();
+    // Until a width is first saved there is no file: one look instead of one
+    // per column (each look is a system call on every node load).
+    if (!QFileInfo::exists(file))
+        return;
     const QString section = Section(gridName);
     const int columns = ColumnCount(grid);
     for (int column = 1; column < columns; ++column) {

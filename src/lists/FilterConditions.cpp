@@ -196,9 +196,20 @@ FilterFields ReadFilterFields(const FilterDefinition &definition, const QString 
     return fields;
 }
 
+namespace {
+
+quint64 &FilterWrites()
+{
+    static quint64 writes = 0;
+    return writes;
+}
+
+} // namespace
+
 void WriteFilterFields(const FilterDefinition &definition, const FilterFields &fields,
                        const QString &settingsFile)
 {
+    ++FilterWrites();
     for (const QString &key : definition.keys)
         WriteSetting(settingsFile, definition.section, key, fields.value(key));
     WriteFilterStatus(definition.section, true, settingsFile);
@@ -212,4 +223,10 @@ QString ReadFilterStatus(const QString &section, const QString &settingsFile)
 void WriteFilterStatus(const QString &section, bool on, const QString &settingsFile)
 {
     WriteSetting(settingsFile, section, kStatusKey, on ? QStringLiteral("On") : QStringLiteral("Off"));
+    ++FilterWrites();
+}
+
+quint64 FilterWriteCount()
+{
+    return FilterWrites();
 }

@@ -66,3 +66,7 @@ void WriteFilterFields(const FilterDefinition &definition, const FilterFields &f
 // FilterStatus of a filter section: "On" while the filter is in force.
 QString ReadFilterStatus(const QString &section, const QString &settingsFile);
 void WriteFilterStatus(const QString &section, bool on, const QString &settingsFile);
+
+// Counts the writes of filter fields and status in this program: a list
+// window keeps the stored filter it read until the count moves.
+quint64 FilterWriteCount();

@@ -1,6 +1,7 @@
 #include "ListGrid.h"
 
 #include "ColumnWidths.h"
+#include "ListSidePanel.h"
 #include "ListTree.h"
 #include "data/DataError.h"
 #include "data/Values.h"
@@ -30,8 +31,11 @@ const QColor kUnfocusedHighlight(192, 192, 192);
 
 } // namespace
 
-// Paints the cells white over the grid's coloured empty area, and the row
-// being dragged in red without its highlight.
+// Paints the cells white over the grid's coloured empty area, the selected
+// row in the highlight colour, and the row being dragged in red without its
+// highlight. A cell is one line of text, so it is drawn here directly: the
+// style's general item painting lays each text out as a paragraph, which
+// took most of the time of a repaint.
 class ListGridDelegate : public QStyledItemDelegate
 {
 public:
@@ -39,15 +43,40 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        painter->fillRect(option.rect, Qt::white);
-        if (index.row() != m_grid->m_dragRow) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
+        const bool dragged = index.row() == m_grid->m_dragRow;
+        const bool selected = (option.state & QStyle::State_Selected) && !dragged;
+        QPalette::ColorGroup group =
+            (option.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        painter->fillRect(option.rect,
+                          selected ? option.palette.brush(group, QPalette::Highlight) : QBrush(Qt::white));
+
+        const QStyle *style = m_grid->style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid) + 1;
+        const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
+        if (textRect.width() > 0) {
+            const QFontMetrics &metrics = option.fontMetrics;
+            const QString text = metrics.elidedText(index.data(Qt::DisplayRole).toString(),
+                                                    option.textElideMode, textRect.width());
+            painter->setFont(option.font);
+            painter->setPen(
+                dragged ? QColor(255, 0, 0)
+                        : option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+            const int baseline =
+                textRect.top() + (textRect.height() - metrics.height()) / 2 + metrics.ascent();
+            painter->drawText(QPoint(textRect.left(), baseline), text);
         }
-        QStyleOptionViewItem dragged(option);
-        dragged.state &= ~QStyle::State_Selected;
-        dragged.palette.setColor(QPalette::Text, QColor(255, 0, 0));
-        QStyledItemDelegate::paint(painter, dragged, index);
+
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+            focus.backgroundColor =
+                option.palette.color(group == QPalette::Disabled ? QPalette::Disabled : QPalette::Normal,
+                                     selected ? QPalette::Highlight : QPalette::Window);
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, m_grid);
+        }
     }
 
 private:
@@ -65,6 +94,9 @@ ListGrid::ListGrid(QWidget *parent) : QTableView(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
     setTabKeyNavigation(false);
+    // Texts of scripts that need no shaping (Latin and the like) are drawn
+    // unshaped: shaping each shown cell anew took most of a repaint.
+    setFont(UnshapedFont());
     verticalHeader()->hide();
     // Fixed row heights: a list of 100,000 rows lays out at once.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

@@ -1,6 +1,7 @@
 #include "ListNavigator.h"
 
 #include "ListGrid.h"
+#include "ListSidePanel.h"
 #include "shell/Prompts.h"
 
 #include <QHBoxLayout>
@@ -22,7 +23,7 @@ ListNavigator::ListNavigator(ListGrid *grid, QWidget *parent) : QWidget(parent),
         auto *button = new QToolButton(this);
         button->setObjectName(QString::fromLatin1(name));
         button->setToolTip(toolTip);
-        button->setIcon(style()->standardIcon(picture));
+        button->setIcon(StandardPicture(picture));
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
         connect(button, &QToolButton::clicked, this, step);

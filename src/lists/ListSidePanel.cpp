@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QPointer>
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>
@@ -73,7 +74,22 @@ QIcon ListPicture(const QString &key)
     const auto picture = pictures.constFind(key);
     if (picture == pictures.constEnd())
         return QIcon();
-    return QApplication::style()->standardIcon(picture.value());
+    return StandardPicture(picture.value());
+}
+
+QIcon StandardPicture(QStyle::StandardPixmap picture)
+{
+    static QPointer<QStyle> madeBy;
+    static QHash<int, QIcon> made;
+    QStyle *style = QApplication::style();
+    if (madeBy != style) {
+        made.clear();
+        madeBy = style;
+    }
+    auto icon = made.constFind(picture);
+    if (icon == made.constEnd())
+        icon = made.insert(picture, style->standardIcon(picture));
+    return icon.value();
 }
 
 ListSidePanel::ListSidePanel(QWidget *parent) : QWidget(parent)
@@ -136,4 +152,11 @@ void ListSidePanel::setBackground(const QColor &colour)
     PaintBackground(m_viewPanel, colour);
     PaintBackground(m_groupButtons, colour);
     PaintBackground(m_viewCombo, colour, QPalette::Button);
+}
+
+QFont UnshapedFont()
+{
+    QFont font;
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QStyle>
 #include <QWidget>
 
 class ListTree;
@@ -49,6 +50,16 @@ void ApplyKindLook(QWidget *window, QSplitter *splitter, ListSidePanel *side, QT
 
 // The Filter button green while a filter is in force, light grey otherwise.
 void PaintFilterButton(QAbstractButton *button, bool inForce);
+
+// A standard picture of the application's style, made once per style: the
+// style builds each picture anew from its image files, which cost more than
+// all other controls of a list window together.
+QIcon StandardPicture(QStyle::StandardPixmap picture);
+
+// A font that only asks for drawing texts unshaped where their script needs
+// no shaping; family and size come from the parent widget. The grid and the
+// tree draw many short texts on every repaint.
+QFont UnshapedFont();
 
 // The picture of a key of the list pictures ("const", "user", "dollar",
 // "enum", "product2", "person", "product", "project", "company", "lt").

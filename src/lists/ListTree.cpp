@@ -1,5 +1,6 @@
 #include "ListTree.h"
 
+#include "ListSidePanel.h"
 #include "ListViews.h"
 #include "data/DataError.h"
 #include "data/DataOperations.h"
@@ -9,24 +10,40 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QScopeGuard>
+
+#include <limits>
 
 namespace {
 
 constexpr int kKeyRole = Qt::UserRole;
 constexpr int kMaxAncestorSteps = 101;
 
-// A link column of a row: 0 for a null, a missing column or a text that is
-// no number.
-qint32 LinkValue(const RecordSet &records, const QString &field)
+// A link column of a row: 0 for a null, a missing column (-1) or a text that
+// is no number.
+qint32 LinkValue(const RecordSet &records, int column)
 {
-    const int column = records.fieldIndex(field);
     if (column < 0)
         return 0;
+    const QVariant value = records.value(column);
+    // Whole numbers, as link columns hold them, need no conversion.
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
+        const qint64 number = value.toLongLong();
+        return number >= std::numeric_limits<qint32>::min() && number <= std::numeric_limits<qint32>::max()
+                   ? static_cast<qint32>(number)
+                   : 0;
+    }
     try {
-        return ToLong(records.value(column));
+        return ToLong(value);
     } catch (const std::exception &) {
         return 0;
     }
+}
+
+// The text of a column of a row; empty for a null or a missing column.
+QString TextValue(const RecordSet &records, int column)
+{
+    return column < 0 ? QString() : TextOrEmpty(records.value(column)).toString();
 }
 
 QString KeyText(qint32 key)
@@ -44,20 +61,27 @@ ListTree::ListTree(QWidget *parent) : QTreeWidget(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformRowHeights(true);
+    setFont(UnshapedFont());
     setAcceptDrops(true);
     setDropIndicatorShown(false);
 }
 
 void ListTree::clearTree(const QString &rootCaption)
 {
+    addTopLevelItem(startTree(rootCaption));
+}
+
+QTreeWidgetItem *ListTree::startTree(const QString &rootCaption)
+{
     clear();
     m_nodes.clear();
-    auto *rootNode = new QTreeWidgetItem(this, QStringList{rootCaption});
+    auto *rootNode = new QTreeWidgetItem(QStringList{rootCaption});
     rootNode->setData(0, kKeyRole, kRootNodeKey);
     QFont bold = rootNode->font(0);
     bold.setBold(true);
     rootNode->setFont(0, bold);
     m_nodes.insert(kRootNodeKey, rootNode);
+    return rootNode;
 }
 
 QTreeWidgetItem *ListTree::addNodeUnder(QTreeWidgetItem *parent, const QString &key, const QString &text)
@@ -111,7 +135,11 @@ bool ListTree::selectNode(const QString &key)
 
 void ListTree::BuildTree(const QString &treeSource, const QString &treeCaption, qint32 userKey)
 {
-    clearTree(treeCaption);
+    // The nodes are put together apart from the tree and shown in one step
+    // at the end, however the building ends: a node added to a shown tree
+    // is announced to the view one by one, which costs more than the node.
+    QTreeWidgetItem *rootNode = startTree(treeCaption);
+    const auto show = qScopeGuard([this, rootNode] { addTopLevelItem(rootNode); });
     if (treeSource == QLatin1String("Zerolevel")) {
         addNode(kZeroLevelNodeKey, kRootNodeKey, QStringLiteral("Zero level items"));
         return;
@@ -122,13 +150,17 @@ void ListTree::BuildTree(const QString &treeSource, const QString &treeCaption, 
         OpenQuery(categories, TreeCategoriesQuery(treeSource));
         if (!categories.isOpen())
             return;
+        m_nodes.reserve(categories.recordCount() + 1);
+        const int groupColumn = categories.fieldIndex(QStringLiteral("GroupID"));
+        const int parentColumn = categories.fieldIndex(QStringLiteral("Parent"));
+        const int nameColumn = categories.fieldIndex(QStringLiteral("GroupName"));
         const QColor blue(0, 0, 255);
         for (; !categories.eof(); categories.moveNext()) {
-            const qint32 parent = LinkValue(categories, QStringLiteral("Parent"));
+            const qint32 parent = LinkValue(categories, parentColumn);
             const QString parentKey = parent == 0 ? kRootNodeKey : kCategoryNodePrefix + KeyText(parent);
             QTreeWidgetItem *category =
-                addNode(kCategoryNodePrefix + KeyText(LinkValue(categories, QStringLiteral("GroupID"))),
-                        parentKey, TextOrEmpty(categories.value(QStringLiteral("GroupName"))).toString());
+                addNode(kCategoryNodePrefix + KeyText(LinkValue(categories, groupColumn)), parentKey,
+                        TextValue(categories, nameColumn));
             if (!category)
                 continue;
             QFont bold = category->font(0);
@@ -142,12 +174,14 @@ void ListTree::BuildTree(const QString &treeSource, const QString &treeCaption, 
         OpenQuery(records, TreeRecordsQuery(treeSource));
         if (!records.isOpen())
             return;
+        const int keyColumn = records.fieldIndex(QStringLiteral("PKey"));
+        const int recordParentColumn = records.fieldIndex(QStringLiteral("Parent"));
         for (; !records.eof(); records.moveNext()) {
-            const qint32 parent = LinkValue(records, QStringLiteral("Parent"));
+            const qint32 parent = LinkValue(records, recordParentColumn);
             const QString parentKey = parent != 0 && node(kRootNodeKey + KeyText(parent))
                                           ? kRootNodeKey + KeyText(parent)
                                           : kRootNodeKey;
-            addNode(kRootNodeKey + KeyText(LinkValue(records, QStringLiteral("PKey"))), parentKey,
+            addNode(kRootNodeKey + KeyText(LinkValue(records, keyColumn)), parentKey,
                     RecordTreeNodeText(treeSource, records));
         }
         return;
@@ -157,13 +191,30 @@ void ListTree::BuildTree(const QString &treeSource, const QString &treeCaption, 
     OpenQuery(rows, TreeRowsQuery(treeSource));
     if (!rows.isOpen())
         return;
-    if (IsLetterTable(treeSource) && rows.recordCount() == 0)
-        CreateLetterRows(rows, userKey);
+    if (IsLetterTable(treeSource) && rows.recordCount() == 0) {
+        // The letters are added to the table through all of its columns.
+        RecordSet letters;
+        OpenQuery(letters, TreeTableQuery(treeSource));
+        if (!letters.isOpen())
+            return;
+        CreateLetterRows(letters, userKey);
+        rows = std::move(letters);
+    }
+    m_nodes.reserve(rows.recordCount() + 1);
+    const int groupColumn = rows.fieldIndex(QStringLiteral("GroupID"));
+    const int parentColumn = rows.fieldIndex(QStringLiteral("Parent"));
+    const int nameColumn = rows.fieldIndex(QStringLiteral("GroupName"));
+    // The nodes by row id, for finding a parent without making its key; id 0
+    // is the root, whatever row may carry that id.
+    QHash<qint32, QTreeWidgetItem *> nodesById;
+    nodesById.reserve(rows.recordCount() + 1);
+    nodesById.insert(0, rootNode);
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-        const qint32 parent = LinkValue(rows, QStringLiteral("Parent"));
-        addNode(kRootNodeKey + KeyText(LinkValue(rows, QStringLiteral("GroupID"))),
-                parent == 0 ? kRootNodeKey : kRootNodeKey + KeyText(parent),
-                TextOrEmpty(rows.value(QStringLiteral("GroupName"))).toString());
+        const qint32 id = LinkValue(rows, groupColumn);
+        QTreeWidgetItem *added = addNodeUnder(nodesById.value(LinkValue(rows, parentColumn)),
+                                              kRootNodeKey + KeyText(id), TextValue(rows, nameColumn));
+        if (added && id != 0)
+            nodesById.insert(id, added);
     }
 }
 
@@ -180,15 +231,19 @@ bool ListTree::ExpandCategory(QTreeWidgetItem *categoryNode, const QString &tree
     RecordSet records;
     OpenQuery(records, CategoryRecordsQuery(treeSource, category));
     if (records.isOpen()) {
+        const int keyColumn = records.fieldIndex(QStringLiteral("PKey"));
+        const int parentColumn = records.fieldIndex(QStringLiteral("Parent"));
+        const int categoryColumn = records.fieldIndex(QStringLiteral("Categories"));
+        const int nameColumn = records.fieldIndex(RecordTreeNameColumn(treeSource));
         for (; !records.eof(); records.moveNext()) {
-            const QString key = kRootNodeKey + KeyText(LinkValue(records, QStringLiteral("PKey")));
+            const QString key = kRootNodeKey + KeyText(LinkValue(records, keyColumn));
             if (node(key))
                 continue;
-            const qint32 parent = LinkValue(records, QStringLiteral("Parent"));
-            const QString parentKey =
-                parent == 0 ? kCategoryNodePrefix + KeyText(LinkValue(records, QStringLiteral("Categories")))
-                            : kRootNodeKey + KeyText(parent);
-            addNode(key, parentKey, TextOrEmpty(records.value(RecordTreeNameColumn(treeSource))).toString());
+            const qint32 parent = LinkValue(records, parentColumn);
+            const QString parentKey = parent == 0
+                                          ? kCategoryNodePrefix + KeyText(LinkValue(records, categoryColumn))
+                                          : kRootNodeKey + KeyText(parent);
+            addNode(key, parentKey, TextValue(records, nameColumn));
         }
     }
     if (categoryNode->childCount() == 0)

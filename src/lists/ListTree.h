@@ -54,6 +54,8 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // Empties the tree and makes the bold root "gr", not yet in the tree.
+    QTreeWidgetItem *startTree(const QString &rootCaption);
     QTreeWidgetItem *addNodeUnder(QTreeWidgetItem *parent, const QString &key, const QString &text);
 
     QHash<QString, QTreeWidgetItem *> m_nodes;

@@ -227,6 +227,14 @@ QString RecordQueryText(const QString &baseQuery, const QString &treeSource, qin
 
 QString TreeRowsQuery(const QString &treeSource)
 {
+    // The columns of the tree's index on (Parent, GroupName) and the key: the
+    // rows come from the index alone.
+    return QStringLiteral("select GroupID, Parent, GroupName from ") + treeSource +
+           QStringLiteral(" order by Parent, GroupName");
+}
+
+QString TreeTableQuery(const QString &treeSource)
+{
     return QStringLiteral("select * from ") + treeSource + QStringLiteral(" order by Parent, GroupName");
 }
 

@@ -93,8 +93,11 @@ QString RecordQueryText(const QString &baseQuery, const QString &treeSource, qin
 
 // --- Tree queries ----------------------------------------------------------------
 
-// The rows of a tree table in the order the tree takes them.
+// The key, parent and name of the rows of a tree table, in the order the
+// tree takes them.
 QString TreeRowsQuery(const QString &treeSource);
+// The same rows with every column, for adding rows.
+QString TreeTableQuery(const QString &treeSource);
 // The tree sources whose trees hold categories and records ("Company",
 // "Person", "Project").
 bool IsRecordTree(const QString &treeSource);

@@ -1,6 +1,7 @@
 #include "ListWindowCore.h"
 
 #include "ColumnWidths.h"
+#include "FilterConditions.h"
 #include "FilterDialog.h"
 #include "ListGrid.h"
 #include "ListNavigator.h"
@@ -100,6 +101,9 @@ bool ListWindowCore::setUpKind(const ListKind *kind)
         return false;
     TablePrefix = m_kind->TablePrefix;
     SectionWord = m_kind->SectionWord;
+    // The settings are read afresh at every load of the window.
+    m_storedNodeKeys.clear();
+    m_filterReadAt.reset();
     LoadColumnTable(m_kind->regim, Columns, false);
     m_kindBase = m_kind->baseQuery(Columns);
     BaseQuery = m_kindBase.query;
@@ -153,7 +157,11 @@ void ListWindowCore::SelectView()
                 treeDoubleClicked();
             }
         }
-        const QString nodeKey = ReadSetting(SettingsFilePath(), listSection(), TreeSource, kRootNodeKey);
+        QString nodeKey = ReadSetting(SettingsFilePath(), listSection(), TreeSource, QString());
+        if (nodeKey.isEmpty())
+            nodeKey = kRootNodeKey;
+        else
+            m_storedNodeKeys.insert(TreeSource, nodeKey);
         saveColumnWidths();
         m_grid->clearRecords();
         ShowCount();
@@ -212,9 +220,8 @@ void ListWindowCore::LoadNode()
         const NodeQuery query = NodeQueryOf(*m_kind, TreeSource, nodeKey, node->text(0), Columns, m_kindBase);
         showNodeText(node->text(0));
         showNodeButtons(query);
-        const QString filter = m_kind->filterKind.isEmpty() || !query.filterApplies
-                                   ? QString()
-                                   : StoredFilterCondition(m_kind->filterKind);
+        const QString filter =
+            m_kind->filterKind.isEmpty() || !query.filterApplies ? QString() : storedFilter();
         BaseQuery = query.BaseQuery;
         NodeCondition = query.NodeCondition;
         ShownFields = query.ShownFields;
@@ -233,11 +240,23 @@ void ListWindowCore::LoadNode()
         FormatGridHeader();
         ShowCount();
         // Rewriting the file with the value it holds would only cost a sync.
-        if (ReadSetting(SettingsFilePath(), listSection(), TreeSource, QString()) != nodeKey)
-            WriteSetting(SettingsFilePath(), listSection(), TreeSource, nodeKey);
+        if (m_storedNodeKeys.value(TreeSource) != nodeKey) {
+            if (ReadSetting(SettingsFilePath(), listSection(), TreeSource, QString()) != nodeKey)
+                WriteSetting(SettingsFilePath(), listSection(), TreeSource, nodeKey);
+            m_storedNodeKeys.insert(TreeSource, nodeKey);
+        }
     } catch (const std::exception &error) {
         ShowError(error);
     }
+}
+
+QString ListWindowCore::storedFilter()
+{
+    if (m_filterReadAt != FilterWriteCount()) {
+        m_filterCondition = StoredFilterCondition(m_kind->filterKind);
+        m_filterReadAt = FilterWriteCount();
+    }
+    return m_filterCondition;
 }
 
 void ListWindowCore::FormatGridHeader()

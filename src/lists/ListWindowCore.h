@@ -5,8 +5,11 @@
 #include "ListKinds.h"
 #include "ListViews.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class ListGrid;
 class ListNavigator;
@@ -123,6 +126,10 @@ protected:
     virtual void showCellText(const QString &text);
 
 private:
+    // The stored filter's condition, read again only after a filter was
+    // written in this program (every node load applies it).
+    QString storedFilter();
+
     QWidget *m_window = nullptr;
     ListTree *m_tree = nullptr;
     ListGrid *m_grid = nullptr;
@@ -131,6 +138,11 @@ private:
     const ListKind *m_kind = nullptr;
     ListBaseQuery m_kindBase;
     QString m_selectedNodeKey;
+    // Per tree source, the node key the settings file is known to hold: a
+    // node loaded again needs neither a read nor a write of the file.
+    QHash<QString, QString> m_storedNodeKeys;
+    QString m_filterCondition;
+    std::optional<quint64> m_filterReadAt; // FilterWriteCount when read
     bool m_loaded = false;
     bool m_filterInForce = false;
 };

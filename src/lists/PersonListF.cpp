@@ -98,9 +98,7 @@ QToolButton *PersonListF::addCommandButton(const char *name, const QString &tool
     auto *button = new QToolButton(m_commandBar);
     button->setObjectName(QString::fromLatin1(name));
     button->setToolTip(toolTip);
-    button->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-    if (!iconKey.isEmpty())
-        button->setIcon(listPicture(iconKey));
+    button->setIcon(iconKey.isEmpty() ? StandardPicture(QStyle::SP_FileIcon) : listPicture(iconKey));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     if (command)
@@ -146,33 +144,33 @@ void PersonListF::buildControls()
     commandRow->setContentsMargins(0, 0, 0, 0);
     commandRow->setSpacing(2);
     addCommandButton("cmdNew", QStringLiteral("New "), QString(), &PersonListF::cmdNew_Click)
-        ->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+        ->setIcon(StandardPicture(QStyle::SP_FileIcon));
     addCommandButton("cmdEdit", QStringLiteral("Edit record"), QString(), &PersonListF::cmdEdit_Click)
-        ->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        ->setIcon(StandardPicture(QStyle::SP_FileDialogContentsView));
     addCommandButton("cmdDelete", QStringLiteral("Delete "), QString(), &PersonListF::cmdDelete_Click)
-        ->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+        ->setIcon(StandardPicture(QStyle::SP_TrashIcon));
     addCommandButton("cmdFind", QStringLiteral("Find"), QString(), &PersonListF::cmdFind_Click)
-        ->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        ->setIcon(StandardPicture(QStyle::SP_FileDialogContentsView));
     addCommandButton("cmdReceiv", QStringLiteral("Item Receiving"), QString(), &PersonListF::cmdReceiv_Click)
-        ->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+        ->setIcon(StandardPicture(QStyle::SP_ArrowDown));
     addCommandButton("cmdSend", QStringLiteral("Item Shipping"), QString(), &PersonListF::cmdSend_Click)
-        ->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+        ->setIcon(StandardPicture(QStyle::SP_ArrowUp));
     addCommandButton("cmdTransfer", QStringLiteral("Transfer item between locations"), QString(),
                      &PersonListF::cmdTransfer_Click)
-        ->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+        ->setIcon(StandardPicture(QStyle::SP_ArrowRight));
     addCommandButton("cmdPrint", QStringLiteral("Print List"), QString(), &PersonListF::cmdPrint_Click)
-        ->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+        ->setIcon(StandardPicture(QStyle::SP_DialogSaveButton));
     QToolButton *exportCsv =
         addCommandButton("cmdExportCsv", QStringLiteral("Export to CSV"), QString(), nullptr);
-    exportCsv->setIcon(QIcon::fromTheme(QStringLiteral("document-export"),
-                                        style()->standardIcon(QStyle::SP_FileDialogToParent)));
+    exportCsv->setIcon(
+        QIcon::fromTheme(QStringLiteral("document-export"), StandardPicture(QStyle::SP_FileDialogToParent)));
     addCommandButton("cmdFilter", QStringLiteral("Filter"), QString(), &PersonListF::cmdFilter_Click)
-        ->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+        ->setIcon(StandardPicture(QStyle::SP_FileDialogListView));
     addCommandButton("cmdOptions", QStringLiteral(" Screen Options"), QString(),
                      &PersonListF::cmdOptions_Click)
-        ->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+        ->setIcon(StandardPicture(QStyle::SP_FileDialogDetailedView));
     addCommandButton("cmdHelp", QStringLiteral("Help, F1"), QString(), &PersonListF::cmdHelp_Click)
-        ->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+        ->setIcon(StandardPicture(QStyle::SP_DialogHelpButton));
     // The display modes of time sheets and Gantt charts are not part of
     // this program: their buttons stay hidden.
     for (const char *name : {"chkTimeSheet", "chkGantt", "chkGanttP"})

@@ -125,21 +125,21 @@ void PersonListM::buildControls()
     auto *commandRow = new QHBoxLayout(m_commandBar);
     commandRow->setContentsMargins(0, 0, 0, 0);
     addCommandButton("cmdNew", QStringLiteral("New "), &PersonListM::cmdNew_Click)
-        ->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+        ->setIcon(StandardPicture(QStyle::SP_FileIcon));
     addCommandButton("cmdEdit", QStringLiteral("Edit record"), &PersonListM::cmdEdit_Click)
-        ->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        ->setIcon(StandardPicture(QStyle::SP_FileDialogContentsView));
     addCommandButton("cmdFind", QStringLiteral("Find"), &PersonListM::cmdFind_Click)
-        ->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+        ->setIcon(StandardPicture(QStyle::SP_FileDialogContentsView));
     QPushButton *select =
         addCommandButton("cmdSelect", QStringLiteral("Select  "), &PersonListM::cmdSelect_Click);
     select->setText(QStringLiteral("Select  "));
     select->setDefault(true);
     addCommandButton("cmdFilter", QStringLiteral("Filter"), &PersonListM::cmdFilter_Click)
-        ->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
+        ->setIcon(StandardPicture(QStyle::SP_FileDialogListView));
     addCommandButton("cmdOptions", QStringLiteral(" Options"), &PersonListM::cmdOptions_Click)
-        ->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+        ->setIcon(StandardPicture(QStyle::SP_FileDialogDetailedView));
     QPushButton *help = addCommandButton("cmdHelp", QStringLiteral("Help, F1"), nullptr);
-    help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    help->setIcon(StandardPicture(QStyle::SP_DialogHelpButton));
     connect(help, &QPushButton::clicked, this, [this] {
         if (kind())
             ShowHelpTopic(kind()->helpTopic);

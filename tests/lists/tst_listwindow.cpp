@@ -3,6 +3,7 @@
 
 #include "ListWindowFixture.h"
 #include "ScriptedPrompts.h"
+#include "lists/FilterConditions.h"
 #include "lists/ListNavigator.h"
 #include "shell/MainForm1.h"
 #include "shell/RecordWidgets.h"
@@ -28,9 +29,11 @@ private Q_SLOTS:
     void emptyNodeShowsOneBlankRow();
     void headerClickSortsAndTheSortIsKept();
     void navigatorStopsAtTheEnds();
+    void gridDrawsItsCells();
     void locationViewShowsOnLocationQuantities();
     void rentViewButtons();
     void storedFilterIsAppliedSilently();
+    void filterWrittenElsewhereIsAppliedOnTheNextLoad();
     void exportToCsvFollowsTheGrid();
 
     void lettersAreCreatedOnce();
@@ -237,6 +240,44 @@ void TestListWindow::navigatorStopsAtTheEnds()
     QCOMPARE(list.grid()->palette().color(QPalette::Active, QPalette::Highlight), grey);
 }
 
+// The grid draws its cells itself: the selected row highlighted, the others
+// white with their text, and a text wider than its column cut short instead
+// of running past it.
+void TestListWindow::gridDrawsItsCells()
+{
+    ListTestFiles::Write("MaterialList.ini", "3\r\n1\r\n"); // Cost, then Item Name last
+    AddItem("Short");
+    AddItem(QString(300, QLatin1Char('W')));
+    ListWindow list("Material");
+    ListGrid *grid = list.grid();
+    grid->selectRow(1);
+    const QImage image = grid->viewport()->grab().toImage();
+    const auto cell = [grid](int row, int column) {
+        // Inside the grid lines.
+        return grid->visualRect(grid->model()->index(row, column)).adjusted(1, 1, -2, -2);
+    };
+    const auto count = [&image](const QRect &area, auto wanted) {
+        int pixels = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                pixels += wanted(image.pixelColor(x, y)) ? 1 : 0;
+        }
+        return pixels;
+    };
+    const auto white = [](const QColor &colour) { return colour == QColor(Qt::white); };
+    const auto dark = [](const QColor &colour) { return colour.lightness() < 128; };
+
+    const QRect selected = cell(0, 2);
+    QVERIFY(!white(image.pixelColor(selected.right(), selected.center().y())));
+    const QRect plain = cell(1, 2);
+    QVERIFY(white(image.pixelColor(plain.right(), plain.top())));
+    QVERIFY(count(plain, dark) > 0);
+    // Nothing of the long name shows right of its column.
+    const QRect beyond(plain.right() + 3, plain.top(), image.width() - plain.right() - 3, plain.height());
+    QVERIFY(beyond.width() > 20);
+    QCOMPARE(count(beyond, dark), 0);
+}
+
 void TestListWindow::locationViewShowsOnLocationQuantities()
 {
     const qint32 shelf = AddGroup("Location", "Shelf");
@@ -311,6 +352,34 @@ void TestListWindow::storedFilterIsAppliedSilently()
     QVERIFY(list.grid()->records().isOpen());
     QCOMPARE(list.button("cmdFilter")->palette().color(QPalette::Button), QColor(192, 192, 192));
     QCOMPARE(m_logins, 0);
+}
+
+// The window keeps the stored filter it read; a filter written meanwhile
+// (by the picker's or another window's filter dialog) is applied by the next
+// node load, and so is its removal.
+void TestListWindow::filterWrittenElsewhereIsAppliedOnTheNextLoad()
+{
+    AddItem("Cheap", 0, 1);
+    AddItem("Dear", 0, 50);
+    ListWindow list("Material");
+    QCOMPARE(list.names(), QStringList({"Cheap", "Dear"}));
+    QVERIFY(list.clickNode("gr"));
+    QCOMPARE(list.names(), QStringList({"Cheap", "Dear"}));
+
+    const FilterDefinition &definition = MaterialFilterDefinition();
+    FilterFields fields = ReadFilterFields(definition, SettingsFilePath());
+    fields.insert("chkCost", "1");
+    fields.insert("cmbCost", ">");
+    fields.insert("txtCost", "10");
+    WriteFilterFields(definition, fields, SettingsFilePath());
+    QVERIFY(list.clickNode("gr"));
+    QCOMPARE(list.names(), QStringList{"Dear"});
+    QVERIFY(list.clickNode("gr"));
+    QCOMPARE(list.names(), QStringList{"Dear"});
+
+    WriteFilterStatus(definition.section, false, SettingsFilePath());
+    QVERIFY(list.clickNode("gr"));
+    QCOMPARE(list.names(), QStringList({"Cheap", "Dear"}));
 }
 
 // The export holds the grid's columns, captions and rows in the order shown.
