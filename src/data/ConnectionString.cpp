@@ -80,6 +80,24 @@ bool ConnectionTarget::isFileProvider() const
     return provider.compare(QLatin1String("Microsoft.Jet.OLEDB.4.0"), Qt::CaseInsensitive) == 0;
 }
 
+bool ConnectionTarget::isServerProvider() const
+{
+    return provider.compare(QLatin1String("sqloledb.1"), Qt::CaseInsensitive) == 0;
+}
+
+bool IsServerConnectionString(const QString &connectionString)
+{
+    static QString last;
+    static bool lastIsServer = false;
+    if (connectionString.isEmpty())
+        return false;
+    if (connectionString != last) {
+        lastIsServer = ParseConnectionString(connectionString).isServerProvider();
+        last = connectionString;
+    }
+    return lastIsServer;
+}
+
 ConnectionTarget ParseConnectionString(const QString &connectionString)
 {
     ConnectionTarget target;
@@ -96,6 +114,12 @@ ConnectionTarget ParseConnectionString(const QString &connectionString)
             target.dataSource = value;
         else if (key.compare(QLatin1String("Jet OLEDB:Database Password"), Qt::CaseInsensitive) == 0)
             target.databasePassword = value;
+        else if (key.compare(QLatin1String("User ID"), Qt::CaseInsensitive) == 0)
+            target.user = value;
+        else if (key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0)
+            target.password = value;
+        else if (key.compare(QLatin1String("Initial Catalog"), Qt::CaseInsensitive) == 0)
+            target.catalog = value;
     }
     return target;
 }

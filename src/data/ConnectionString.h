@@ -20,7 +20,16 @@ struct ConnectionTarget
     QString provider;   // without surrounding quotes, e.g. Microsoft.Jet.OLEDB.4.0
     QString dataSource; // the database file for the single-file provider
     QString databasePassword;
+    // The database server (kind "2"): dataSource is HOST or HOST:PORT.
+    QString user;
+    QString password;
+    QString catalog; // the database on the server
     bool isFileProvider() const;
+    bool isServerProvider() const;
 };
+
+// Whether the connection string names the database server provider. Cheap for
+// the same string asked again, as every data operation asks.
+bool IsServerConnectionString(const QString &connectionString);
 
 ConnectionTarget ParseConnectionString(const QString &connectionString);

@@ -3,6 +3,7 @@
 #include "ConnectionString.h"
 #include "CurrentUser.h"
 #include "DataError.h"
+#include "PgConnection.h"
 #include "RecordSet.h"
 #include "RemoteRequest.h"
 #include "SqlDialect.h"
@@ -118,6 +119,29 @@ QString RemoteExecute(const QString &sql)
     return RemoteGet(url, ProcessEvents);
 }
 
+// The database server's side of the data operations: the same steps through
+// a libpq connection and the server's dialect.
+void ServerLoad(RecordSet &recordSet, const QString &sql)
+{
+    std::unique_ptr<PgConnection> connection = ServerEngine::connect(ConnectionString());
+    recordSet.load(*connection, TranslateSql(sql, SqlTarget::PostgreSql), sql);
+    ServerEngine::release(std::move(connection));
+}
+
+void ServerSave(RecordSet &recordSet)
+{
+    std::unique_ptr<PgConnection> connection = ServerEngine::connect(ConnectionString());
+    recordSet.writeChanges(*connection);
+    ServerEngine::release(std::move(connection));
+}
+
+void ServerExecute(const QString &sql)
+{
+    std::unique_ptr<PgConnection> connection = ServerEngine::connect(ConnectionString());
+    connection->execute(TranslateSql(sql, SqlTarget::PostgreSql));
+    ServerEngine::release(std::move(connection));
+}
+
 } // namespace
 
 void OpenQuery(RecordSet &recordSet, const QString &sql)
@@ -139,9 +163,13 @@ void OpenQuery(RecordSet &recordSet, const QString &sql)
         return;
     }
     try {
-        std::unique_ptr<SqliteConnection> connection = Engine::connect(ConnectionString());
-        recordSet.load(*connection, TranslateSql(sql));
-        Engine::release(std::move(connection));
+        if (IsServerConnectionString(ConnectionString())) {
+            ServerLoad(recordSet, sql);
+        } else {
+            std::unique_ptr<SqliteConnection> connection = Engine::connect(ConnectionString());
+            recordSet.load(*connection, TranslateSql(sql));
+            Engine::release(std::move(connection));
+        }
         g_busy = false;
     } catch (const DataError &error) {
         // No message of its own: the user is logged out and asked to log in.
@@ -160,6 +188,10 @@ void SaveChanges(RecordSet &recordSet)
         return;
     if (!recordSet.isOpen())
         throw DataError(QStringLiteral("Operation is not allowed when the object is closed."));
+    if (IsServerConnectionString(ConnectionString())) {
+        ServerSave(recordSet);
+        return;
+    }
     std::unique_ptr<SqliteConnection> connection = Engine::connect(ConnectionString());
     recordSet.writeChanges(*connection);
     Engine::release(std::move(connection));
@@ -177,6 +209,10 @@ bool ExecuteStatement(const QString &sql)
     if (ConnectionString().isEmpty())
         return false;
     try {
+        if (IsServerConnectionString(ConnectionString())) {
+            ServerExecute(sql);
+            return true;
+        }
         std::unique_ptr<SqliteConnection> connection = Engine::connect(ConnectionString());
         connection->execute(TranslateSql(sql));
         Engine::release(std::move(connection));
@@ -192,6 +228,10 @@ void OpenQueryDirect(RecordSet &recordSet, const QString &sql)
     recordSet.close();
     if (ConnectionString().isEmpty())
         throw DataError(QStringLiteral("No database is set."));
+    if (IsServerConnectionString(ConnectionString())) {
+        ServerLoad(recordSet, sql);
+        return;
+    }
     std::unique_ptr<SqliteConnection> connection = Engine::connect(ConnectionString());
     recordSet.load(*connection, TranslateSql(sql));
     Engine::release(std::move(connection));
@@ -215,6 +255,8 @@ QStringList CurrentConnectionErrors()
 void CloseDatabaseConnections(const QString &path)
 {
     Engine::closeIdleConnections(path);
+    if (path.isEmpty())
+        ServerEngine::closeIdleConnections();
 }
 
 namespace DataHooks {

@@ -31,7 +31,8 @@ bool ExecuteStatement(const QString &sql);
 void OpenQueryDirect(RecordSet &recordSet, const QString &sql);
 
 // Closes every connection the data layer keeps to the file (all files when the
-// path is empty). Call before the file is copied, replaced or restored.
+// path is empty; the server connections too then). Call before the file is
+// copied, replaced or restored.
 void CloseDatabaseConnections(const QString &path = QString());
 
 // True when the settings put the program in remote mode (ProjectMain/Web = 1):

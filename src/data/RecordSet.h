@@ -10,6 +10,7 @@
 
 class RecordSet;
 class SqliteConnection;
+class PgConnection;
 
 // One field of the current row of a RecordSet: a light handle, valid while the
 // record set is.
@@ -96,6 +97,10 @@ public:
     // Used by the data operations.
     void load(SqliteConnection &connection, const QString &sqliteSql);
     void writeChanges(SqliteConnection &connection);
+    // The same over the database server; programSql is the text before
+    // translation, whose spelling of names the fields keep.
+    void load(PgConnection &connection, const QString &serverSql, const QString &programSql);
+    void writeChanges(PgConnection &connection);
 
 private:
     friend class Field;
@@ -105,6 +110,7 @@ private:
     const Data &data() const;
     int currentRow() const; // storage index of the current row; throws at BOF/EOF
     void setValueOfRow(int storageRow, int column, const QVariant &value);
+    template <class Writer> void writeWith(Writer &writer);
 
     std::unique_ptr<Data> m_data;
     QString m_sortClause;
