@@ -255,18 +255,21 @@ const PgConnection::BaseColumn &PgConnection::baseColumn(unsigned int tableOid, 
     BaseColumn column;
     if (tableOid != 0 && columnNumber > 0) {
         const PgResult result = execute(
-            QStringLiteral("SELECT c.relname, a.attname, t.typname,"
+            QStringLiteral("SELECT c.relname, a.attname, t.typname, c.relkind IN ('r', 'p'),"
                            " EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = c.oid AND i.indisprimary"
                            " AND i.indnkeyatts = 1 AND i.indkey[0] = a.attnum)"
                            " FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_type t ON "
                            "t.oid = a.atttypid"
-                           " WHERE a.attrelid = $1 AND a.attnum = $2 AND c.relkind IN ('r', 'p')"),
+                           " WHERE a.attrelid = $1 AND a.attnum = $2"),
             {QVariant(tableOid), QVariant(columnNumber)});
         if (result.rows() == 1) {
-            column.table = result.text(0, 0);
+            column.relation = result.text(0, 0);
             column.column = result.text(0, 1);
             column.typeName = result.text(0, 2);
-            column.isKey = result.text(0, 3) == QLatin1String("t");
+            if (result.text(0, 3) == QLatin1String("t")) {
+                column.table = column.relation;
+                column.isKey = result.text(0, 4) == QLatin1String("t");
+            }
         }
     }
     return m_baseColumns.emplace(key, std::move(column)).first->second;

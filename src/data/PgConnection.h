@@ -76,7 +76,8 @@ public:
     // remembered per connection.
     struct BaseColumn
     {
-        QString table; // empty when unknown
+        QString relation; // the table or view the server names; empty for a computed column
+        QString table;    // the base table: empty for a view's or a computed column
         QString column;
         QString typeName; // the declared type (a domain's own name)
         bool isKey = false;

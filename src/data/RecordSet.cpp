@@ -864,12 +864,12 @@ public:
             }
         }
     }
-    QString of(const QString &name) const
+    QString of(const QString &name, const QString &relation) const
     {
         const auto found = m_spellings.constFind(name);
         if (found != m_spellings.constEnd())
             return found.value();
-        return SchemaSpelling(name);
+        return SchemaSpelling(relation, name);
     }
 
 private:
@@ -898,13 +898,15 @@ void RecordSet::load(PgConnection &connection, const QString &serverSql, const Q
     loaded->columns.resize(columnCount);
     for (int c = 0; c < columnCount; ++c) {
         ColumnInfo &info = loaded->columns[c];
-        info.name = spellings.of(result.name(c));
         const PgConnection::BaseColumn &base =
             connection.baseColumn(result.tableOid(c), result.tableColumn(c));
+        info.name = spellings.of(result.name(c), base.relation);
         if (!base.table.isEmpty()) {
             info.baseTable = base.table;
             info.baseColumn = base.column;
             info.isKey = base.isKey;
+        }
+        if (!base.relation.isEmpty()) {
             info.type = FieldTypeOfServerTypeName(base.typeName);
         } else {
             info.type = connection.fieldTypeOf(result.typeOid(c));

@@ -8,7 +8,7 @@
 // One text of several statements.
 const char *ServerSchemaScript();
 
-// A name (of a table, column or stored query) as the schema spells it, given
-// the lower-case form the server reports; the name itself when the schema does
-// not know it.
-QString SchemaSpelling(const QString &lowerName);
+// A column name as the schema spells it, given the lower-case forms of the
+// table or stored query (may be empty) and of the name that the server
+// reports; the name itself when the schema does not know it.
+QString SchemaSpelling(const QString &relation, const QString &lowerName);
