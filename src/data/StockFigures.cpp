@@ -114,21 +114,19 @@ QStringList ScriptObjectNames()
 // The figures as summing the movements gives them, one row per item (key,
 // number of non-null terms, their sum) and per item and location (key,
 // location, sum). The triggers of stock.sql keep the same arithmetic.
-const QString kComputedTotals = QStringLiteral(
-    "SELECT MaterialKey, count(Term) AS Counted, total(Term) AS Total "
-    "FROM (SELECT MaterialKey, CASE WHEN TypeAct = 2 THEN 0.0 ELSE Quantity END AS Term "
-    "FROM MaterialAction WHERE MaterialKey = CAST(MaterialKey AS INTEGER)) GROUP BY MaterialKey");
-const QString kComputedOnLocation =
-    QStringLiteral("SELECT MaterialKey, Location, total(Qty) AS Quantity FROM ("
-                   "SELECT MaterialKey, ToLocation AS Location, Quantity AS Qty FROM MaterialAction "
-                   "WHERE MaterialKey = CAST(MaterialKey AS INTEGER) AND ToLocation = CAST(ToLocation AS "
-                   "INTEGER) AND ToLocation <> 0 "
-                   "UNION ALL "
-                   "SELECT MaterialKey, FromLocation, CASE WHEN TypeAct = 2 THEN -Quantity ELSE Quantity END "
-                   "FROM MaterialAction "
-                   "WHERE MaterialKey = CAST(MaterialKey AS INTEGER) AND FromLocation = CAST(FromLocation AS "
-                   "INTEGER) AND FromLocation <> 0) "
-                   "GROUP BY MaterialKey, Location");
+const QString kComputedTotals =
+    QStringLiteral("SELECT MaterialKey, count(Term) AS Counted, total(Term) AS Total "
+                   "FROM (SELECT MaterialKey, CASE WHEN TypeAct = 2 THEN 0.0 ELSE Quantity END AS Term "
+                   "FROM MaterialAction WHERE MaterialKey = CAST(MaterialKey AS INTEGER)) GROUP BY MaterialKey");
+const QString kComputedOnLocation = QStringLiteral(
+    "SELECT MaterialKey, Location, total(Qty) AS Quantity FROM ("
+    "SELECT MaterialKey, ToLocation AS Location, Quantity AS Qty FROM MaterialAction "
+    "WHERE MaterialKey = CAST(MaterialKey AS INTEGER) AND ToLocation = CAST(ToLocation AS INTEGER) AND ToLocation <> 0 "
+    "UNION ALL "
+    "SELECT MaterialKey, FromLocation, CASE WHEN TypeAct = 2 THEN -Quantity ELSE Quantity END "
+    "FROM MaterialAction "
+    "WHERE MaterialKey = CAST(MaterialKey AS INTEGER) AND FromLocation = CAST(FromLocation AS INTEGER) AND FromLocation <> 0) "
+    "GROUP BY MaterialKey, Location");
 
 void ExecuteScript(SqliteConnection &connection, const char *script)
 {
