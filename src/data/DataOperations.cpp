@@ -128,10 +128,21 @@ void ServerLoad(RecordSet &recordSet, const QString &sql)
     ServerEngine::release(std::move(connection));
 }
 
-void ServerSave(RecordSet &recordSet)
+void ServerSave(RecordSet &recordSet, const SaveCheck *check = nullptr)
 {
     std::unique_ptr<PgConnection> connection = ServerEngine::connect(ConnectionString());
-    recordSet.writeChanges(*connection);
+    std::function<void()> beforeWrites;
+    if (check) {
+        beforeWrites = [&connection, check] {
+            connection->execute(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = $1 FOR UPDATE")
+                                    .arg(check->lockTable, check->lockKeyColumn),
+                                {QVariant(check->lockKey)});
+            RecordSet rows;
+            rows.load(*connection, TranslateSql(check->sql, SqlTarget::PostgreSql), check->sql);
+            check->check(rows);
+        };
+    }
+    recordSet.writeChanges(*connection, beforeWrites);
     ServerEngine::release(std::move(connection));
 }
 
@@ -194,6 +205,28 @@ void SaveChanges(RecordSet &recordSet)
     }
     std::unique_ptr<SqliteConnection> connection = Engine::connect(ConnectionString());
     recordSet.writeChanges(*connection);
+    Engine::release(std::move(connection));
+}
+
+void SaveChanges(RecordSet &recordSet, const SaveCheck &check)
+{
+    BusyPointer pointer;
+    if (IsRemoteMode() || ConnectionString().isEmpty())
+        return;
+    if (!recordSet.isOpen())
+        throw DataError(QStringLiteral("Operation is not allowed when the object is closed."));
+    if (IsServerConnectionString(ConnectionString())) {
+        ServerSave(recordSet, &check);
+        return;
+    }
+    // BEGIN IMMEDIATE holds the file's write lock for the whole save: the
+    // check and the writes see no other writer in between.
+    std::unique_ptr<SqliteConnection> connection = Engine::connect(ConnectionString());
+    recordSet.writeChanges(*connection, [&connection, &check] {
+        RecordSet rows;
+        rows.load(*connection, TranslateSql(check.sql));
+        check.check(rows);
+    });
     Engine::release(std::move(connection));
 }
 

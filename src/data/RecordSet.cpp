@@ -1132,19 +1132,19 @@ private:
 
 } // namespace
 
-void RecordSet::writeChanges(SqliteConnection &connection)
+void RecordSet::writeChanges(SqliteConnection &connection, const std::function<void()> &beforeWrites)
 {
     SqliteWriter writer(connection);
-    writeWith(writer);
+    writeWith(writer, beforeWrites);
 }
 
-void RecordSet::writeChanges(PgConnection &connection)
+void RecordSet::writeChanges(PgConnection &connection, const std::function<void()> &beforeWrites)
 {
     ServerWriter writer(connection);
-    writeWith(writer);
+    writeWith(writer, beforeWrites);
 }
 
-template <class Writer> void RecordSet::writeWith(Writer &writer)
+template <class Writer> void RecordSet::writeWith(Writer &writer, const std::function<void()> &beforeWrites)
 {
     Data &d = data();
     const auto keyColumnOf = [&d](const QString &table) {
@@ -1173,6 +1173,8 @@ template <class Writer> void RecordSet::writeWith(Writer &writer)
     std::vector<NewKey> newKeys; // put back after the commit
     writer.begin();
     try {
+        if (beforeWrites)
+            beforeWrites();
         for (int row = 0; row < d.storageRowCount(); ++row) {
             const RowState state = d.states[row];
             if (state == RowState::Added) {
