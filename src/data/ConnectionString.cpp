@@ -65,6 +65,29 @@ QString BuildConnectionString(const QString &kind, const QString &database, cons
     return QString();
 }
 
+namespace {
+
+QString MainSetting(const QString &key, const QString &defaultValue = QString())
+{
+    return ReadSetting(SettingsFilePath(), QStringLiteral("ProjectMain"), key, defaultValue).trimmed();
+}
+
+} // namespace
+
+bool ServerChosenInSettings()
+{
+    return MainSetting(QStringLiteral("Provider"), QStringLiteral("1")) == QLatin1String("2");
+}
+
+QString ServerConnectionStringFromSettings()
+{
+    return BuildConnectionString(QStringLiteral("2"), Unquoted(MainSetting(QStringLiteral("DatabaseName"))),
+                                 Unquoted(MainSetting(QStringLiteral("DatabaseUser"))),
+                                 ReadSetting(SettingsFilePath(), QStringLiteral("ProjectMain"),
+                                             QStringLiteral("ServerPassword"), QString()),
+                                 Unquoted(MainSetting(QStringLiteral("Server"))));
+}
+
 const QString &ConnectionString()
 {
     return g_connectionString;

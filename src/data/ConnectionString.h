@@ -9,6 +9,15 @@
 QString BuildConnectionString(const QString &kind, const QString &database, const QString &user,
                               const QString &password, const QString &server);
 
+// Whether the settings choose the database server: ProjectMain/Provider "2"
+// ("1", a database file, by default).
+bool ServerChosenInSettings();
+
+// The kind "2" connection string of the settings ProjectMain/Server (HOST or
+// HOST:PORT), DatabaseName, DatabaseUser and ServerPassword. An empty password
+// leaves it to libpq's own means (~/.pgpass, PGPASSWORD).
+QString ServerConnectionStringFromSettings();
+
 // The process-wide connection string of the current database; empty means no
 // database is set and the data operations do nothing.
 const QString &ConnectionString();
