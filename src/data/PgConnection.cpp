@@ -330,13 +330,20 @@ namespace ServerEngine {
 
 std::unique_ptr<PgConnection> connect(const QString &connectionString)
 {
-    const ConnectionTarget target = ParseConnectionString(connectionString);
+    // Every data operation asks with the same text: parsed once.
+    static QString lastText;
+    static ConnectionTarget target;
+    static QString identity;
+    if (connectionString != lastText || lastText.isEmpty()) {
+        target = ParseConnectionString(connectionString);
+        QString host;
+        QString port;
+        SplitServerAddress(target.dataSource, host, port);
+        identity = QStringList{host, port, target.catalog, target.user}.join(QLatin1Char('\n'));
+        lastText = connectionString;
+    }
     if (!target.isServerProvider())
         throw DataError(QStringLiteral("Provider cannot be found. It may not be properly installed."));
-    QString host;
-    QString port;
-    SplitServerAddress(target.dataSource, host, port);
-    const QString identity = QStringList{host, port, target.catalog, target.user}.join(QLatin1Char('\n'));
     auto &idle = IdleConnections();
     const auto found = idle.find(identity);
     if (found != idle.end()) {
