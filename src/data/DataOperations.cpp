@@ -128,7 +128,7 @@ void ServerLoad(RecordSet &recordSet, const QString &sql)
     ServerEngine::release(std::move(connection));
 }
 
-void ServerSave(RecordSet &recordSet, const SaveCheck *check = nullptr)
+void ServerSave(RecordSet &recordSet, const SaveCheck *check)
 {
     std::unique_ptr<PgConnection> connection = ServerEngine::connect(ConnectionString());
     std::function<void()> beforeWrites;
@@ -191,7 +191,9 @@ void OpenQuery(RecordSet &recordSet, const QString &sql)
     }
 }
 
-void SaveChanges(RecordSet &recordSet)
+namespace {
+
+void Save(RecordSet &recordSet, const SaveCheck *check)
 {
     // The pointer is restored on failure too, before the caller shows the error.
     BusyPointer pointer;
@@ -200,34 +202,34 @@ void SaveChanges(RecordSet &recordSet)
     if (!recordSet.isOpen())
         throw DataError(QStringLiteral("Operation is not allowed when the object is closed."));
     if (IsServerConnectionString(ConnectionString())) {
-        ServerSave(recordSet);
+        ServerSave(recordSet, check);
         return;
     }
     std::unique_ptr<SqliteConnection> connection = Engine::connect(ConnectionString());
-    recordSet.writeChanges(*connection);
+    std::function<void()> beforeWrites;
+    if (check) {
+        // BEGIN IMMEDIATE holds the file's write lock for the whole save: the
+        // check and the writes see no other writer in between.
+        beforeWrites = [&connection, check] {
+            RecordSet rows;
+            rows.load(*connection, TranslateSql(check->sql));
+            check->check(rows);
+        };
+    }
+    recordSet.writeChanges(*connection, beforeWrites);
     Engine::release(std::move(connection));
+}
+
+} // namespace
+
+void SaveChanges(RecordSet &recordSet)
+{
+    Save(recordSet, nullptr);
 }
 
 void SaveChanges(RecordSet &recordSet, const SaveCheck &check)
 {
-    BusyPointer pointer;
-    if (IsRemoteMode() || ConnectionString().isEmpty())
-        return;
-    if (!recordSet.isOpen())
-        throw DataError(QStringLiteral("Operation is not allowed when the object is closed."));
-    if (IsServerConnectionString(ConnectionString())) {
-        ServerSave(recordSet, &check);
-        return;
-    }
-    // BEGIN IMMEDIATE holds the file's write lock for the whole save: the
-    // check and the writes see no other writer in between.
-    std::unique_ptr<SqliteConnection> connection = Engine::connect(ConnectionString());
-    recordSet.writeChanges(*connection, [&connection, &check] {
-        RecordSet rows;
-        rows.load(*connection, TranslateSql(check.sql));
-        check.check(rows);
-    });
-    Engine::release(std::move(connection));
+    Save(recordSet, &check);
 }
 
 bool ExecuteStatement(const QString &sql)

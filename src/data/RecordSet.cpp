@@ -316,6 +316,16 @@ struct RecordSet::Data
         return values;
     }
 
+    // Every fetched row unchanged, in the fetched order, the first current.
+    void markLoaded(int rows)
+    {
+        states.assign(rows, RowState::Unchanged);
+        order.resize(rows);
+        std::iota(order.begin(), order.end(), 0);
+        position = 0;
+        open = true;
+    }
+
     int appendRow()
     {
         for (ColumnStore &store : stores)
@@ -834,11 +844,7 @@ void RecordSet::load(SqliteConnection &connection, const QString &sqliteSql)
     }
     for (ColumnStore &store : loaded->stores)
         store.shrink();
-    loaded->states.assign(rows, RowState::Unchanged);
-    loaded->order.resize(rows);
-    std::iota(loaded->order.begin(), loaded->order.end(), 0);
-    loaded->position = 0;
-    loaded->open = true;
+    loaded->markLoaded(rows);
     m_data = std::move(loaded);
     m_sortClause.clear();
 }
@@ -951,11 +957,7 @@ void RecordSet::load(PgConnection &connection, const QString &serverSql, const Q
         }
         store.shrink();
     }
-    loaded->states.assign(rows, RowState::Unchanged);
-    loaded->order.resize(rows);
-    std::iota(loaded->order.begin(), loaded->order.end(), 0);
-    loaded->position = 0;
-    loaded->open = true;
+    loaded->markLoaded(rows);
     m_data = std::move(loaded);
     m_sortClause.clear();
 }

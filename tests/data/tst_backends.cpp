@@ -12,6 +12,7 @@
 #include "data/PgConnection.h"
 #include "data/RecordSet.h"
 #include "data/ServerSchema.h"
+#include "inventory/ItemQueries.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -146,25 +147,15 @@ void TestBackends::storedQueriesOnFixture()
                     QStringLiteral("OnLocation")),
              QStringLiteral("6|1"));
 
-    const QString onLocation =
-        QStringLiteral("iif(isnull(MaterialLocation.To_Location),0,MaterialLocation.To_Location)"
-                       "+iif(isnull(MaterialLocfrom.From_Location),0,MaterialLocfrom.From_Location)");
-    const QString perLocation =
-        QStringLiteral("select Location.GroupName,") + onLocation +
-        QStringLiteral(" As On_Location from (Location LEFT JOIN [SELECT Sum(MaterialAction.Quantity) AS "
-                       "To_Location, MaterialAction.ToLocation from MaterialAction Where "
-                       "MaterialAction.MaterialKey = ") +
-        key +
-        QStringLiteral(
-            " GROUP BY MaterialAction.ToLocation]. AS MaterialLocation ON Location.GroupID = "
-            "MaterialLocation.ToLocation) LEFT JOIN [SELECT Sum(iif(MaterialAction.TypeAct=2, "
-            "-MaterialAction.Quantity,MaterialAction.Quantity)) AS From_Location, "
-            "MaterialAction.FromLocation from MaterialAction Where MaterialAction.MaterialKey = ") +
-        key +
-        QStringLiteral(" GROUP BY MaterialAction.FromLocation]. AS MaterialLocfrom ON Location.GroupID = "
-                       "MaterialLocfrom.FromLocation where ") +
-        onLocation + QStringLiteral(" <> 0 order by Location.GroupName");
-    QCOMPARE(Column(perLocation, QStringLiteral("On_Location")), QStringLiteral("6|1"));
+    // The item editor's statement: derived tables, iif and isnull.
+    RecordSet perLocation;
+    OpenQuery(perLocation, OnHandByLocationSql(static_cast<qint32>(item)));
+    perLocation.sort(QStringLiteral("GroupID"));
+    QCOMPARE(perLocation.recordCount(), 2);
+    QCOMPARE(perLocation.valueAt(0, perLocation.fieldIndex(QStringLiteral("GroupID"))).toLongLong(), a);
+    QCOMPARE(perLocation.valueAt(0, perLocation.fieldIndex(QStringLiteral("On_Location"))).toDouble(), 6.0);
+    QCOMPARE(perLocation.valueAt(1, perLocation.fieldIndex(QStringLiteral("GroupID"))).toLongLong(), b);
+    QCOMPARE(perLocation.valueAt(1, perLocation.fieldIndex(QStringLiteral("On_Location"))).toDouble(), 1.0);
 
     // A deleted shipping gives its 3 back, through the kept figures.
     Run(QStringLiteral("delete * from MaterialAction where TypeAct=1 and MaterialKey=") + key);
