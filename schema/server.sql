@@ -77,6 +77,31 @@ CREATE TRIGGER MaterialAction_Stock
 AFTER INSERT OR DELETE OR UPDATE OF MaterialKey, TypeAct, Quantity, FromLocation, ToLocation
 ON MaterialAction FOR EACH ROW EXECUTE FUNCTION stock_figures_keep();
 
+-- All figures again from the movements at once, with the same arithmetic:
+-- for an import, which copies the movements with the trigger switched off
+-- (one trigger call per row would update the same few rows again and again
+-- inside one transaction).
+CREATE FUNCTION stock_figures_rebuild() RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+    DELETE FROM StockTotal;
+    DELETE FROM StockOnLocation;
+    INSERT INTO StockTotal (MaterialKey, Counted, Total)
+    SELECT MaterialKey, count(term), coalesce(sum(term), 0.0)
+      FROM (SELECT MaterialKey, CASE WHEN TypeAct = 2 THEN 0.0 ELSE Quantity END AS term
+              FROM MaterialAction WHERE MaterialKey IS NOT NULL) AS m
+     GROUP BY MaterialKey;
+    INSERT INTO StockOnLocation (MaterialKey, Location, Quantity)
+    SELECT MaterialKey, Location, sum(quantity)
+      FROM (SELECT MaterialKey, ToLocation AS Location, coalesce(Quantity, 0.0) AS quantity
+              FROM MaterialAction WHERE MaterialKey IS NOT NULL AND ToLocation <> 0
+            UNION ALL
+            SELECT MaterialKey, FromLocation,
+                   coalesce(CASE WHEN TypeAct = 2 THEN -Quantity ELSE Quantity END, 0.0)
+              FROM MaterialAction WHERE MaterialKey IS NOT NULL AND FromLocation <> 0) AS m
+     GROUP BY MaterialKey, Location;
+    UPDATE StockState SET Movements = (SELECT count(*) FROM MaterialAction) WHERE Id = 1;
+END $$;
+
 -- Moves every record key's counter past the highest key in its table: after
 -- the fixed rows, and after an import that kept the keys of a file.
 CREATE FUNCTION stocklane_reset_keys() RETURNS void LANGUAGE plpgsql AS $$

@@ -14,7 +14,7 @@
 
 namespace {
 
-// Tables the server keeps itself: the stock figures follow the movements.
+// Tables the server keeps itself: the stock figures are made from the movements.
 const QStringList kServerKept = {QStringLiteral("stocktotal"), QStringLiteral("stockonlocation"),
                                  QStringLiteral("stockstate")};
 // Tables whose fixed rows the schema writes; a file's own rows replace them.
@@ -185,6 +185,8 @@ qint64 ImportFile(const QString &databaseFile, PgConnection &server)
     }
 
     return InTransaction(server, [&] {
+        // The figures are made once at the end rather than row by row.
+        server.execute(QStringLiteral("ALTER TABLE materialaction DISABLE TRIGGER materialaction_stock"));
         qint64 copied = 0;
         for (const QString &table : tables) {
             const QString lower = table.toLower();
@@ -222,6 +224,8 @@ qint64 ImportFile(const QString &databaseFile, PgConnection &server)
             if (!columns.isEmpty())
                 copied += CopyTable(file, server, table, columns);
         }
+        server.execute(QStringLiteral("ALTER TABLE materialaction ENABLE TRIGGER materialaction_stock"));
+        server.execute(QStringLiteral("SELECT stock_figures_rebuild()"));
         server.execute(QStringLiteral("SELECT stocklane_reset_keys()"));
         return copied;
     });

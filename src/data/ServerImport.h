@@ -13,8 +13,8 @@ namespace ServerSetup {
 void CreateSchema(PgConnection &server);
 
 // Copies every row of the database file onto the server database, keeping the
-// keys, in one transaction; the server's stock figures follow the movements as
-// they arrive and the record key counters move past the copied keys. The
+// keys, in one transaction; the server's stock figures are made from the
+// copied movements and the record key counters move past the copied keys. The
 // server database must have the schema and no rows of its own (its fixed rows
 // are replaced by the file's). Throws DataError with nothing copied on any
 // fault. Returns the number of rows copied.
