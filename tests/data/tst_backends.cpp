@@ -78,6 +78,8 @@ private Q_SLOTS:
     void serverRefusalsGoThroughFailurePath_data();
     void serverRefusalsGoThroughFailurePath();
     void serverSchemaMatchesTemplate();
+    void serverConnectionLostBetweenQueries();
+    void serverConnectionLostInsideSave();
 
 private:
     std::unique_ptr<ServerTestDatabase> m_server;
@@ -445,6 +447,77 @@ void TestBackends::serverSchemaMatchesTemplate()
     const QStringList onServer = ServerSchema(connection);
     QVERIFY(file.size() > 100);
     QCOMPARE(onServer.join(QLatin1Char('\n')), file.join(QLatin1Char('\n')));
+}
+
+namespace {
+
+// Ends the server session with the given process number, as a server restart
+// or a dropped network would, from a connection of its own.
+void EndSession(const ServerTestDatabase &database, qint64 pid)
+{
+    PgConnection other(ParseConnectionString(database.connectionString()));
+    other.execute(QStringLiteral("SELECT pg_terminate_backend($1)"), {QVariant(pid)});
+}
+
+qint64 SessionOfKeptConnection()
+{
+    RecordSet session;
+    OpenQuery(session, QStringLiteral("select pg_backend_pid() AS Pid"));
+    return session.value(QStringLiteral("Pid")).toLongLong();
+}
+
+} // namespace
+
+// The kept connection died while idle: the next operation fails through the
+// failure path (logged out, login asked) and the one after works again.
+void TestBackends::serverConnectionLostBetweenQueries()
+{
+    QFETCH_GLOBAL(bool, server);
+    if (!server)
+        QSKIP("server only");
+    EndSession(*m_server, SessionOfKeptConnection());
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select * from Material"));
+    QVERIFY(!records.isOpen());
+    QVERIFY(!CurrentUser.LoggedIn);
+    QCOMPARE(m_logins, 1);
+    CurrentUser.LoggedIn = true;
+    OpenQuery(records, QStringLiteral("select * from Material"));
+    QVERIFY(records.isOpen());
+}
+
+// The connection is lost after the save began: the save fails with nothing
+// of it written, and the next save works.
+void TestBackends::serverConnectionLostInsideSave()
+{
+    QFETCH_GLOBAL(bool, server);
+    if (!server)
+        QSKIP("server only");
+    NewKey(QStringLiteral("Material"), QStringLiteral("PKey"),
+           {{QStringLiteral("MaterialName"), QStringLiteral("one")}});
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select PKey, MaterialName from Material"));
+    records.setValue(QStringLiteral("MaterialName"), QStringLiteral("changed"));
+    records.addNew();
+    records.setValue(QStringLiteral("MaterialName"), QStringLiteral("two"));
+    SaveCheck check;
+    check.lockTable = QStringLiteral("Material");
+    check.lockKeyColumn = QStringLiteral("PKey");
+    check.lockKey = records.value(QStringLiteral("PKey")).toLongLong();
+    check.sql = QStringLiteral("select pg_backend_pid() AS Pid");
+    const ServerTestDatabase &database = *m_server;
+    check.check = [&database](RecordSet &rows) {
+        EndSession(database, rows.value(QStringLiteral("Pid")).toLongLong());
+    };
+    QVERIFY_THROWS_EXCEPTION(DataError, SaveChanges(records, check));
+    QVERIFY(records.hasPendingChanges());
+    QCOMPARE(Column(QStringLiteral("select MaterialName from Material order by PKey"),
+                    QStringLiteral("MaterialName")),
+             QStringLiteral("one"));
+    SaveChanges(records);
+    QCOMPARE(Column(QStringLiteral("select MaterialName from Material order by PKey"),
+                    QStringLiteral("MaterialName")),
+             QStringLiteral("changed|two"));
 }
 
 QTEST_GUILESS_MAIN(TestBackends)
