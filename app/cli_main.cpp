@@ -30,6 +30,7 @@
 #include "data/DataError.h"
 #include "data/DataOperations.h"
 #include "data/DatabaseBackup.h"
+#include "data/MemoryReuse.h"
 #include "data/PgConnection.h"
 #include "data/RecordSet.h"
 #include "data/ServerImport.h"
@@ -299,6 +300,7 @@ int RunOnServer(QStringList args, const ServerOptions &options, QTextStream &out
 
 int main(int argc, char *argv[])
 {
+    KeepFreedMemoryForReuse();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

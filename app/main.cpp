@@ -1,5 +1,6 @@
 #include "StartUp.h"
 
+#include "data/MemoryReuse.h"
 #include "shell/MainForm1.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 
 int main(int argc, char *argv[])
 {
+    KeepFreedMemoryForReuse();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Stocklane"));
     std::unique_ptr<MainForm1> mainWindow(StartStocklane());

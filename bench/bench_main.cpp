@@ -15,6 +15,7 @@
 #include "data/ConnectionString.h"
 #include "data/CurrentUser.h"
 #include "data/DataOperations.h"
+#include "data/MemoryReuse.h"
 #include "data/RecordFunctions.h"
 #include "data/RecordSet.h"
 #include "data/SqlDialect.h"
@@ -571,6 +572,7 @@ int main(int argc, char **argv)
     // The list window rows build the window offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    KeepFreedMemoryForReuse();
     QApplication application(argc, argv);
     QStringList arguments = application.arguments().mid(1);
     if (arguments.isEmpty())

@@ -12,6 +12,7 @@
 #include "data/ConnectionString.h"
 #include "data/CurrentUser.h"
 #include "data/DataOperations.h"
+#include "data/MemoryReuse.h"
 #include "data/RecordSet.h"
 #include "lists/ListReport.h"
 #include "reports/PrinterControl.h"
@@ -52,6 +53,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
     qputenv("STOCKLANE_HOME", home.path().toUtf8());
+    KeepFreedMemoryForReuse();
     QApplication application(argc, argv);
 
     const QStringList arguments = application.arguments();

@@ -6,6 +6,7 @@
 #include "RecordSort.h"
 #include "ServerSchema.h"
 #include "SqliteConnection.h"
+#include "TextFolding.h"
 #include "Values.h"
 
 #include <QDateTime>
@@ -765,6 +766,26 @@ bool RecordSet::find(const QString &criterionText, int skipRecords, Direction di
         throw DataError(
             QStringLiteral("Item cannot be found in the collection: field '%1'.").arg(criterion.field));
 
+    // Text sought in a text column is compared as folded bytes where the
+    // cell is held as text, without making a text value of every cell.
+    const ColumnStore &store = d.stores[column];
+    const FieldType type = d.columns[column].type;
+    const bool foldedCompare = (criterion.op == QLatin1String("=") || criterion.op == QLatin1String("<>")) &&
+                               criterion.value.typeId() == QMetaType::QString &&
+                               (type == FieldType::Text || type == FieldType::LongText) &&
+                               store.kind() == ColumnStore::Kind::Text;
+    const std::string folded =
+        foldedCompare ? FoldedText(criterion.value.toString().toUtf8()) : std::string();
+    const bool wantEqual = criterion.op == QLatin1String("=");
+    const auto matches = [&](qsizetype position) {
+        const int row = d.order[static_cast<size_t>(position)];
+        if (!foldedCompare || row >= store.size() || store.isAside(row))
+            return Matches(d.cell(row, column), criterion);
+        if (store.isNull(row))
+            return false;
+        return FoldedEquals(store.bytesAt(row), folded) == wantEqual;
+    };
+
     const qsizetype count = static_cast<qsizetype>(d.order.size());
     qsizetype start = d.position;
     if (d.onDeletedRow && direction == Direction::Backward)
@@ -773,7 +794,7 @@ bool RecordSet::find(const QString &criterionText, int skipRecords, Direction di
     if (direction == Direction::Forward) {
         start = std::max<qsizetype>(start, 0) + skipRecords;
         for (qsizetype i = start; i < count; ++i) {
-            if (Matches(d.cell(d.order[static_cast<size_t>(i)], column), criterion)) {
+            if (matches(i)) {
                 d.position = i;
                 return true;
             }
@@ -783,7 +804,7 @@ bool RecordSet::find(const QString &criterionText, int skipRecords, Direction di
     }
     start = std::min(start, count - 1) - skipRecords;
     for (qsizetype i = start; i >= 0; --i) {
-        if (Matches(d.cell(d.order[static_cast<size_t>(i)], column), criterion)) {
+        if (matches(i)) {
             d.position = i;
             return true;
         }

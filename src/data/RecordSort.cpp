@@ -1,103 +1,26 @@
 #include "RecordSort.h"
 
 #include "ColumnStore.h"
+#include "TextFolding.h"
 
 #include <QDateTime>
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <memory>
 
 // Text keys are folded once into one buffer. A column whose first key holds
-// text is ordered by a three-way radix quicksort over the folded bytes, eight
-// at a time: each group of rows that agree so far is split by the next eight
-// bytes, so a long prefix shared by many names is read once per row instead of
-// once per comparison, and the bytes a row needs are copied next to it before
-// a group is split. Rows that tie on the first key, and keys other than text,
-// are ordered by comparing whole keys.
+// text is ordered by a most-significant-first radix sort over the folded
+// bytes (TextRadixSort); rows that tie on the first key, and keys other than
+// text, are ordered by comparing whole keys.
 
 namespace {
 
-char *PutUtf8(char *out, char32_t codePoint)
-{
-    if (codePoint < 0x80) {
-        *out++ = static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        *out++ = static_cast<char>(0xC0 | (codePoint >> 6));
-        *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        *out++ = static_cast<char>(0xE0 | (codePoint >> 12));
-        *out++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        *out++ = static_cast<char>(0xF0 | (codePoint >> 18));
-        *out++ = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        *out++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-    return out;
-}
-
-// Eight ASCII bytes with "A" to "Z" lowered, all at once: a byte gets 0x20
-// added where it is at least "A" and not above "Z".
-quint64 LowerAscii(quint64 bytes)
-{
-    constexpr quint64 ones = 0x0101010101010101ULL;
-    const quint64 atLeastA = bytes + ones * (0x80 - 'A');
-    const quint64 aboveZ = bytes + ones * (0x80 - 'Z' - 1);
-    return bytes | (((atLeastA ^ aboveZ) & (ones * 0x80)) >> 2);
-}
-
-// Writes UTF-8 text folded to lower case, code point by code point, and
-// returns the end of what it wrote: at most 2 bytes for each byte read (simple
-// case folding turns a two-byte character into at most three bytes). Bytes
-// that are not valid UTF-8 are copied as they are.
-char *FoldInto(char *out, QByteArrayView utf8)
-{
-    const auto *bytes = reinterpret_cast<const unsigned char *>(utf8.data());
-    const qsizetype size = utf8.size();
-    for (qsizetype i = 0; i < size;) {
-        if (i + 8 <= size) {
-            quint64 word = 0;
-            std::memcpy(&word, bytes + i, 8);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                word = LowerAscii(word);
-                std::memcpy(out, &word, 8);
-                out += 8;
-                i += 8;
-                continue;
-            }
-        }
-        const unsigned char lead = bytes[i];
-        if (lead < 0x80) {
-            *out++ =
-                lead >= 'A' && lead <= 'Z' ? static_cast<char>(lead + ('a' - 'A')) : static_cast<char>(lead);
-            ++i;
-            continue;
-        }
-        const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-        bool valid = length > 1 && i + length <= size;
-        char32_t codePoint = lead & (0xFF >> (length + 1));
-        for (int k = 1; valid && k < length; ++k) {
-            if ((bytes[i + k] & 0xC0) != 0x80)
-                valid = false;
-            codePoint = (codePoint << 6) | (bytes[i + k] & 0x3F);
-        }
-        if (!valid) {
-            *out++ = static_cast<char>(lead);
-            ++i;
-            continue;
-        }
-        out = PutUtf8(out, QChar::toCaseFolded(codePoint));
-        i += length;
-    }
-    return out;
-}
-
 // The sort key of one column for every row, prepared once: nulls first, then
-// numbers, then text folded to lower case as UTF-8 bytes, whose first eight
-// bytes also form one integer so most comparisons need no memcmp. ISO dates
-// sort as their text.
+// numbers, then text folded to lower case as UTF-8 bytes. ISO dates sort as
+// their text.
 class SortKeyColumn
 {
 public:
@@ -113,8 +36,9 @@ public:
         if (numeric) {
             m_number.assign(rows, 0.0);
         } else {
-            m_text.assign(rows, TextKey{});
-            m_bytes.reserve(store.arenaBytes() + store.arenaBytes() / 8);
+            m_spans.resize(rows);
+            // Folding writes at most twice the bytes it reads.
+            reserveBytes(FoldedRoom(store.arenaBytes()));
         }
         const int stored = std::min(storageRows, store.size());
         for (int row = 0; row < stored; ++row) {
@@ -134,10 +58,10 @@ public:
         }
     }
 
-    // An integer that orders like the row's key as far as it goes: rank first,
-    // then the number's bits or the text's first bytes. Equal values need
-    // compare() to decide.
-    quint64 primary(int row) const
+    // Eight bytes of the row's key from `depth` on as one integer (zeros past
+    // its end) that orders like the key as far as it goes: rank first for
+    // depth 0, then the number's bits or the text's bytes.
+    quint64 chunk(int row, size_t depth = 0) const
     {
         if (m_rank[row] == kNumber) {
             const double number = m_number[row] == 0.0 ? 0.0 : m_number[row]; // -0 sorts as 0
@@ -146,16 +70,27 @@ public:
             // Order-preserving map of a double onto unsigned integers.
             return (bits & (quint64(1) << 63)) ? ~bits : bits | (quint64(1) << 63);
         }
-        if (m_rank[row] == kText)
-            return m_text[row].prefix;
-        return 0;
+        if (m_rank[row] != kText)
+            return 0;
+        return textChunk(row, depth);
     }
-    quint64 secondary(int row) const { return m_rank[row] == kText ? m_text[row].second : 0; }
+    // The same for a text row.
+    quint64 textChunk(int row, size_t depth) const
+    {
+        const size_t length = textLength(row);
+        const char *bytes = textBytes(row) + depth;
+        unsigned char next[8] = {};
+        if (length >= depth + 8)
+            std::memcpy(next, bytes, 8);
+        else if (length > depth)
+            std::memcpy(next, bytes, length - depth);
+        return qFromBigEndian<quint64>(next);
+    }
     quint8 rank(int row) const { return m_rank[row]; }
     bool isText(int row) const { return m_rank[row] == kText; }
     // The folded text of a text row; valid while the column lives.
-    const char *textBytes(int row) const { return m_bytes.data() + m_text[row].offset; }
-    size_t textLength(int row) const { return m_text[row].length; }
+    const char *textBytes(int row) const { return m_bytes.get() + m_spans[row].offset; }
+    size_t textLength(int row) const { return m_spans[row].length; }
 
     int compare(int a, int b) const
     {
@@ -167,17 +102,12 @@ public:
             return x < y ? -1 : (x > y ? 1 : 0);
         }
         if (m_rank[a] == kText) {
-            const TextKey &x = m_text[a];
-            const TextKey &y = m_text[b];
-            if (x.prefix != y.prefix)
-                return x.prefix < y.prefix ? -1 : 1;
-            if (x.second != y.second)
-                return x.second < y.second ? -1 : 1;
-            const int result = std::memcmp(m_bytes.data() + x.offset, m_bytes.data() + y.offset,
-                                           std::min(x.length, y.length));
+            const size_t xLength = textLength(a);
+            const size_t yLength = textLength(b);
+            const int result = std::memcmp(textBytes(a), textBytes(b), std::min(xLength, yLength));
             if (result != 0)
                 return result;
-            return x.length < y.length ? -1 : (x.length > y.length ? 1 : 0);
+            return xLength < yLength ? -1 : (xLength > yLength ? 1 : 0);
         }
         return 0;
     }
@@ -185,10 +115,8 @@ public:
     enum : quint8 { kNull = 0, kNumber = 1, kText = 2 };
 
 private:
-    struct TextKey
+    struct Span
     {
-        quint64 prefix = 0; // bytes 0 to 7
-        quint64 second = 0; // bytes 8 to 15
         size_t offset = 0;
         size_t length = 0;
     };
@@ -212,28 +140,46 @@ private:
 
     void addText(int row, QByteArrayView utf8)
     {
-        if (m_text.empty())
-            m_text.assign(m_rank.size(), TextKey{});
-        TextKey &key = m_text[row];
-        key.offset = m_bytes.size();
-        m_bytes.resize(key.offset + 2 * static_cast<size_t>(utf8.size()));
-        char *const start = m_bytes.data() + key.offset;
-        key.length = static_cast<size_t>(FoldInto(start, utf8) - start);
-        m_bytes.resize(key.offset + key.length);
-        unsigned char head[16] = {};
-        std::memcpy(head, m_bytes.data() + key.offset, std::min<size_t>(key.length, 16));
-        key.prefix = qFromBigEndian<quint64>(head);
-        key.second = qFromBigEndian<quint64>(head + 8);
+        if (m_spans.empty())
+            m_spans.resize(m_rank.size());
+        const size_t room = FoldedRoom(static_cast<size_t>(utf8.size()));
+        if (m_used + room > m_capacity)
+            reserveBytes(std::max(2 * m_capacity, m_used + room));
+        char *const start = m_bytes.get() + m_used;
+        const size_t length = static_cast<size_t>(FoldInto(start, utf8) - start);
+        m_spans[row] = {m_used, length};
+        m_used += length;
         m_rank[row] = kText;
+    }
+
+    // Grows the folded bytes' buffer, leaving new room unwritten: filling it
+    // first would cost as much as the folding.
+    void reserveBytes(size_t capacity)
+    {
+        if (capacity <= m_capacity)
+            return;
+        std::unique_ptr<char[]> bytes(new char[capacity]);
+        if (m_used > 0)
+            std::memcpy(bytes.get(), m_bytes.get(), m_used);
+        m_bytes = std::move(bytes);
+        m_capacity = capacity;
     }
 
     std::vector<quint8> m_rank;
     std::vector<double> m_number;
-    std::vector<TextKey> m_text;
-    std::string m_bytes;
+    std::vector<Span> m_spans;
+    std::unique_ptr<char[]> m_bytes;
+    size_t m_used = 0;
+    size_t m_capacity = 0;
 };
 
-// The rows of one text key's text group, ordered by their folded bytes.
+// The rows of one text key's text group, ordered by their folded bytes, most
+// significant first: a group of rows that agree so far is put in order by the
+// next seven bytes of their keys with a stable byte-wise radix sort (bytes
+// that all rows share are skipped), and each run of rows that still agree
+// goes on to the following seven bytes. A long prefix shared by many names is
+// thus read once per row instead of once per comparison. Small groups are
+// ordered by comparing the rest of their keys.
 class TextRadixSort
 {
 public:
@@ -249,26 +195,29 @@ public:
     // Rows in ascending storage order in, sorted rows out.
     void sort(std::vector<int> &rows)
     {
-        m_entries.clear();
-        m_entries.reserve(rows.size());
-        for (int row : rows)
-            m_entries.push_back({0, 0, row, m_column.textBytes(row), m_column.textLength(row)});
-        loadChunks(0, m_entries.size(), 0);
-        run();
+        m_entries.resize(rows.size());
+        m_scratch.resize(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            m_entries[i].row = rows[i];
+        std::vector<Group> groups{{0, m_entries.size(), 0}};
+        while (!groups.empty()) {
+            const Group group = groups.back();
+            groups.pop_back();
+            sortGroup(group, groups);
+        }
         for (size_t i = 0; i < rows.size(); ++i)
             rows[i] = m_entries[i].row;
     }
 
 private:
-    // A row with the eight bytes of its key at the depth the row's group has
-    // reached, and how many of them the key really has (fewer at its end).
+    // A row with a key made of seven bytes of its text from the depth its
+    // group has reached and, in the lowest byte, how many of them the text
+    // still has (0-7), or 8 when it goes on past them. Stored inverted for a
+    // descending sort, so that both directions sort ascending.
     struct Entry
     {
-        quint64 chunk;
-        quint32 available;
+        quint64 key;
         int row;
-        const char *bytes;
-        size_t length;
     };
     struct Group
     {
@@ -276,109 +225,103 @@ private:
         size_t end;
         size_t depth;
     };
+    static constexpr size_t kBytesPerStep = 7;
+    static constexpr quint64 kGoesOn = 8;
     // Groups this small are ordered by comparing the rest of their keys.
-    static constexpr size_t kSmallGroup = 12;
+    static constexpr size_t kSmallGroup = 48;
 
-    void loadChunks(size_t begin, size_t end, size_t depth)
+    quint64 keyAt(int row, size_t depth) const
     {
-        for (size_t i = begin; i < end; ++i) {
-            Entry &entry = m_entries[i];
-            const size_t available = entry.length > depth ? std::min<size_t>(entry.length - depth, 8) : 0;
-            unsigned char next[8] = {};
-            std::memcpy(next, entry.bytes + depth, available);
-            const quint64 chunk = qFromBigEndian<quint64>(next);
-            entry.chunk = chunk;
-            entry.available = static_cast<quint32>(available);
+        const size_t length = m_column.textLength(row);
+        const size_t rest = length > depth ? length - depth : 0;
+        const quint64 bytes = m_column.textChunk(row, depth) & ~quint64(0xFF);
+        const quint64 key = bytes | (rest > kBytesPerStep ? kGoesOn : rest);
+        return m_descending ? ~key : key;
+    }
+    bool goesOn(quint64 key) const { return ((m_descending ? ~key : key) & 0xFF) == kGoesOn; }
+
+    void sortGroup(const Group &group, std::vector<Group> &groups)
+    {
+        const size_t size = group.end - group.begin;
+        if (size <= 1)
+            return;
+        Entry *const first = m_entries.data() + group.begin;
+        Entry *const last = m_entries.data() + group.end;
+        for (Entry *entry = first; entry != last; ++entry)
+            entry->key = keyAt(entry->row, group.depth);
+        if (size <= kSmallGroup) {
+            std::sort(first, last,
+                      [&](const Entry &x, const Entry &y) { return lessFrom(x, y, group.depth); });
+            return;
+        }
+        radixSort(first, size);
+        // Runs of rows whose keys agree so far: on to the next bytes, or,
+        // where the texts ended, equal texts that only the other keys order
+        // (rows came in storage order and the radix sort kept it).
+        for (Entry *run = first; run != last;) {
+            Entry *runEnd = run + 1;
+            while (runEnd != last && runEnd->key == run->key)
+                ++runEnd;
+            if (runEnd - run > 1) {
+                const size_t begin = static_cast<size_t>(run - m_entries.data());
+                const size_t end = static_cast<size_t>(runEnd - m_entries.data());
+                if (goesOn(run->key))
+                    groups.push_back({begin, end, group.depth + kBytesPerStep});
+                else if (m_hasOtherKeys)
+                    std::stable_sort(run, runEnd,
+                                     [&](const Entry &x, const Entry &y) { return m_tieLess(x.row, y.row); });
+            }
+            run = runEnd;
         }
     }
 
-    // The bytes compare first; where they agree, the key that ends first (a
-    // prefix of the other) comes first.
-    int compareChunks(const Entry &x, const Entry &y) const
+    // Stable least-significant-byte-first radix sort of the entries by key;
+    // the counts of all eight bytes are taken in one pass.
+    void radixSort(Entry *entries, size_t size)
     {
-        int result = 0;
-        if (x.chunk != y.chunk)
-            result = x.chunk < y.chunk ? -1 : 1;
-        else if (x.available != y.available)
-            result = x.available < y.available ? -1 : 1;
-        return m_descending ? -result : result;
+        std::array<std::array<quint32, 256>, 8> counts{};
+        for (size_t i = 0; i < size; ++i) {
+            const quint64 key = entries[i].key;
+            for (int byte = 0; byte < 8; ++byte)
+                ++counts[byte][(key >> (8 * byte)) & 0xFF];
+        }
+        Entry *from = entries;
+        Entry *to = m_scratch.data();
+        for (int byte = 0; byte < 8; ++byte) {
+            std::array<quint32, 256> &count = counts[byte];
+            if (count[(from[0].key >> (8 * byte)) & 0xFF] == size)
+                continue; // every key has the same byte here
+            quint32 offset = 0;
+            for (quint32 &bucket : count) {
+                const quint32 n = bucket;
+                bucket = offset;
+                offset += n;
+            }
+            for (size_t i = 0; i < size; ++i)
+                to[count[(from[i].key >> (8 * byte)) & 0xFF]++] = from[i];
+            std::swap(from, to);
+        }
+        if (from != entries)
+            std::copy(from, from + size, entries);
     }
 
+    // Whole comparison from `depth` on, for small groups.
     bool lessFrom(const Entry &x, const Entry &y, size_t depth) const
     {
-        const size_t xRest = x.length - depth;
-        const size_t yRest = y.length - depth;
-        int result = std::memcmp(x.bytes + depth, y.bytes + depth, std::min(xRest, yRest));
-        if (result == 0 && xRest != yRest)
-            result = xRest < yRest ? -1 : 1;
-        if (result != 0)
-            return m_descending ? result > 0 : result < 0;
+        if (x.key != y.key)
+            return x.key < y.key;
+        if (goesOn(x.key)) {
+            const size_t from = depth + kBytesPerStep;
+            const size_t xRest = m_column.textLength(x.row) - from;
+            const size_t yRest = m_column.textLength(y.row) - from;
+            int result = std::memcmp(m_column.textBytes(x.row) + from, m_column.textBytes(y.row) + from,
+                                     std::min(xRest, yRest));
+            if (result == 0 && xRest != yRest)
+                result = xRest < yRest ? -1 : 1;
+            if (result != 0)
+                return m_descending ? result > 0 : result < 0;
+        }
         return m_tieLess(x.row, y.row);
-    }
-
-    void run()
-    {
-        std::vector<Group> groups{{0, m_entries.size(), 0}};
-        while (!groups.empty()) {
-            const Group group = groups.back();
-            groups.pop_back();
-            const size_t size = group.end - group.begin;
-            if (size <= 1)
-                continue;
-            const auto first = m_entries.begin() + static_cast<qsizetype>(group.begin);
-            const auto last = m_entries.begin() + static_cast<qsizetype>(group.end);
-            if (size <= kSmallGroup) {
-                std::sort(first, last,
-                          [&](const Entry &x, const Entry &y) { return lessFrom(x, y, group.depth); });
-                continue;
-            }
-            const Entry pivot = medianOfThree(group);
-            // Three parts, before the pivot's chunk, equal to it and after it,
-            // each keeping the order its rows had: rows start in storage order,
-            // so rows with equal keys stay in it.
-            m_side.resize(size);
-            size_t counts[3] = {0, 0, 0};
-            for (size_t i = 0; i < size; ++i) {
-                const int side = compareChunks(m_entries[group.begin + i], pivot) + 1;
-                m_side[i] = static_cast<quint8>(side);
-                ++counts[side];
-            }
-            size_t next[3] = {0, counts[0], counts[0] + counts[1]};
-            m_buffer.resize(size);
-            for (size_t i = 0; i < size; ++i)
-                m_buffer[next[m_side[i]]++] = m_entries[group.begin + i];
-            std::copy(m_buffer.begin(), m_buffer.begin() + static_cast<qsizetype>(size), first);
-            const size_t less = group.begin + counts[0];
-            const size_t greater = less + counts[1];
-            groups.push_back({greater, group.end, group.depth});
-            groups.push_back({group.begin, less, group.depth});
-            if (pivot.available < 8) {
-                // Every key of the middle part ended here: they are equal and
-                // only the other sort keys can order them.
-                if (m_hasOtherKeys)
-                    std::sort(m_entries.begin() + static_cast<qsizetype>(less),
-                              m_entries.begin() + static_cast<qsizetype>(greater),
-                              [&](const Entry &x, const Entry &y) { return m_tieLess(x.row, y.row); });
-            } else {
-                loadChunks(less, greater, group.depth + 8);
-                groups.push_back({less, greater, group.depth + 8});
-            }
-        }
-    }
-
-    Entry medianOfThree(const Group &group) const
-    {
-        const Entry &a = m_entries[group.begin];
-        const Entry &b = m_entries[group.begin + (group.end - group.begin) / 2];
-        const Entry &c = m_entries[group.end - 1];
-        if (compareChunks(a, b) < 0) {
-            if (compareChunks(b, c) < 0)
-                return b;
-            return compareChunks(a, c) < 0 ? c : a;
-        }
-        if (compareChunks(a, c) < 0)
-            return a;
-        return compareChunks(b, c) < 0 ? c : b;
     }
 
     const SortKeyColumn &m_column;
@@ -386,8 +329,7 @@ private:
     std::function<bool(int, int)> m_tieLess;
     bool m_hasOtherKeys;
     std::vector<Entry> m_entries;
-    std::vector<Entry> m_buffer;
-    std::vector<quint8> m_side;
+    std::vector<Entry> m_scratch;
 };
 
 // The rows of `order` in ascending storage order.
@@ -429,12 +371,11 @@ void SortRows(std::vector<int> &order, int storageRows, const std::vector<SortKe
     const SortKeyColumn &first = prepared.front();
     const bool firstDescending = keys.front().descending;
 
-    // Texts that all fit in the sixteen bytes each key carries inline compare
-    // as two integers; longer ones, which would send comparisons into the
-    // folded text, take the radix sort.
-    const bool longText = std::any_of(
-        order.begin(), order.end(), [&](int row) { return first.isText(row) && first.textLength(row) > 16; });
-    if (longText) {
+    // Text takes the radix sort, which reads each byte of a key about once;
+    // numbers travel with their rows as integers, so most comparisons touch
+    // only the array being sorted.
+    const bool anyText = std::any_of(order.begin(), order.end(), [&](int row) { return first.isText(row); });
+    if (anyText) {
         // Nulls, numbers and texts apart, then each part in its own way.
         std::vector<int> byRank[3];
         for (int row : RowsInStorageOrder(order, storageRows))
@@ -458,26 +399,21 @@ void SortRows(std::vector<int> &order, int storageRows, const std::vector<SortKe
         return;
     }
 
-    // Numbers and short texts: the first key travels with each row as two
-    // integers, so most comparisons touch only the array being sorted.
     struct Entry
     {
         quint8 rank;
-        quint64 primary;
-        quint64 secondary;
+        quint64 number;
         int row;
     };
     std::vector<Entry> entries;
     entries.reserve(order.size());
     for (int row : order)
-        entries.push_back({first.rank(row), first.primary(row), first.secondary(row), row});
+        entries.push_back({first.rank(row), first.chunk(row), row});
     std::sort(entries.begin(), entries.end(), [&](const Entry &x, const Entry &y) {
         if (x.rank != y.rank)
             return firstDescending ? x.rank > y.rank : x.rank < y.rank;
-        if (x.primary != y.primary)
-            return firstDescending ? x.primary > y.primary : x.primary < y.primary;
-        if (x.secondary != y.secondary)
-            return firstDescending ? x.secondary > y.secondary : x.secondary < y.secondary;
+        if (x.number != y.number)
+            return firstDescending ? x.number > y.number : x.number < y.number;
         return less(x.row, y.row);
     });
     for (size_t i = 0; i < entries.size(); ++i)

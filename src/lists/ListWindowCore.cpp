@@ -10,6 +10,7 @@
 #include "data/DataOperations.h"
 #include "settings/ProgramFolder.h"
 #include "settings/SettingsFile.h"
+#include "shell/DialogServices.h"
 #include "shell/Prompts.h"
 #include "shell/RecordWidgets.h"
 
@@ -300,4 +301,56 @@ void ListWindowCore::rebuildBaseQuery()
     ShownFields = m_kindBase.ShownFields;
     LoadNode();
     FormatGridHeader();
+}
+
+// --- Groups of the tree ----------------------------------------------------------------
+
+GroupTree ListWindowCore::groupTree() const
+{
+    return {kindName(), TreeSource, TreeQuery, BaseQuery};
+}
+
+qint32 ListWindowCore::selectedTreeNodeId() const
+{
+    const QTreeWidgetItem *node = m_tree->selectedNode();
+    return node ? NodeIdOfKey(ListTree::keyOf(node)) : 0;
+}
+
+void ListWindowCore::showGroup(qint32 id)
+{
+    BuildTree();
+    if (QTreeWidgetItem *node = m_tree->node(QStringLiteral("gr") + QString::number(id))) {
+        selectNodeByKey(ListTree::keyOf(node));
+        m_tree->scrollToItem(node);
+    }
+}
+
+void ListWindowCore::newGroup()
+{
+    const CatalogueDialogOutcome named = RunCatalogueDialog({TreeSource, 0, false, QString()});
+    const QString name = named.pbName.trimmed();
+    if (!named.pbOk || name.isEmpty())
+        return;
+    const qint32 id = AddGroup(groupTree(), name, named.pbParent);
+    if (id == 0) {
+        ShowMessage(QStringLiteral("Group is not added"));
+        return;
+    }
+    showGroup(id);
+}
+
+void ListWindowCore::renameSelectedGroup()
+{
+    const qint32 id = selectedTreeNodeId();
+    if (id == 0)
+        return;
+    const CatalogueDialogOutcome named = RunCatalogueDialog({TreeSource, id, false, QString()});
+    const QString name = named.pbName.trimmed();
+    if (!named.pbOk || name.isEmpty())
+        return;
+    if (RenameGroup(groupTree(), id, name, named.pbParent) == RenameStatus::BelowItself) {
+        ShowMessage(QStringLiteral("A group cannot be placed below itself or one of its subgroups."));
+        return;
+    }
+    showGroup(id);
 }

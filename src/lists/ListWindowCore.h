@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ColumnTable.h"
+#include "ListCommands.h"
 #include "ListKinds.h"
 #include "ListViews.h"
 
@@ -78,6 +79,23 @@ public:
     void rebuildBaseQuery();
     // Saves the grid's column widths (close, and before a node load).
     void saveColumnWidths();
+
+    // --- Groups of the tree -----------------------------------------------
+    // The tree's table and queries, for the group commands.
+    GroupTree groupTree() const;
+    // The id of the node selected in the tree; 0 for the root, "grcat"
+    // nodes and no selection.
+    qint32 selectedTreeNodeId() const;
+    // Rebuilds the tree and selects the group's node, without loading it.
+    void showGroup(qint32 id);
+    // New Group: the catalogue dialog names the group and its parent; the
+    // new group is stored and selected, the grid keeps its records. Throws
+    // DataError.
+    void newGroup();
+    // Rename Group: the same for the selected group's name and parent; a
+    // parent below the group itself is refused with a message. Throws
+    // DataError.
+    void renameSelectedGroup();
 
     // The widgets.
     ListTree *tree() const { return m_tree; }

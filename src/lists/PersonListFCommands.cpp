@@ -10,6 +10,7 @@
 #include "ReminderPause.h"
 #include "data/DataError.h"
 #include "shell/BusyPointer.h"
+#include "shell/CommandErrors.h"
 #include "shell/DialogServices.h"
 #include "shell/EditorServices.h"
 #include "shell/Prompts.h"
@@ -37,42 +38,6 @@ QString EditorName(const QString &kind)
     if (kind == QLatin1String("User"))
         return QStringLiteral("UserEdit");
     return QString();
-}
-
-// Every command catches its own errors and shows their description; the
-// window stays usable. Busy pointers are restored on the way out.
-template <typename Command> void RunCommand(Command command)
-{
-    try {
-        command();
-    } catch (const DataError &error) {
-        ShowMessage(error.description());
-    } catch (const std::exception &error) {
-        ShowMessage(QString::fromLocal8Bit(error.what()));
-    }
-}
-
-GroupTree GroupTreeOf(const PersonListF &list)
-{
-    return {list.pbRegim, list.TreeSource, list.TreeQuery, list.BaseQuery};
-}
-
-// The id of the node selected in the tree; 0 for the root, "grcat" nodes
-// and no selection.
-qint32 TreeSelectionId(const PersonListF &list)
-{
-    const QTreeWidgetItem *node = list.tree()->selectedNode();
-    return node ? NodeIdOfKey(ListTree::keyOf(node)) : 0;
-}
-
-// Rebuilds the tree and selects the group's node, without loading it.
-void ShowGroup(PersonListF &list, qint32 id)
-{
-    list.BuildTree();
-    if (QTreeWidgetItem *node = list.tree()->node(QStringLiteral("gr") + QString::number(id))) {
-        list.selectNodeByKey(ListTree::keyOf(node));
-        list.tree()->scrollToItem(node);
-    }
 }
 
 // Selects the node that holds a found record: by key, or in an alphabetical
@@ -105,7 +70,7 @@ void PersonListF::cmdNew_Click()
     const QString editor = EditorName(pbRegim);
     if (!isLoaded() || editor.isEmpty())
         return;
-    RunCommand([&] {
+    RunShowingErrors([&] {
         EditorRequest request;
         request.pbLastKey = selectedNodeKey();
         const qint32 id = selectedNodeId();
@@ -135,7 +100,7 @@ void PersonListF::cmdEdit_Click()
     const QString editor = EditorName(pbRegim);
     if (!isLoaded() || editor.isEmpty() || grid()->dataRowCount() == 0)
         return;
-    RunCommand([&] {
+    RunShowingErrors([&] {
         BusyPointer busy;
         EditorRequest request;
         request.pbTekKey = grid()->rowKey(grid()->currentRow());
@@ -154,7 +119,7 @@ void PersonListF::cmdDelete_Click()
 {
     if (!isLoaded() || !grid()->records().isOpen())
         return;
-    RunCommand([&] {
+    RunShowingErrors([&] {
         const int topRow = grid()->topRow();
         if (!AskDelete())
             return;
@@ -227,7 +192,7 @@ void PersonListF::runMovement(const QString &mode)
 {
     if (!isLoaded() || !grid()->records().isOpen())
         return;
-    RunCommand([&] {
+    RunShowingErrors([&] {
         const qint32 key = grid()->rowKey(grid()->currentRow());
         const int topRow = grid()->topRow();
         MovementDialogRequest request;
@@ -258,7 +223,7 @@ void PersonListF::cmdPrint_Click()
 {
     if (!isLoaded() || !grid()->records().isOpen())
         return;
-    RunCommand([&] {
+    RunShowingErrors([&] {
         if (!m_printerControl)
             m_printerControl = std::make_unique<PrinterControl>();
         ListReportInput input(*m_printerControl);
@@ -278,7 +243,7 @@ void PersonListF::cmdFilter_Click()
 {
     if (!isLoaded())
         return;
-    RunCommand([&] {
+    RunShowingErrors([&] {
         ReminderPause pause;
         if (!m_filterDialog)
             m_filterDialog = CreateFilterDialog(pbRegim, this);
@@ -297,56 +262,29 @@ void PersonListF::cmdFilter_Click()
 
 void PersonListF::cmdNewGroup_Click()
 {
-    if (!isLoaded())
-        return;
-    RunCommand([&] {
-        const CatalogueDialogOutcome named = RunCatalogueDialog({TreeSource, 0, false, QString()});
-        const QString name = named.pbName.trimmed();
-        if (!named.pbOk || name.isEmpty())
-            return;
-        const qint32 id = AddGroup(GroupTreeOf(*this), name, named.pbParent);
-        if (id == 0) {
-            ShowMessage(QStringLiteral("Group is not added"));
-            return;
-        }
-        // The new group is selected; the grid keeps the records it shows.
-        ShowGroup(*this, id);
-    });
+    if (isLoaded())
+        RunShowingErrors([&] { newGroup(); });
 }
 
 void PersonListF::cmdEditGroup_Click()
 {
-    if (!isLoaded())
-        return;
-    RunCommand([&] {
-        const qint32 id = TreeSelectionId(*this);
-        if (id == 0)
-            return;
-        const CatalogueDialogOutcome named = RunCatalogueDialog({TreeSource, id, false, QString()});
-        const QString name = named.pbName.trimmed();
-        if (!named.pbOk || name.isEmpty())
-            return;
-        if (RenameGroup(GroupTreeOf(*this), id, name, named.pbParent) == RenameStatus::BelowItself) {
-            ShowMessage(QStringLiteral("A group cannot be placed below itself or one of its subgroups."));
-            return;
-        }
-        ShowGroup(*this, id);
-    });
+    if (isLoaded())
+        RunShowingErrors([&] { renameSelectedGroup(); });
 }
 
 void PersonListF::cmdDeleteGroup_Click()
 {
     if (!isLoaded())
         return;
-    RunCommand([&] {
+    RunShowingErrors([&] {
         if (!AskDelete())
             return;
         const qint32 view = SelectedItemData(viewCombo());
         const QTreeWidgetItem *node = tree()->selectedNode();
-        const qint32 id = TreeSelectionId(*this);
+        const qint32 id = selectedTreeNodeId();
         if (id == 0 || !node)
             return;
-        const std::optional<GuardedDelete> deletion = GroupDeletion(GroupTreeOf(*this), id, node->text(0));
+        const std::optional<GuardedDelete> deletion = GroupDeletion(groupTree(), id, node->text(0));
         if (!deletion)
             return;
         const DeleteOutcome outcome = RunGuardedDelete(*deletion);
@@ -409,7 +347,7 @@ void PersonListF::cmdFind_Click()
 {
     if (!isLoaded())
         return;
-    RunCommand([&] {
+    RunShowingErrors([&] {
         const CatalogueDialogOutcome prompt = RunCatalogueDialog({TreeSource, 0, true, m_lastSearchText});
         m_lastSearchText = prompt.pbName.trimmed();
         if (m_lastSearchText.isEmpty() || !prompt.pbOk)

@@ -14,6 +14,7 @@
 #include "data/Values.h"
 #include "settings/ProgramFolder.h"
 #include "settings/SettingsFile.h"
+#include "shell/CommandErrors.h"
 #include "shell/EditorServices.h"
 #include "shell/FormFont.h"
 #include "shell/HelpViewer.h"
@@ -106,6 +107,9 @@ void PersonListM::buildControls()
     m_side = new ListSidePanel(m_splitter);
     // The picker's Delete Group does not exist.
     m_side->groupButton("cmdDeleteGroup")->hide();
+    connect(m_side->groupButton("cmdNewGroup"), &QToolButton::clicked, this, &PersonListM::cmdNewGroup_Click);
+    connect(m_side->groupButton("cmdEditGroup"), &QToolButton::clicked, this,
+            &PersonListM::cmdEditGroup_Click);
 
     // Right: the grid on top, the command bar below it.
     auto *right = new QWidget(m_splitter);
@@ -243,11 +247,9 @@ QString PersonListM::viewSection() const
     return SectionWord + QStringLiteral("ListM");
 }
 
-void PersonListM::showGroupButtons(bool)
+void PersonListM::showGroupButtons(bool shown)
 {
-    // New Group and Rename Group need the catalogue dialog, which the picker
-    // cannot reach yet: the panel stays hidden rather than offer dead buttons.
-    m_side->groupButtons()->setVisible(false);
+    m_side->groupButtons()->setVisible(shown);
 }
 
 void PersonListM::showNodeButtons(const NodeQuery &)
@@ -356,6 +358,18 @@ void PersonListM::cmdEdit_Click()
         FormatGridHeader();
     }
     selectRowOfKey(key);
+}
+
+void PersonListM::cmdNewGroup_Click()
+{
+    if (isLoaded())
+        RunShowingErrors([this] { newGroup(); });
+}
+
+void PersonListM::cmdEditGroup_Click()
+{
+    if (isLoaded())
+        RunShowingErrors([this] { renameSelectedGroup(); });
 }
 
 void PersonListM::cmdFind_Click()

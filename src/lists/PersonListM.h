@@ -42,6 +42,8 @@ public:
     void cmdNew_Click();
     void cmdEdit_Click();
     void cmdFind_Click();
+    void cmdNewGroup_Click();
+    void cmdEditGroup_Click();
     void cmdFilter_Click();
     void cmdOptions_Click();
     // A grid row dropped on the tree node targetNodeKey: persons and

@@ -74,6 +74,8 @@ private Q_SLOTS:
     void sortLongSharedPrefixes_data();
     void sortLongSharedPrefixes();
     void findForwardAndBackward();
+    void findTextWithoutRegardToCase_data();
+    void findTextWithoutRegardToCase();
     void positions();
     void closedRecordSetThrows();
     void addNewPutsKeyBack();
@@ -187,14 +189,17 @@ void TestRecordSet::sortLongSharedPrefixes_data()
 
 void TestRecordSet::sortLongSharedPrefixes()
 {
-    // Names far longer than the inline part of a key, sharing long prefixes
-    // in every letter case, with accents, texts that are prefixes of others
-    // at the 8- and 16-byte steps, texts equal but for case (ties) and nulls.
+    // Names far longer than one step of the radix sort, sharing long
+    // prefixes in every letter case, with accents, texts that are prefixes of
+    // others at the 7-, 8-, 14-, 16- and 21-byte steps, texts equal but for
+    // case (ties) and nulls; enough rows that groups are split by radix passes
+    // several steps deep, not only by comparison.
     QFETCH(QString, clause);
     const QStringList heads = {"Blue battery 1 kg (",    "BLUE BATTERY 1 KG (",      "Blue battery 1 kg",
                                "blue battery 1 kg (0",   "Blüe battery 1 kg (",      "BLÜE BATTERY 1 KG (",
                                "Ärmel aus Wolle, groß ", "ärmel aus wolle, GROß ",   "xxxxxxxx",
-                               "XXXXXXXXxxxxxxxx",       "xxxxxxxxxxxxxxxxxxxxxxxx", "Zürich Zürich Zürich "};
+                               "XXXXXXXXxxxxxxxx",       "xxxxxxxxxxxxxxxxxxxxxxxx", "Zürich Zürich Zürich ",
+                               "xxxxxxx",                "XXXXXXXxxxxxxx",           "xxxxxxxxxxxxxxxxxxxxx"};
     const QStringList tails = {"000559)", "0559)", "", "a)", "A)", "ÿ", "Ÿ"};
     QRandomGenerator random(7);
     struct Row
@@ -206,7 +211,7 @@ void TestRecordSet::sortLongSharedPrefixes()
     OtherWorkstation setup(m_path);
     setup.exec("DELETE FROM Item");
     QString insert = QStringLiteral("INSERT INTO Item (PKey, Name, Qty) VALUES ");
-    for (int key = 1; key <= 400; ++key) {
+    for (int key = 1; key <= 2000; ++key) {
         Row row{std::nullopt, int(random.bounded(3))};
         if (random.bounded(20) != 0)
             row.name = heads[int(random.bounded(heads.size()))] + tails[int(random.bounded(tails.size()))];
@@ -279,6 +284,50 @@ void TestRecordSet::findForwardAndBackward()
     QCOMPARE(records.value(QStringLiteral("PKey")).toInt(), 3);
     QVERIFY_THROWS_EXCEPTION(DataError, records.find(QStringLiteral("Missing=1")));
     QVERIFY_THROWS_EXCEPTION(DataError, records.find(QStringLiteral("no operator")));
+}
+
+void TestRecordSet::findTextWithoutRegardToCase_data()
+{
+    QTest::addColumn<QString>("criterion");
+    QTest::addColumn<QString>("editedName"); // the name of row 5 changed first, when not empty
+    QTest::addColumn<int>("expectedKey");    // 0: not found
+    const QString longName = QString(300, QChar(u'é')) + QStringLiteral(" End");
+    QTest::newRow("accents and a sharp s") << "Name='ärger STRAßE'" << "" << 6;
+    QTest::newRow("a sign that folds to one ASCII letter") << "Name='kelvin'" << "" << 7;
+    QTest::newRow("longer than the short buffer") << "Name='" + longName.toUpper() + "'" << "" << 8;
+    QTest::newRow("prefix only is no match") << "Name='Gamm'" << "" << 0;
+    QTest::newRow("not equal skips nulls") << "Name<>'beta'" << "" << 2;
+    QTest::newRow("apostrophe doubled in the literal") << "Name='o''neill'" << "" << 9;
+    QTest::newRow("a changed cell is found by its new text") << "Name='DELTA'" << "Delta" << 5;
+    QTest::newRow("and no longer by its old one") << "Name='gamma'" << "Delta" << 0;
+}
+
+void TestRecordSet::findTextWithoutRegardToCase()
+{
+    QFETCH(QString, criterion);
+    QFETCH(QString, editedName);
+    QFETCH(int, expectedKey);
+    {
+        OtherWorkstation setup(m_path);
+        setup.exec("UPDATE Item SET Name = NULL WHERE PKey = 1");
+        const QString longName = QString(300, QChar(u'é')) + QStringLiteral(" End");
+        setup.exec(QStringLiteral("INSERT INTO Item (PKey, Name) VALUES (6, 'Ärger Straße'), (7, '\u212Aelvin'),"
+                                  " (8, '%1'), (9, 'O''Neill')")
+                       .arg(longName)
+                       .toUtf8()
+                       .constData());
+    }
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select * from Item order by PKey"));
+    if (!editedName.isEmpty()) {
+        records.setAbsolutePosition(5);
+        records.setValue(QStringLiteral("Name"), editedName);
+    }
+    records.moveFirst();
+    const bool found = records.find(criterion);
+    QCOMPARE(found, expectedKey != 0);
+    if (found)
+        QCOMPARE(records.value(QStringLiteral("PKey")).toInt(), expectedKey);
 }
 
 void TestRecordSet::positions()

@@ -1,13 +1,17 @@
 // The picker: its selection protocol, its own view beside the shared node,
-// New through the modal editor, Find across categories, re-filing by drop.
+// New through the modal editor, Find across categories, re-filing by drop,
+// New Group and Rename Group.
 
 #include "ListWindowFixture.h"
 #include "ScriptedPrompts.h"
 #include "lists/PersonListM.h"
+#include "shell/DialogServices.h"
 #include "shell/EditorServices.h"
 
 #include <QInputDialog>
 #include <QPushButton>
+#include <QQueue>
+#include <QToolButton>
 
 using namespace ListWindowFixture;
 
@@ -50,6 +54,7 @@ private Q_SLOTS:
     void newCompanyIsSelected();
     void findSwitchesToTheRecordsCategory();
     void dropRefilesACompany();
+    void groupButtons();
 
 private:
     int m_logins = 0;
@@ -156,8 +161,11 @@ void TestPicker::materialPickerViews()
             entries << picker.viewCombo()->itemText(index);
         QCOMPARE(entries, QStringList({"Categories", "ABC...Z", "Types", "Vendors"}));
         QCOMPARE(picker.tree()->root()->text(0), QStringLiteral("Material Categories"));
+        QVERIFY(Control<QToolButton>(picker, "cmdNewGroup")->isVisible());
         picker.viewCombo()->setCurrentIndex(3);
         QCOMPARE(picker.tree()->root()->text(0), QStringLiteral("Materials by Companies"));
+        // The vendors are no groups to name.
+        QVERIFY(!Control<QToolButton>(picker, "cmdNewGroup")->isVisible());
         QVERIFY(!Control<QPushButton>(picker, "cmdNew")->isHidden());
         picker.reject();
     });
@@ -232,6 +240,66 @@ void TestPicker::dropRefilesACompany()
     RecordSet company;
     OpenQuery(company, "select Categories from Company where PKey=" + QString::number(m_acme));
     QCOMPARE(company.value(0).toInt(), other);
+}
+
+void TestPicker::groupButtons()
+{
+    QList<CatalogueDialogRequest> requests;
+    QQueue<CatalogueDialogOutcome> answers;
+    InstallCatalogueDialog([&](const CatalogueDialogRequest &request) {
+        requests << request;
+        return answers.isEmpty() ? CatalogueDialogOutcome() : answers.dequeue();
+    });
+    const qint32 wholesale = AddGroup("CompanyGroup", "Wholesale", m_suppliers);
+    qint32 added = 0;
+    Pick(*m_prompts, "Company", m_acme, [&](PersonListM &picker) {
+        auto *newGroup = Control<QToolButton>(picker, "cmdNewGroup");
+        auto *renameGroup = Control<QToolButton>(picker, "cmdEditGroup");
+        QVERIFY(picker.isVisible() && newGroup->isVisible() && renameGroup->isVisible());
+        QVERIFY(!Control<QToolButton>(picker, "cmdDeleteGroup")->isVisible());
+
+        // A new group below the selected one is stored and selected; the
+        // grid keeps the records it shows.
+        answers.enqueue({true, "  Brokers ", m_suppliers});
+        QTest::mouseClick(newGroup, Qt::LeftButton);
+        added = LastKey("CompanyGroup", "GroupID");
+        QVERIFY(added > wholesale);
+        QCOMPARE(requests.value(0).table, QStringLiteral("CompanyGroup"));
+        QCOMPARE(requests.value(0).tekKey, 0);
+        QTreeWidgetItem *node = picker.tree()->node("gr" + QString::number(added));
+        QVERIFY(node);
+        QCOMPARE(node->text(0), QStringLiteral("Brokers"));
+        QCOMPARE(ListTree::keyOf(node->parent()), "gr" + QString::number(m_suppliers));
+        QCOMPARE(picker.tree()->selectedNode(), node);
+        QCOMPARE(picker.grid()->rowKey(1), m_acme);
+
+        // Renamed with itself as parent: moved to the top, still selected.
+        answers.enqueue({true, "Agents", added});
+        QTest::mouseClick(renameGroup, Qt::LeftButton);
+        QCOMPARE(requests.value(1).tekKey, added);
+        node = picker.tree()->node("gr" + QString::number(added));
+        QCOMPARE(node->text(0), QStringLiteral("Agents"));
+        QCOMPARE(node->parent(), picker.tree()->root());
+        QCOMPARE(picker.tree()->selectedNode(), node);
+
+        // Below its own subgroup: refused with a message.
+        ClickNode(picker, "gr" + QString::number(m_suppliers));
+        answers.enqueue({true, "Loop", wholesale});
+        QTest::mouseClick(renameGroup, Qt::LeftButton);
+        QCOMPARE(m_prompts->messageTexts().size(), 1);
+        picker.reject();
+    });
+    InstallCatalogueDialog(nullptr);
+    RecordSet group;
+    OpenQuery(group,
+              "select GroupName, Parent, Code from CompanyGroup where GroupID=" + QString::number(added));
+    QCOMPARE(group.value(0).toString(), QStringLiteral("Agents"));
+    QCOMPARE(group.value(1).toInt(), 0);
+    QCOMPARE(group.value(2).toInt(), 1);
+    OpenQuery(group,
+              "select GroupName, Parent from CompanyGroup where GroupID=" + QString::number(m_suppliers));
+    QCOMPARE(group.value(0).toString(), QStringLiteral("Suppliers"));
+    QCOMPARE(group.value(1).toInt(), 0);
 }
 
 QTEST_MAIN(TestPicker)

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArrayView>
+
+#include <string>
+#include <string_view>
+
+// Text compared without regard to case, as UTF-8 bytes: each code point is
+// replaced by its simple case folding, so two texts are equal without regard
+// to case exactly when their folded bytes are equal, and the folded bytes
+// order them. Bytes that are not valid UTF-8 are kept as they are.
+
+// The room the folded text of `bytes` bytes may need: twice as many, and
+// eight more that FoldInto may write past the end of what it returns.
+constexpr size_t FoldedRoom(size_t bytes)
+{
+    return 2 * bytes + 8;
+}
+
+// Writes the folded text into `out`, which has FoldedRoom(utf8.size()) bytes,
+// and returns the end of the text: at most two bytes for each byte read.
+char *FoldInto(char *out, QByteArrayView utf8);
+
+std::string FoldedText(QByteArrayView utf8);
+
+// Whether the text folds to `folded`.
+bool FoldedEquals(QByteArrayView utf8, std::string_view folded);
