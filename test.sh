@@ -4,12 +4,27 @@
 # when anything fails.
 set -euo pipefail
 cd "$(dirname "$0")"
+root=$(pwd)
 
 ./tools/setup.sh
 cmake -S . -B build -G Ninja ${STOCKLANE_CMAKE_ARGS:-}
 cmake --build build -j"$(nproc)"
+
+# The server tests run against a throw-away PostgreSQL cluster, stopped however
+# the tests end. A cluster that cannot start fails the run.
+stop_cluster() {
+  if [[ -n "${STOCKLANE_PG_CLUSTER:-}" ]]; then
+    "$root/tools/pg-cluster.sh" stop "$STOCKLANE_PG_CLUSTER" || true
+    unset STOCKLANE_PG_CLUSTER
+  fi
+}
+trap stop_cluster EXIT
+cluster=$("$root/tools/pg-cluster.sh" start) || { echo "test.sh: the PostgreSQL test cluster did not start" >&2; exit 1; }
+eval "$cluster"
+
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
+stop_cluster
 cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
 
 # The Debian package: built from what the tests just ran, then inspected.
 rm -f stocklane_*.deb

@@ -10,6 +10,16 @@
 //   stocklane-cli check DBFILE [--repair]   every stock figure recomputed from the
 //                                           movements; differences listed, exit 1
 //
+// On a database server, SERVER (--server HOST[:PORT] --database NAME [--user
+// ROLE]; HOST may be a socket folder) stands in place of DBFILE, the password
+// coming from libpq's own means (~/.pgpass, PGPASSWORD):
+//   stocklane-cli sql [--csv] SERVER "SELECT ..."
+//   stocklane-cli exec SERVER "DELETE ..."
+//   stocklane-cli server-init SERVER        the schema in an empty database
+//   stocklane-cli server-import DBFILE SERVER
+//                                           the file's rows onto a database
+//                                           with the schema and no rows
+//
 // Backup and restore run the same functions as the File menu. Exit status 0
 // only when the archive or the restored file is complete; otherwise one line
 // on standard error and status 1.
@@ -21,7 +31,9 @@
 #include "data/DataOperations.h"
 #include "data/DatabaseBackup.h"
 #include "data/MemoryReuse.h"
+#include "data/PgConnection.h"
 #include "data/RecordSet.h"
+#include "data/ServerImport.h"
 #include "data/SqliteConnection.h"
 #include "data/StockFigures.h"
 #include "settings/ProgramFolder.h"
@@ -38,7 +50,12 @@ const char kUsage[] = "usage: stocklane-cli sql [--csv] DBFILE \"SELECT ...\"\n"
                       "       stocklane-cli exec DBFILE \"DELETE ...\"\n"
                       "       stocklane-cli backup DBFILE ZIPFILE\n"
                       "       stocklane-cli restore ZIPFILE TARGETFILE [--force]\n"
-                      "       stocklane-cli check DBFILE [--repair]\n";
+                      "       stocklane-cli check DBFILE [--repair]\n"
+                      "       stocklane-cli sql [--csv] SERVER \"SELECT ...\"\n"
+                      "       stocklane-cli exec SERVER \"DELETE ...\"\n"
+                      "       stocklane-cli server-init SERVER\n"
+                      "       stocklane-cli server-import DBFILE SERVER\n"
+                      "where SERVER is --server HOST[:PORT] --database NAME [--user ROLE]\n";
 
 // A cell as one field of a tab-separated line: nulls empty, and tabs, line
 // breaks, NUL characters and backslashes escaped so every row stays one line
@@ -196,6 +213,89 @@ int RunCheck(const QString &database, bool repair, QTextStream &out, QTextStream
     }
 }
 
+// The --server, --database and --user options, taken out of the arguments.
+struct ServerOptions
+{
+    QString server;
+    QString database;
+    QString user;
+    bool given = false;
+    bool complete() const { return !server.isEmpty() && !database.isEmpty(); }
+    QString connectionString() const
+    {
+        // The password is left to libpq (~/.pgpass, PGPASSWORD).
+        return BuildConnectionString(QStringLiteral("2"), database, user, QString(), server);
+    }
+};
+
+// False when an option lacks its value.
+bool TakeServerOptions(QStringList &args, ServerOptions &options)
+{
+    for (qsizetype i = 0; i < args.size();) {
+        QString *target = nullptr;
+        if (args[i] == QLatin1String("--server"))
+            target = &options.server;
+        else if (args[i] == QLatin1String("--database"))
+            target = &options.database;
+        else if (args[i] == QLatin1String("--user"))
+            target = &options.user;
+        if (!target) {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= args.size())
+            return false;
+        *target = args[i + 1];
+        options.given = true;
+        args.remove(i, 2);
+    }
+    return true;
+}
+
+int RunServerSetup(const QString &command, const QStringList &args, const ServerOptions &options,
+                   QTextStream &out, QTextStream &err)
+{
+    try {
+        PgConnection server(ParseConnectionString(options.connectionString()),
+                            PgConnection::SchemaCheck::Skip);
+        if (command == QLatin1String("server-init")) {
+            ServerSetup::CreateSchema(server);
+            out << "schema created in " << options.database << Qt::endl;
+        } else {
+            const qint64 rows = ServerSetup::ImportFile(args[1], server);
+            out << rows << " rows copied from " << args[1] << " to " << options.database << Qt::endl;
+        }
+        return 0;
+    } catch (const DataError &error) {
+        err << "stocklane-cli: " << error.description() << Qt::endl;
+        return 1;
+    }
+}
+
+// sql, exec, server-init and server-import on a database server.
+int RunOnServer(QStringList args, const ServerOptions &options, QTextStream &out, QTextStream &err)
+{
+    const QString command = args.value(0);
+    const bool csv = command == QLatin1String("sql") && args.value(1) == QLatin1String("--csv");
+    if (csv)
+        args.removeAt(1);
+    const bool statement =
+        (command == QLatin1String("sql") || command == QLatin1String("exec")) && args.size() == 2;
+    const bool setup = (command == QLatin1String("server-init") && args.size() == 1) ||
+                       (command == QLatin1String("server-import") && args.size() == 2);
+    if (!options.complete() || (!statement && !setup)) {
+        err << kUsage;
+        return 1;
+    }
+    if (setup)
+        return RunServerSetup(command, args, options, out, err);
+    CurrentUser.LoggedIn = true;
+    SetConnectionString(options.connectionString());
+    if (command == QLatin1String("sql"))
+        return RunSql(args[1], csv, out, err);
+    return RunExec(args[1], err);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -205,6 +305,13 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = app.arguments().mid(1);
+    ServerOptions server;
+    if (!TakeServerOptions(args, server)) {
+        err << kUsage;
+        return 1;
+    }
+    if (server.given)
+        return RunOnServer(args, server, out, err);
     const bool csv = args.size() == 4 && args[0] == QLatin1String("sql") && args[1] == QLatin1String("--csv");
     if (csv)
         args.removeAt(1);

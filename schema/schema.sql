@@ -1025,7 +1025,7 @@ SELECT a.TaskKey,
   FROM MaterialAction AS a
   LEFT JOIN Material AS m ON m.PKey = a.MaterialKey
  WHERE a.TaskKey <> 0
- GROUP BY a.TaskKey, a.MaterialKey;
+ GROUP BY a.TaskKey, a.MaterialKey, m.MaterialName;
 
 CREATE VIEW MatActionSumTask AS
 SELECT a.TaskKey,

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libsqlite3-dev libzip-dev libjpeg62-turbo-dev libsodium-dev
   fonts-dejavu-core xvfb xauth poppler-utils
   dpkg-dev file
+  postgresql libpq-dev
 )
 
 missing=()

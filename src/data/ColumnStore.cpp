@@ -75,6 +75,27 @@ void ColumnStore::appendNull()
     }
 }
 
+void ColumnStore::appendInteger(qint64 value)
+{
+    ensureKind(Kind::Integer);
+    m_null.push_back(false);
+    m_integers.push_back(value);
+}
+
+void ColumnStore::appendReal(double value)
+{
+    ensureKind(Kind::Real);
+    m_null.push_back(false);
+    m_reals.push_back(value);
+}
+
+void ColumnStore::appendText(const char *data, qsizetype length)
+{
+    ensureKind(Kind::Text);
+    m_null.push_back(false);
+    appendBytes(data, length);
+}
+
 void ColumnStore::appendFromStatement(sqlite3_stmt *stmt, int column)
 {
     const int storage = sqlite3_column_type(stmt, column);

@@ -29,6 +29,11 @@ public:
     // Appends the statement's current value of a column.
     void appendFromStatement(sqlite3_stmt *stmt, int column);
     void appendNull();
+    // Append a cell of the column's own kind, for engines whose columns are
+    // typed (every cell of a column has the column's kind).
+    void appendInteger(qint64 value);
+    void appendReal(double value);
+    void appendText(const char *data, qsizetype length); // text or bytes
     // Frees what the arrays reserved beyond their cells.
     void shrink();
 

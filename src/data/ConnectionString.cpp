@@ -65,6 +65,29 @@ QString BuildConnectionString(const QString &kind, const QString &database, cons
     return QString();
 }
 
+namespace {
+
+QString MainSetting(const QString &key, const QString &defaultValue = QString())
+{
+    return ReadSetting(SettingsFilePath(), QStringLiteral("ProjectMain"), key, defaultValue).trimmed();
+}
+
+} // namespace
+
+bool ServerChosenInSettings()
+{
+    return MainSetting(QStringLiteral("Provider"), QStringLiteral("1")) == QLatin1String("2");
+}
+
+QString ServerConnectionStringFromSettings()
+{
+    return BuildConnectionString(QStringLiteral("2"), Unquoted(MainSetting(QStringLiteral("DatabaseName"))),
+                                 Unquoted(MainSetting(QStringLiteral("DatabaseUser"))),
+                                 ReadSetting(SettingsFilePath(), QStringLiteral("ProjectMain"),
+                                             QStringLiteral("ServerPassword"), QString()),
+                                 Unquoted(MainSetting(QStringLiteral("Server"))));
+}
+
 const QString &ConnectionString()
 {
     return g_connectionString;
@@ -78,6 +101,24 @@ void SetConnectionString(const QString &connectionString)
 bool ConnectionTarget::isFileProvider() const
 {
     return provider.compare(QLatin1String("Microsoft.Jet.OLEDB.4.0"), Qt::CaseInsensitive) == 0;
+}
+
+bool ConnectionTarget::isServerProvider() const
+{
+    return provider.compare(QLatin1String("sqloledb.1"), Qt::CaseInsensitive) == 0;
+}
+
+bool IsServerConnectionString(const QString &connectionString)
+{
+    static QString last;
+    static bool lastIsServer = false;
+    if (connectionString.isEmpty())
+        return false;
+    if (connectionString != last) {
+        lastIsServer = ParseConnectionString(connectionString).isServerProvider();
+        last = connectionString;
+    }
+    return lastIsServer;
 }
 
 ConnectionTarget ParseConnectionString(const QString &connectionString)
@@ -96,6 +137,12 @@ ConnectionTarget ParseConnectionString(const QString &connectionString)
             target.dataSource = value;
         else if (key.compare(QLatin1String("Jet OLEDB:Database Password"), Qt::CaseInsensitive) == 0)
             target.databasePassword = value;
+        else if (key.compare(QLatin1String("User ID"), Qt::CaseInsensitive) == 0)
+            target.user = value;
+        else if (key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0)
+            target.password = value;
+        else if (key.compare(QLatin1String("Initial Catalog"), Qt::CaseInsensitive) == 0)
+            target.catalog = value;
     }
     return target;
 }

@@ -3,6 +3,7 @@
 #include "ConnectionString.h"
 #include "CurrentUser.h"
 #include "DataError.h"
+#include "PgConnection.h"
 #include "RecordSet.h"
 #include "RemoteRequest.h"
 #include "SqlDialect.h"
@@ -118,6 +119,40 @@ QString RemoteExecute(const QString &sql)
     return RemoteGet(url, ProcessEvents);
 }
 
+// The database server's side of the data operations: the same steps through
+// a libpq connection and the server's dialect.
+void ServerLoad(RecordSet &recordSet, const QString &sql)
+{
+    std::unique_ptr<PgConnection> connection = ServerEngine::connect(ConnectionString());
+    recordSet.load(*connection, TranslateSql(sql, SqlTarget::PostgreSql), sql);
+    ServerEngine::release(std::move(connection));
+}
+
+void ServerSave(RecordSet &recordSet, const SaveCheck *check)
+{
+    std::unique_ptr<PgConnection> connection = ServerEngine::connect(ConnectionString());
+    std::function<void()> beforeWrites;
+    if (check) {
+        beforeWrites = [&connection, check] {
+            connection->execute(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = $1 FOR UPDATE")
+                                    .arg(check->lockTable, check->lockKeyColumn),
+                                {QVariant(check->lockKey)});
+            RecordSet rows;
+            rows.load(*connection, TranslateSql(check->sql, SqlTarget::PostgreSql), check->sql);
+            check->check(rows);
+        };
+    }
+    recordSet.writeChanges(*connection, beforeWrites);
+    ServerEngine::release(std::move(connection));
+}
+
+void ServerExecute(const QString &sql)
+{
+    std::unique_ptr<PgConnection> connection = ServerEngine::connect(ConnectionString());
+    connection->execute(TranslateSql(sql, SqlTarget::PostgreSql));
+    ServerEngine::release(std::move(connection));
+}
+
 } // namespace
 
 void OpenQuery(RecordSet &recordSet, const QString &sql)
@@ -139,9 +174,13 @@ void OpenQuery(RecordSet &recordSet, const QString &sql)
         return;
     }
     try {
-        std::unique_ptr<SqliteConnection> connection = Engine::connect(ConnectionString());
-        recordSet.load(*connection, TranslateSql(sql));
-        Engine::release(std::move(connection));
+        if (IsServerConnectionString(ConnectionString())) {
+            ServerLoad(recordSet, sql);
+        } else {
+            std::unique_ptr<SqliteConnection> connection = Engine::connect(ConnectionString());
+            recordSet.load(*connection, TranslateSql(sql));
+            Engine::release(std::move(connection));
+        }
         g_busy = false;
     } catch (const DataError &error) {
         // No message of its own: the user is logged out and asked to log in.
@@ -152,7 +191,9 @@ void OpenQuery(RecordSet &recordSet, const QString &sql)
     }
 }
 
-void SaveChanges(RecordSet &recordSet)
+namespace {
+
+void Save(RecordSet &recordSet, const SaveCheck *check)
 {
     // The pointer is restored on failure too, before the caller shows the error.
     BusyPointer pointer;
@@ -160,9 +201,35 @@ void SaveChanges(RecordSet &recordSet)
         return;
     if (!recordSet.isOpen())
         throw DataError(QStringLiteral("Operation is not allowed when the object is closed."));
+    if (IsServerConnectionString(ConnectionString())) {
+        ServerSave(recordSet, check);
+        return;
+    }
     std::unique_ptr<SqliteConnection> connection = Engine::connect(ConnectionString());
-    recordSet.writeChanges(*connection);
+    std::function<void()> beforeWrites;
+    if (check) {
+        // BEGIN IMMEDIATE holds the file's write lock for the whole save: the
+        // check and the writes see no other writer in between.
+        beforeWrites = [&connection, check] {
+            RecordSet rows;
+            rows.load(*connection, TranslateSql(check->sql));
+            check->check(rows);
+        };
+    }
+    recordSet.writeChanges(*connection, beforeWrites);
     Engine::release(std::move(connection));
+}
+
+} // namespace
+
+void SaveChanges(RecordSet &recordSet)
+{
+    Save(recordSet, nullptr);
+}
+
+void SaveChanges(RecordSet &recordSet, const SaveCheck &check)
+{
+    Save(recordSet, &check);
 }
 
 bool ExecuteStatement(const QString &sql)
@@ -177,6 +244,10 @@ bool ExecuteStatement(const QString &sql)
     if (ConnectionString().isEmpty())
         return false;
     try {
+        if (IsServerConnectionString(ConnectionString())) {
+            ServerExecute(sql);
+            return true;
+        }
         std::unique_ptr<SqliteConnection> connection = Engine::connect(ConnectionString());
         connection->execute(TranslateSql(sql));
         Engine::release(std::move(connection));
@@ -192,6 +263,10 @@ void OpenQueryDirect(RecordSet &recordSet, const QString &sql)
     recordSet.close();
     if (ConnectionString().isEmpty())
         throw DataError(QStringLiteral("No database is set."));
+    if (IsServerConnectionString(ConnectionString())) {
+        ServerLoad(recordSet, sql);
+        return;
+    }
     std::unique_ptr<SqliteConnection> connection = Engine::connect(ConnectionString());
     recordSet.load(*connection, TranslateSql(sql));
     Engine::release(std::move(connection));
@@ -215,6 +290,8 @@ QStringList CurrentConnectionErrors()
 void CloseDatabaseConnections(const QString &path)
 {
     Engine::closeIdleConnections(path);
+    if (path.isEmpty())
+        ServerEngine::closeIdleConnections();
 }
 
 namespace DataHooks {

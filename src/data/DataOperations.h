@@ -21,6 +21,24 @@ void OpenQuery(RecordSet &recordSet, const QString &sql);
 // nothing written. Does nothing in remote mode or without a database.
 void SaveChanges(RecordSet &recordSet);
 
+// What a save checks inside its own transaction, before it writes: the row of
+// lockTable whose lockKeyColumn is lockKey is held until the save ends (the
+// server locks that row; a database file is locked whole), then the program's
+// SQL statement runs and check reads its rows. check throws DataError to stop
+// the save with nothing written. Two workstations saving against the same row
+// take turns, each seeing what the other committed.
+struct SaveCheck
+{
+    QString lockTable;
+    QString lockKeyColumn;
+    qint64 lockKey = 0;
+    QString sql;
+    std::function<void(RecordSet &rows)> check;
+};
+
+// SaveChanges with a check inside the same transaction.
+void SaveChanges(RecordSet &recordSet, const SaveCheck &check);
+
 // Runs one action statement; true when it ran. Texts of 3 characters or fewer
 // give false without opening anything.
 bool ExecuteStatement(const QString &sql);
@@ -31,7 +49,8 @@ bool ExecuteStatement(const QString &sql);
 void OpenQueryDirect(RecordSet &recordSet, const QString &sql);
 
 // Closes every connection the data layer keeps to the file (all files when the
-// path is empty). Call before the file is copied, replaced or restored.
+// path is empty; the server connections too then). Call before the file is
+// copied, replaced or restored.
 void CloseDatabaseConnections(const QString &path = QString());
 
 // True when the settings put the program in remote mode (ProjectMain/Web = 1):

@@ -2,7 +2,9 @@
 
 #include "ColumnStore.h"
 #include "DataError.h"
+#include "PgConnection.h"
 #include "RecordSort.h"
+#include "ServerSchema.h"
 #include "SqliteConnection.h"
 #include "TextFolding.h"
 #include "Values.h"
@@ -16,7 +18,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <numeric>
 #include <unordered_map>
 
@@ -311,6 +315,16 @@ struct RecordSet::Data
         for (int c = 0; c < columnCount(); ++c)
             values.push_back(rawCell(row, c));
         return values;
+    }
+
+    // Every fetched row unchanged, in the fetched order, the first current.
+    void markLoaded(int rows)
+    {
+        states.assign(rows, RowState::Unchanged);
+        order.resize(rows);
+        std::iota(order.begin(), order.end(), 0);
+        position = 0;
+        open = true;
     }
 
     int appendRow()
@@ -851,11 +865,120 @@ void RecordSet::load(SqliteConnection &connection, const QString &sqliteSql)
     }
     for (ColumnStore &store : loaded->stores)
         store.shrink();
-    loaded->states.assign(rows, RowState::Unchanged);
-    loaded->order.resize(rows);
-    std::iota(loaded->order.begin(), loaded->order.end(), 0);
-    loaded->position = 0;
-    loaded->open = true;
+    loaded->markLoaded(rows);
+    m_data = std::move(loaded);
+    m_sortClause.clear();
+}
+
+namespace {
+
+// The server folds unquoted names to lower case: a field takes back the
+// spelling the statement or the schema gives its name.
+class NameSpellings
+{
+public:
+    explicit NameSpellings(const QString &sql)
+    {
+        qsizetype start = -1;
+        for (qsizetype i = 0; i <= sql.size(); ++i) {
+            const bool wordChar = i < sql.size() && (sql.at(i).isLetterOrNumber() || sql.at(i) == u'_');
+            if (wordChar && start < 0)
+                start = i;
+            else if (!wordChar && start >= 0) {
+                const QString word = sql.mid(start, i - start);
+                m_spellings.insert(word.toLower(), word); // the last spelling wins
+                start = -1;
+            }
+        }
+    }
+    QString of(const QString &name, const QString &relation) const
+    {
+        const auto found = m_spellings.constFind(name);
+        if (found != m_spellings.constEnd())
+            return found.value();
+        return SchemaSpelling(relation, name);
+    }
+
+private:
+    QHash<QString, QString> m_spellings;
+};
+
+// A bytea cell in the server's hex text form (\x...).
+QByteArray ServerBytes(const char *text, int length)
+{
+    if (length >= 2 && text[0] == '\\' && text[1] == 'x')
+        return QByteArray::fromHex(QByteArray::fromRawData(text + 2, length - 2));
+    return QByteArray(text, length);
+}
+
+} // namespace
+
+void RecordSet::load(PgConnection &connection, const QString &serverSql, const QString &programSql)
+{
+    auto loaded = std::make_unique<Data>();
+    const PgResult result = connection.execute(serverSql);
+    const int columnCount = result.columns();
+    if (columnCount == 0)
+        throw DataError(QStringLiteral("The statement returns no rows: it cannot open a record set."));
+
+    const NameSpellings spellings(programSql);
+    loaded->columns.resize(columnCount);
+    for (int c = 0; c < columnCount; ++c) {
+        ColumnInfo &info = loaded->columns[c];
+        const PgConnection::BaseColumn &base =
+            connection.baseColumn(result.tableOid(c), result.tableColumn(c));
+        info.name = spellings.of(result.name(c), base.relation);
+        if (!base.table.isEmpty()) {
+            info.baseTable = base.table;
+            info.baseColumn = base.column;
+            info.isKey = base.isKey;
+        }
+        if (!base.relation.isEmpty()) {
+            info.type = FieldTypeOfServerTypeName(base.typeName);
+        } else {
+            info.type = connection.fieldTypeOf(result.typeOid(c));
+        }
+        info.typeKnown = true;
+    }
+    for (int c = columnCount - 1; c >= 0; --c) {
+        loaded->columnByName.insert(loaded->columns[c].name.toLower(), c);
+        loaded->columnByExactName.insert(loaded->columns[c].name, c);
+    }
+
+    // The server's text form of each cell: numbers in C notation, booleans
+    // t/f, dates in ISO form, bytes as hex.
+    const int rows = result.rows();
+    loaded->stores.reserve(columnCount);
+    for (int c = 0; c < columnCount; ++c) {
+        const FieldType type = loaded->columns[c].type;
+        ColumnStore &store = loaded->stores.emplace_back(StoreKindOf(type));
+        for (int row = 0; row < rows; ++row) {
+            if (result.isNull(row, c)) {
+                store.appendNull();
+                continue;
+            }
+            const char *text = result.bytes(row, c);
+            switch (store.kind()) {
+            case ColumnStore::Kind::Integer:
+                store.appendInteger(type == FieldType::Boolean ? (text[0] == 't' ? 1 : 0)
+                                                               : std::strtoll(text, nullptr, 10));
+                break;
+            case ColumnStore::Kind::Real:
+                store.appendReal(std::strtod(text, nullptr));
+                break;
+            case ColumnStore::Kind::Blob: {
+                const QByteArray bytes = ServerBytes(text, result.length(row, c));
+                store.appendText(bytes.constData(), bytes.size());
+                break;
+            }
+            default:
+                store.appendText(text, result.length(row, c));
+                break;
+            }
+        }
+        store.shrink();
+    }
+    loaded->markLoaded(rows);
     m_data = std::move(loaded);
     m_sortClause.clear();
 }
@@ -872,9 +995,179 @@ QString QuotedName(const QString &name)
 const QString kConflictMessage = QStringLiteral(
     "Row cannot be located for updating. Some values may have been changed since it was last read.");
 
+// The INSERT of a new row's written columns (written[c] == '1').
+QString InsertText(const QString &table, const std::vector<ColumnInfo> &columns, const QByteArray &written,
+                   const std::function<QString(int)> &placeholder)
+{
+    QStringList names;
+    QStringList places;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        if (written[static_cast<qsizetype>(c)] == '1') {
+            names << QuotedName(columns[c].baseColumn);
+            places << placeholder(static_cast<int>(places.size()) + 1);
+        }
+    }
+    if (names.isEmpty())
+        return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuotedName(table));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(QuotedName(table), names.join(QLatin1Char(',')), places.join(QLatin1Char(',')));
+}
+
+// Writes through one SQLite connection; statements are prepared once per
+// connection and text.
+class SqliteWriter
+{
+public:
+    explicit SqliteWriter(SqliteConnection &connection) : m_connection(connection) {}
+
+    void begin() { m_connection.execute(QStringLiteral("BEGIN IMMEDIATE")); }
+    void commit() { m_connection.execute(QStringLiteral("COMMIT")); }
+    void rollback() { sqlite3_exec(m_connection.handle(), "ROLLBACK", nullptr, nullptr, nullptr); }
+
+    // Returns the new row's key (its rowid).
+    qint64 insert(const QString &table, const std::vector<ColumnInfo> &columns, const QByteArray &written,
+                  const std::vector<QVariant> &values, const QString & /*keyColumn*/)
+    {
+        // Rows with the same columns share one statement text.
+        QString &sql = m_insertTexts[table + QLatin1Char('\t') + QString::fromLatin1(written)];
+        if (sql.isEmpty())
+            sql = InsertText(table, columns, written, [](int) { return QStringLiteral("?"); });
+        SqliteStatement &insert = m_connection.cachedStatement(sql);
+        for (size_t i = 0; i < values.size(); ++i)
+            insert.bind(static_cast<int>(i) + 1, values[i]);
+        insert.step();
+        return m_connection.lastInsertRowId();
+    }
+
+    // Sets the changed columns of the row whose key and changed columns still
+    // hold their fetched values; returns the rows changed.
+    int update(const QString &table, const std::vector<ColumnInfo> &columns, const std::vector<int> &changed,
+               int key, const std::vector<QVariant> &current, const std::vector<QVariant> &original)
+    {
+        QStringList assignments;
+        QStringList checks;
+        for (int c : changed) {
+            const QString name = QuotedName(columns[c].baseColumn);
+            assignments << name + QStringLiteral("=?");
+            // Dates are compared as times, so a stored text of another
+            // spelling of the same time is no conflict.
+            checks << (columns[c].type == FieldType::Date
+                           ? QStringLiteral("datetime(%1) IS datetime(?)").arg(name)
+                           : name + QStringLiteral(" IS ?"));
+        }
+        const QString sql =
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3=? AND %4")
+                .arg(QuotedName(table), assignments.join(QLatin1Char(',')),
+                     QuotedName(columns[key].baseColumn), checks.join(QStringLiteral(" AND ")));
+        SqliteStatement &update = m_connection.cachedStatement(sql);
+        int index = 1;
+        for (int c : changed)
+            update.bind(index++, current[c]);
+        update.bind(index++, original[key]);
+        for (int c : changed)
+            update.bind(index++, original[c]);
+        update.step();
+        return m_connection.changes();
+    }
+
+    int remove(const QString &table, const QString &keyColumn, const QVariant &key)
+    {
+        SqliteStatement &remove = m_connection.cachedStatement(
+            QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(QuotedName(table), QuotedName(keyColumn)));
+        remove.bind(1, key);
+        remove.step();
+        return m_connection.changes();
+    }
+
+private:
+    SqliteConnection &m_connection;
+    QHash<QString, QString> m_insertTexts; // by table and written columns
+};
+
+// Writes through one server connection: the same statements with $n
+// parameters; a new key comes back from the INSERT itself.
+class ServerWriter
+{
+public:
+    explicit ServerWriter(PgConnection &connection) : m_connection(connection) {}
+
+    void begin() { m_connection.execute(QStringLiteral("BEGIN")); }
+    void commit() { m_connection.execute(QStringLiteral("COMMIT")); }
+    void rollback()
+    {
+        try {
+            m_connection.execute(QStringLiteral("ROLLBACK"));
+        } catch (const DataError &) {
+            // A lost connection has rolled back already.
+        }
+    }
+
+    qint64 insert(const QString &table, const std::vector<ColumnInfo> &columns, const QByteArray &written,
+                  const std::vector<QVariant> &values, const QString &keyColumn)
+    {
+        QString sql =
+            InsertText(table, columns, written, [](int n) { return QLatin1Char('$') + QString::number(n); });
+        if (!keyColumn.isEmpty())
+            sql += QStringLiteral(" RETURNING ") + QuotedName(keyColumn);
+        const PgResult result = m_connection.execute(sql, values);
+        return keyColumn.isEmpty() || result.rows() != 1 ? 0 : result.text(0, 0).toLongLong();
+    }
+
+    int update(const QString &table, const std::vector<ColumnInfo> &columns, const std::vector<int> &changed,
+               int key, const std::vector<QVariant> &current, const std::vector<QVariant> &original)
+    {
+        QStringList assignments;
+        QStringList checks;
+        std::vector<QVariant> parameters;
+        for (int c : changed) {
+            parameters.push_back(current[c]);
+            assignments << QuotedName(columns[c].baseColumn) + QStringLiteral("=$") +
+                               QString::number(parameters.size());
+        }
+        parameters.push_back(original[key]);
+        const QString keyCheck =
+            QuotedName(columns[key].baseColumn) + QStringLiteral("=$") + QString::number(parameters.size());
+        for (int c : changed) {
+            parameters.push_back(original[c]);
+            checks << QuotedName(columns[c].baseColumn) + QStringLiteral(" IS NOT DISTINCT FROM $") +
+                          QString::number(parameters.size());
+        }
+        return m_connection
+            .execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 AND %4")
+                         .arg(QuotedName(table), assignments.join(QLatin1Char(',')), keyCheck,
+                              checks.join(QStringLiteral(" AND "))),
+                     parameters)
+            .affectedRows();
+    }
+
+    int remove(const QString &table, const QString &keyColumn, const QVariant &key)
+    {
+        return m_connection
+            .execute(
+                QStringLiteral("DELETE FROM %1 WHERE %2=$1").arg(QuotedName(table), QuotedName(keyColumn)),
+                {key})
+            .affectedRows();
+    }
+
+private:
+    PgConnection &m_connection;
+};
+
 } // namespace
 
-void RecordSet::writeChanges(SqliteConnection &connection)
+void RecordSet::writeChanges(SqliteConnection &connection, const std::function<void()> &beforeWrites)
+{
+    SqliteWriter writer(connection);
+    writeWith(writer, beforeWrites);
+}
+
+void RecordSet::writeChanges(PgConnection &connection, const std::function<void()> &beforeWrites)
+{
+    ServerWriter writer(connection);
+    writeWith(writer, beforeWrites);
+}
+
+template <class Writer> void RecordSet::writeWith(Writer &writer, const std::function<void()> &beforeWrites)
 {
     Data &d = data();
     const auto keyColumnOf = [&d](const QString &table) {
@@ -900,15 +1193,15 @@ void RecordSet::writeChanges(SqliteConnection &connection)
         int column;
         qint64 key;
     };
-    std::vector<NewKey> newKeys;         // put back after the commit
-    QHash<QString, QString> insertTexts; // by table and written columns
-    connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    std::vector<NewKey> newKeys; // put back after the commit
+    writer.begin();
     try {
+        if (beforeWrites)
+            beforeWrites();
         for (int row = 0; row < d.storageRowCount(); ++row) {
             const RowState state = d.states[row];
             if (state == RowState::Added) {
-                // The columns written are those with a value; rows with the
-                // same columns share one statement text.
+                // The columns written are those with a value.
                 QString table;
                 QByteArray written(d.columnCount(), '0');
                 std::vector<QVariant> values;
@@ -933,33 +1226,18 @@ void RecordSet::writeChanges(SqliteConnection &connection)
                 if (table.isEmpty())
                     throw DataError(
                         QStringLiteral("The record set cannot be updated: it has no base table."));
-                QString &sql = insertTexts[table + QLatin1Char('\t') + QString::fromLatin1(written)];
-                if (sql.isEmpty()) {
-                    QStringList names;
-                    for (int c = 0; c < d.columnCount(); ++c) {
-                        if (written[c] == '1')
-                            names << QuotedName(d.columns[c].baseColumn);
-                    }
-                    sql =
-                        names.isEmpty()
-                            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QuotedName(table))
-                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(QuotedName(table), names.join(QLatin1Char(',')),
-                                       QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')));
-                }
-                SqliteStatement &insert = connection.cachedStatement(sql);
-                for (size_t i = 0; i < values.size(); ++i)
-                    insert.bind(static_cast<int>(i) + 1, values[i]);
-                insert.step();
                 const int tableKey = keyColumnOf(table);
+                const qint64 key = writer.insert(table, d.columns, written, values,
+                                                 tableKey >= 0 ? d.columns[tableKey].baseColumn : QString());
                 if (tableKey >= 0)
-                    newKeys.push_back({row, tableKey, connection.lastInsertRowId()});
+                    newKeys.push_back({row, tableKey, key});
             } else if (state == RowState::Modified) {
                 const std::vector<QVariant> &original = d.originals.at(row);
+                const std::vector<QVariant> current = d.rowValues(row);
                 // Changed columns grouped by their table, in column order.
                 std::vector<std::pair<QString, std::vector<int>>> byTable;
                 for (int c = 0; c < d.columnCount(); ++c) {
-                    if (SameValue(d.rawCell(row, c), original[c]))
+                    if (SameValue(current[c], original[c]))
                         continue;
                     const ColumnInfo &info = d.columns[c];
                     if (info.baseTable.isEmpty())
@@ -975,30 +1253,7 @@ void RecordSet::writeChanges(SqliteConnection &connection)
                     const int key = keyColumnOf(table);
                     if (key < 0 || original[key].isNull())
                         throw noKey(table);
-                    QStringList assignments;
-                    QStringList checks;
-                    for (int c : changed) {
-                        const QString name = QuotedName(d.columns[c].baseColumn);
-                        assignments << name + QStringLiteral("=?");
-                        // Dates are compared as times, so a stored text of
-                        // another spelling of the same time is no conflict.
-                        checks << (d.columns[c].type == FieldType::Date
-                                       ? QStringLiteral("datetime(%1) IS datetime(?)").arg(name)
-                                       : name + QStringLiteral(" IS ?"));
-                    }
-                    const QString sql =
-                        QStringLiteral("UPDATE %1 SET %2 WHERE %3=? AND %4")
-                            .arg(QuotedName(table), assignments.join(QLatin1Char(',')),
-                                 QuotedName(d.columns[key].baseColumn), checks.join(QStringLiteral(" AND ")));
-                    SqliteStatement &update = connection.cachedStatement(sql);
-                    int index = 1;
-                    for (int c : changed)
-                        update.bind(index++, d.rawCell(row, c));
-                    update.bind(index++, original[key]);
-                    for (int c : changed)
-                        update.bind(index++, original[c]);
-                    update.step();
-                    if (connection.changes() != 1)
+                    if (writer.update(table, d.columns, changed, key, current, original) != 1)
                         throw DataError(kConflictMessage);
                 }
             } else if (state == RowState::Deleted) {
@@ -1010,18 +1265,13 @@ void RecordSet::writeChanges(SqliteConnection &connection)
                 }
                 if (key < 0 || original[key].isNull())
                     throw noKey(d.columns.empty() ? QString() : d.columns[0].baseTable);
-                SqliteStatement &remove = connection.cachedStatement(
-                    QStringLiteral("DELETE FROM %1 WHERE %2=?")
-                        .arg(QuotedName(d.columns[key].baseTable), QuotedName(d.columns[key].baseColumn)));
-                remove.bind(1, original[key]);
-                remove.step();
-                if (connection.changes() != 1)
+                if (writer.remove(d.columns[key].baseTable, d.columns[key].baseColumn, original[key]) != 1)
                     throw DataError(kConflictMessage);
             }
         }
-        connection.execute(QStringLiteral("COMMIT"));
+        writer.commit();
     } catch (...) {
-        sqlite3_exec(connection.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        writer.rollback();
         throw;
     }
 

@@ -5,11 +5,13 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class RecordSet;
 class SqliteConnection;
+class PgConnection;
 
 // One field of the current row of a RecordSet: a light handle, valid while the
 // record set is.
@@ -95,7 +97,13 @@ public:
 
     // Used by the data operations.
     void load(SqliteConnection &connection, const QString &sqliteSql);
-    void writeChanges(SqliteConnection &connection);
+    // beforeWrites runs inside the transaction before anything is written; it
+    // throws DataError to stop the save.
+    void writeChanges(SqliteConnection &connection, const std::function<void()> &beforeWrites = {});
+    // The same over the database server; programSql is the text before
+    // translation, whose spelling of names the fields keep.
+    void load(PgConnection &connection, const QString &serverSql, const QString &programSql);
+    void writeChanges(PgConnection &connection, const std::function<void()> &beforeWrites = {});
 
 private:
     friend class Field;
@@ -105,6 +113,7 @@ private:
     const Data &data() const;
     int currentRow() const; // storage index of the current row; throws at BOF/EOF
     void setValueOfRow(int storageRow, int column, const QVariant &value);
+    template <class Writer> void writeWith(Writer &writer, const std::function<void()> &beforeWrites);
 
     std::unique_ptr<Data> m_data;
     QString m_sortClause;

@@ -251,15 +251,21 @@ std::optional<QList<Token>> SqlLexer::tokenize()
 class SqlTranslator
 {
 public:
-    SqlTranslator(const QString &text, const QList<Token> &tokens) : m_text(text), m_tokens(tokens) {}
+    SqlTranslator(const QString &text, const QList<Token> &tokens, SqlTarget target)
+        : m_text(text), m_tokens(tokens), m_target(target)
+    {
+    }
 
     // Empty when the tokens do not nest or a select cannot be expressed.
     std::optional<QString> translate();
 
 private:
     // Translates tokens up to (not including) the next token of kind `end` at this
-    // level and appends them to `out`; false on a structural fault.
-    bool translateGroup(TokenKind end, QString &out);
+    // level and appends them to `out`; false on a structural fault. The places
+    // in `out` of the commas of this level go to `commas` when given.
+    bool translateGroup(TokenKind end, QString &out, QList<qsizetype> *commas = nullptr);
+    // iif( at m_pos (the word): appends its CASE form; false on a fault.
+    bool translateIif(QString &out);
     // Translates the group after an opening token at m_pos, appends it to `out`
     // between `before` and `after`, and consumes its closing token.
     bool translateEnclosed(TokenKind end, QLatin1String before, QLatin1String after, QString &out);
@@ -281,8 +287,27 @@ private:
 
     const QString &m_text;
     const QList<Token> &m_tokens;
+    const SqlTarget m_target;
     qsizetype m_pos = 0;
 };
+
+// A [name] as a quoted server name, folded to lower case as the server folds
+// the program's unquoted names.
+QString ServerIdentifier(QStringView bracketed)
+{
+    QString name = bracketed.mid(1, bracketed.size() - 2).toString().toLower();
+    name.replace(u'"', QLatin1String("\"\""));
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+// A "text" literal as the server's 'text'.
+QString ServerLiteral(QStringView doubleQuoted)
+{
+    QString text = doubleQuoted.mid(1, doubleQuoted.size() - 2).toString();
+    text.replace(QLatin1String("\"\""), QLatin1String("\""));
+    text.replace(u'\'', QLatin1String("''"));
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
 
 TokenKind SqlTranslator::kindAt(qsizetype index) const
 {
@@ -389,8 +414,31 @@ bool SqlTranslator::dropDeleteFields(QString &out)
     return false;
 }
 
-bool SqlTranslator::translateGroup(TokenKind end, QString &out)
+bool SqlTranslator::translateIif(QString &out)
 {
+    const qsizetype word = m_pos;
+    m_pos = skipSpace(m_pos + 1) + 1; // past "("
+    QString inner;
+    QList<qsizetype> commas;
+    if (!translateGroup(TokenKind::CloseParen, inner, &commas) || kindAt(m_pos) != TokenKind::CloseParen)
+        return false;
+    ++m_pos;
+    if (commas.size() != 2) {
+        // Not the three-argument form: left for the server to report.
+        out += textOf(m_tokens.at(word));
+        out += QLatin1Char('(') + inner + QLatin1Char(')');
+        return true;
+    }
+    out += QLatin1String("(CASE WHEN ") + inner.left(commas[0]) + QLatin1String(" THEN ") +
+           inner.mid(commas[0] + 1, commas[1] - commas[0] - 1) + QLatin1String(" ELSE ") +
+           inner.mid(commas[1] + 1) + QLatin1String(" END)");
+    return true;
+}
+
+bool SqlTranslator::translateGroup(TokenKind end, QString &out, QList<qsizetype> *commas)
+{
+    const bool server = m_target == SqlTarget::PostgreSql;
+    bool afterAs = false; // the last token other than blanks was AS: a "name" there is an alias
     const bool topLevel = end == TokenKind::EndOfText;
     QString limit;         // LIMIT owed by the select of this level
     bool compound = false; // a UNION, EXCEPT or INTERSECT seen at this level
@@ -399,6 +447,9 @@ bool SqlTranslator::translateGroup(TokenKind end, QString &out)
         const Token &token = m_tokens.at(m_pos);
         if (token.kind == end)
             break;
+        const bool aliasPlace = afterAs;
+        if (server && token.kind != TokenKind::Space)
+            afterAs = isWord(m_pos, QLatin1String("as"));
         switch (token.kind) {
         case TokenKind::CloseParen:
         case TokenKind::DerivedClose:
@@ -419,7 +470,34 @@ bool SqlTranslator::translateGroup(TokenKind end, QString &out)
             ++m_pos;
             statementStart = topLevel;
             continue;
+        case TokenKind::Identifier:
+            if (server) {
+                out += ServerIdentifier(textOf(token));
+                ++m_pos;
+                statementStart = false;
+                continue;
+            }
+            break;
+        case TokenKind::Literal:
+            if (server && m_text.at(token.start) == u'"' && !aliasPlace) {
+                out += ServerLiteral(textOf(token));
+                ++m_pos;
+                statementStart = false;
+                continue;
+            }
+            break;
+        case TokenKind::Other:
+            if (commas && m_text.at(token.start) == u',')
+                commas->append(out.size());
+            break;
         case TokenKind::Word: {
+            if (server && isWord(m_pos, QLatin1String("iif")) &&
+                kindAt(skipSpace(m_pos + 1)) == TokenKind::OpenParen) {
+                if (!translateIif(out))
+                    return false;
+                statementStart = false;
+                continue;
+            }
             if (isWord(m_pos, QLatin1String("isnull"))) {
                 // Function-call form only; "x ISNULL" is already SQLite.
                 const qsizetype paren = skipSpace(m_pos + 1);
@@ -475,9 +553,14 @@ bool SqlTranslator::translateGroup(TokenKind end, QString &out)
 
 QString TranslateSql(const QString &programSql)
 {
+    return TranslateSql(programSql, SqlTarget::Sqlite);
+}
+
+QString TranslateSql(const QString &programSql, SqlTarget target)
+{
     const std::optional<QList<Token>> tokens = SqlLexer(programSql).tokenize();
     if (!tokens)
         return programSql;
-    SqlTranslator translator(programSql, *tokens);
+    SqlTranslator translator(programSql, *tokens, target);
     return translator.translate().value_or(programSql);
 }

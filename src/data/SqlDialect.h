@@ -12,3 +12,15 @@
 // literals) passes through unchanged; ucase and str are functions registered on
 // every connection, and text columns are declared COLLATE NOCASE.
 QString TranslateSql(const QString &programSql);
+
+// The engines the translator writes for.
+enum class SqlTarget { Sqlite, PostgreSql };
+
+// The same for either engine. For PostgreSQL besides:
+//   [name]                        -> "name" (lower case, as the server folds
+//                                    the names the program writes unquoted)
+//   "text"                        -> 'text' (after AS it stays the alias's name)
+//   iif(c, a, b)                  -> (CASE WHEN c THEN a ELSE b END)
+// ucase and str are functions of the server schema, and text columns are
+// citext.
+QString TranslateSql(const QString &programSql, SqlTarget target);

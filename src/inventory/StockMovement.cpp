@@ -240,7 +240,20 @@ MovementResult StockMovement::submit(const MovementEntry &entry, const YesNoQues
         SaveChanges(m_row);
         return {MovementResult::Outcome::Deleted, QString(), MovementField::None};
     }
-    SaveChanges(m_row);
+    if (m_kind != MovementKind::Receiving && quantity > 0) {
+        // Checked again inside the save: another workstation may have taken
+        // the stock since the check above.
+        std::optional<double> shortOf;
+        try {
+            SaveChanges(m_row, StockAtLocationCheck(item, from, quantity, shortOf));
+        } catch (const DataError &) {
+            if (shortOf)
+                return Stop(StockShortageMessage(*shortOf), MovementField::Quantity);
+            throw;
+        }
+    } else {
+        SaveChanges(m_row);
+    }
     m_isNew = false;
 
     // The item's figures follow the movement, so they are written only once

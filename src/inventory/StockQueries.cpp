@@ -1,5 +1,6 @@
 #include "inventory/StockQueries.h"
 
+#include "data/DataError.h"
 #include "data/DataOperations.h"
 #include "data/OnHandQueries.h"
 #include "data/RecordSet.h"
@@ -34,6 +35,24 @@ double OnLocationQuantity(qint32 itemKey, qint32 locationKey)
     if (records.eof())
         return 0.0;
     return ToDouble(records.value(QStringLiteral("On_Location")));
+}
+
+SaveCheck StockAtLocationCheck(qint32 itemKey, qint32 locationKey, double quantity,
+                               std::optional<double> &shortOf)
+{
+    SaveCheck check;
+    check.lockTable = QStringLiteral("Material");
+    check.lockKeyColumn = QStringLiteral("PKey");
+    check.lockKey = itemKey;
+    check.sql = OnLocationQuantitySql(itemKey, locationKey);
+    check.check = [quantity, &shortOf](RecordSet &rows) {
+        const double available = rows.eof() ? 0.0 : ToDouble(rows.value(QStringLiteral("On_Location")));
+        if (quantity > available) {
+            shortOf = available;
+            throw DataError(QStringLiteral("Not enough stock at the location."));
+        }
+    };
+    return check;
 }
 
 bool ItemExists(qint32 itemKey)

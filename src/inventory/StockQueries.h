@@ -3,6 +3,10 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
+struct SaveCheck;
+
 // On-hand figures and key checks of the stock movements. Every figure is
 // computed from the MaterialAction rows; nothing is stored.
 
@@ -22,6 +26,13 @@ QString OnLocationQuantitySql(qint32 itemKey, qint32 locationKey);
 // negative). Item key 0 gives 0 without a query. A failed query throws
 // DataError to the caller.
 double OnLocationQuantity(qint32 itemKey, qint32 locationKey);
+
+// The check of a shipping or transfer inside its save: holds the item's stock
+// (two workstations shipping the same item take turns) and stops the save when
+// the quantity is more than the item has at the location; what it has then
+// goes to shortOf.
+SaveCheck StockAtLocationCheck(qint32 itemKey, qint32 locationKey, double quantity,
+                               std::optional<double> &shortOf);
 
 // Whether a row with the key still exists; false for keys of 0 or less
 // without a query.

@@ -223,6 +223,19 @@ void RunRestore()
         ShowMessage(chosenArchive + QStringLiteral(" Restored Not Successfull "));
 }
 
+// While a database server is in use the file commands have nothing to work
+// on: says so and gives true.
+bool RefusedOnServer()
+{
+    if (!IsServerConnectionString(ConnectionString()))
+        return false;
+    ShowMessage(QStringLiteral(
+        "A database server is in use. New, Open, Backup and Restore work on database files only: back the "
+        "server database up with the server's own tools, or set Provider=1 under ProjectMain in stocklan.ini "
+        "to work on a file again."));
+    return true;
+}
+
 // Runs a command, showing the description of any error it raises.
 template <typename Command> void RunCommand(Command command)
 {
@@ -253,6 +266,8 @@ QString FileNameOf(const QString &path)
 
 bool NewDatabaseCommand()
 {
+    if (RefusedOnServer())
+        return false;
     const QString templatePath = ShippedFile(QStringLiteral("stocklan.ddb"));
     if (!QFileInfo(templatePath).isFile())
         return false;
@@ -285,15 +300,21 @@ bool NewDatabaseCommand()
 
 void OpenDatabaseCommand(MainForm1 *mainForm)
 {
+    if (RefusedOnServer())
+        return;
     RunCommand([mainForm] { RunOpen(mainForm ? mainForm : ProgramMainForm()); });
 }
 
 void BackupDatabaseCommand()
 {
+    if (RefusedOnServer())
+        return;
     RunCommand(RunBackup);
 }
 
 void RestoreDatabaseCommand()
 {
+    if (RefusedOnServer())
+        return;
     RunCommand(RunRestore);
 }

@@ -173,12 +173,17 @@ bool MainForm1::load()
         restorePlacement();
     datafile = Setting(QStringLiteral("Database"), ProgramFile(QStringLiteral("stocklan.mdb")));
     setWindowTitle(ProductTitle());
-    if (!QFileInfo(datafile).isFile()) {
-        NewDatabaseCommand();
-        datafile = Setting(QStringLiteral("Database"), ProgramFile(QStringLiteral("stocklan.mdb")));
+    if (ServerChosenInSettings()) {
+        // Several workstations on one database server.
+        SetConnectionString(ServerConnectionStringFromSettings());
+    } else {
+        if (!QFileInfo(datafile).isFile()) {
+            NewDatabaseCommand();
+            datafile = Setting(QStringLiteral("Database"), ProgramFile(QStringLiteral("stocklan.mdb")));
+        }
+        SetConnectionString(
+            BuildConnectionString(QStringLiteral("1"), datafile, QString(), QString(), QString()));
     }
-    SetConnectionString(
-        BuildConnectionString(QStringLiteral("1"), datafile, QString(), QString(), QString()));
 
     bool loggedIn = m_services.silentLogin ? m_services.silentLogin(userName) : CurrentUser.LoggedIn;
     if (!loggedIn)

@@ -1,3 +1,4 @@
+#include "ServerTestDatabase.h"
 #include "TestHome.h"
 
 #include <QFile>
@@ -16,6 +17,11 @@ struct CliRun
 CliRun RunCli(const QStringList &arguments)
 {
     QProcess process;
+    // The server's password as libpq's own environment variable gives it.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (ServerTestDatabase::configured())
+        environment.insert(QStringLiteral("PGPASSWORD"), ServerTestDatabase::password());
+    process.setProcessEnvironment(environment);
     process.start(qEnvironmentVariable("STOCKLANE_CLI"), arguments);
     CliRun run;
     if (!process.waitForFinished(60000))
@@ -40,6 +46,9 @@ private Q_SLOTS:
     void cellsStayOnOneLine();
     void failures_data();
     void failures();
+    void serverInitImportAndQueries();
+    void serverFailures_data();
+    void serverFailures();
 
 private:
     QString m_database;
@@ -172,6 +181,107 @@ void TestCli::failures()
         QVERIFY2(!run.err.trimmed().contains(QLatin1Char('\n')), qPrintable(run.err));
     if (file == QLatin1String("missing.mdb"))
         QVERIFY(!QFile::exists(path));
+}
+
+namespace {
+
+QStringList ServerOptions(const QString &database)
+{
+    return {QStringLiteral("--server"), ServerTestDatabase::host(), QStringLiteral("--database"), database,
+            QStringLiteral("--user"),   ServerTestDatabase::user()};
+}
+
+} // namespace
+
+// A file copied onto an empty server database answers every statement with
+// the same lines; new rows on the server continue after the file's keys.
+void TestCli::serverInitImportAndQueries()
+{
+    SKIP_WITHOUT_SERVER();
+    const QStringList setup = {
+        QStringLiteral(
+            "insert into Material (PKey, MaterialName, Cost, Notes, Warranty) values (1, 'Bolt', 0.25, "
+            "'two\nlines\tand a tab', '2026-01-31 00:00:00'), (7, 'K\u00fchler \\ \"x\"', null, null, null)"),
+        QStringLiteral("insert into Location (GroupID, GroupName) values (1, 'A'), (2, 'B')"),
+        QStringLiteral(
+            "insert into MaterialAction (MaterialKey, TypeAct, Quantity, FromLocation, ToLocation) "
+            "values (1, 0, 10, 0, 1), (1, 2, 1, 1, 2), (1, 1, -3, 1, 0)"),
+    };
+    for (const QString &statement : setup)
+        QCOMPARE(RunCli({QStringLiteral("exec"), m_database, statement}).exitCode, 0);
+
+    ServerTestDatabase server(true);
+    const QStringList options = ServerOptions(server.name());
+    CliRun run = RunCli(QStringList{QStringLiteral("server-init")} + options);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    run = RunCli(QStringList{QStringLiteral("server-init")} + options);
+    QCOMPARE(run.exitCode, 1); // not empty any more
+    QVERIFY(run.err.contains(QLatin1String("not empty")));
+    run = RunCli(QStringList{QStringLiteral("server-import"), m_database} + options);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    run = RunCli(QStringList{QStringLiteral("server-import"), m_database} + options);
+    QCOMPARE(run.exitCode, 1); // the rows are there already
+    QVERIFY(run.err.contains(QLatin1String("already holds rows")));
+
+    const QStringList queries = {
+        QStringLiteral("select * from Material order by PKey"),
+        QStringLiteral("select * from MaterialList order by PKey"),
+        QStringLiteral("select * from MaterialStock order by MaterialKey, Location"),
+        QStringLiteral("select GroupID, GroupName from Location order by GroupID"),
+        QStringLiteral("select * from RentGroup order by GroupID"),
+    };
+    for (const QString &query : queries) {
+        const CliRun file = RunCli({QStringLiteral("sql"), m_database, query});
+        const CliRun onServer = RunCli(QStringList{QStringLiteral("sql")} + options + QStringList{query});
+        QCOMPARE(onServer.exitCode, 0);
+        QCOMPARE(onServer.out, file.out);
+        const CliRun csv = RunCli(QStringList{QStringLiteral("sql"), QStringLiteral("--csv")} + options +
+                                  QStringList{query});
+        QCOMPARE(csv.out, RunCli({QStringLiteral("sql"), QStringLiteral("--csv"), m_database, query}).out);
+    }
+
+    run = RunCli(QStringList{QStringLiteral("exec")} + options +
+                 QStringList{QStringLiteral("insert into Material (MaterialName) values ('Nut')")});
+    QCOMPARE(run.exitCode, 0);
+    run = RunCli(QStringList{QStringLiteral("sql")} + options +
+                 QStringList{QStringLiteral("select PKey from Material where MaterialName='nut'")});
+    QCOMPARE(run.out, QStringLiteral("PKey\n8\n"));
+}
+
+void TestCli::serverFailures_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no such database")
+        << QStringList{QStringLiteral("sql"),        QStringLiteral("--server"), QStringLiteral("HOST"),
+                       QStringLiteral("--database"), QStringLiteral("nowhere"),  QStringLiteral("select 1")}
+        << "nowhere";
+    QTest::newRow("database option missing")
+        << QStringList{QStringLiteral("sql"), QStringLiteral("--server"), QStringLiteral("HOST"),
+                       QStringLiteral("select 1")}
+        << "usage";
+    QTest::newRow("option without value")
+        << QStringList{QStringLiteral("exec"), QStringLiteral("x"), QStringLiteral("--server")} << "usage";
+    QTest::newRow("import of a missing file")
+        << QStringList{QStringLiteral("server-import"), QStringLiteral("missing.mdb"),
+                       QStringLiteral("--server"),      QStringLiteral("HOST"),
+                       QStringLiteral("--database"),    QStringLiteral("DATABASE")}
+        << "missing.mdb";
+}
+
+void TestCli::serverFailures()
+{
+    SKIP_WITHOUT_SERVER();
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    arguments.replaceInStrings(QStringLiteral("HOST"), ServerTestDatabase::host());
+    arguments.replaceInStrings(QStringLiteral("DATABASE"), qEnvironmentVariable("STOCKLANE_PG_DATABASE"));
+    arguments << QStringLiteral("--user") << ServerTestDatabase::user();
+    const CliRun run = RunCli(arguments);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY(!run.err.contains(ServerTestDatabase::password()));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -1,4 +1,5 @@
 #include "data/ConnectionString.h"
+#include "data/PgConnection.h"
 #include "settings/ProgramFolder.h"
 #include "settings/SettingsFile.h"
 
@@ -16,6 +17,7 @@ private Q_SLOTS:
     void passwordComesFromSettings();
     void parse_data();
     void parse();
+    void serverFromSettings();
 };
 
 void TestConnectionString::build_data()
@@ -92,6 +94,38 @@ void TestConnectionString::parse()
                               QStringLiteral("p"), QStringLiteral("srv")));
     QCOMPARE(target.isFileProvider(), fileProvider);
     QCOMPARE(target.dataSource, dataSource);
+}
+
+// Provider 2 in the settings: the server's fields come back out of the kind
+// "2" text; the file stays the default.
+void TestConnectionString::serverFromSettings()
+{
+    QVERIFY(!ServerChosenInSettings());
+    const QList<std::pair<const char *, const char *>> settings = {
+        {"Provider", "2"},           {"Server", "db.shop.lan:5433"}, {"DatabaseName", "stock"},
+        {"DatabaseUser", "'clerk'"}, {"ServerPassword", "s3cret"},
+    };
+    for (const auto &[key, value] : settings)
+        QVERIFY(WriteSetting(SettingsFilePath(), QStringLiteral("ProjectMain"), QString::fromLatin1(key),
+                             QString::fromLatin1(value)));
+    QVERIFY(ServerChosenInSettings());
+    const QString text = ServerConnectionStringFromSettings();
+    QVERIFY(IsServerConnectionString(text));
+    const ConnectionTarget target = ParseConnectionString(text);
+    QVERIFY(target.isServerProvider());
+    QVERIFY(!target.isFileProvider());
+    QCOMPARE(target.dataSource, QStringLiteral("db.shop.lan:5433"));
+    QCOMPARE(target.catalog, QStringLiteral("stock"));
+    QCOMPARE(target.user, QStringLiteral("clerk"));
+    QCOMPARE(target.password, QStringLiteral("s3cret"));
+    QString host;
+    QString port;
+    SplitServerAddress(target.dataSource, host, port);
+    QCOMPARE(host, QStringLiteral("db.shop.lan"));
+    QCOMPARE(port, QStringLiteral("5433"));
+    SplitServerAddress(QStringLiteral("/run/postgresql"), host, port);
+    QCOMPARE(host, QStringLiteral("/run/postgresql"));
+    QVERIFY(port.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestConnectionString)

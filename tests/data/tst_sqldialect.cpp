@@ -1,4 +1,8 @@
+#include "ServerTestDatabase.h"
 #include "TestHome.h"
+#include "data/ConnectionString.h"
+#include "data/DataError.h"
+#include "data/PgConnection.h"
 #include "data/SqlDialect.h"
 
 #include <QFileInfo>
@@ -6,6 +10,8 @@
 #include <QTest>
 
 #include <sqlite3.h>
+
+#include <memory>
 
 namespace {
 
@@ -307,6 +313,65 @@ QList<Case> dialectShapes()
     };
 }
 
+// Where the server's text differs from SQLite's.
+QList<Case> serverShapes()
+{
+    const auto row = [](const char *name, const char *input, const char *expected, bool onSchema) {
+        return Case{name, QString::fromUtf8(input), QString::fromUtf8(expected), onSchema};
+    };
+    return {
+        row("bracketed names fold to lower case",
+            "select [PKey], [MaterialName] from [Material] where [Material].[PKey]=5 order by [MaterialName]",
+            "select \"pkey\", \"materialname\" from \"material\" where \"material\".\"pkey\"=5 order by "
+            "\"materialname\"",
+            true),
+        row("a quote inside a bracketed name", "select 1 AS [say \"hi\"]", "select 1 AS \"say \"\"hi\"\"\"",
+            false),
+        row("double-quoted texts become literals",
+            "select \"it's\" AS a, \"say \"\"x\"\"\" AS b from Material",
+            "select 'it''s' AS a, 'say \"x\"' AS b from Material", true),
+        row("iif", "select iif(Cost>10, 'dear', 'cheap') from Material",
+            "select (CASE WHEN Cost>10 THEN  'dear' ELSE  'cheap' END) from Material", true),
+        row("iif holding isnull and commas in calls",
+            "select iif(isnull(Cost),coalesce(SalesPrice, 0),round(Cost, 2)) from Material",
+            "select (CASE WHEN ((Cost) IS NULL) THEN coalesce(SalesPrice, 0) ELSE round(Cost, 2) END) from "
+            "Material",
+            true),
+        row("iif inside iif", "select iif(Cost>1, iif(Cost>2, 2, 1), 0) from Material",
+            "select (CASE WHEN Cost>1 THEN  (CASE WHEN Cost>2 THEN  2 ELSE  1 END) ELSE  0 END) from "
+            "Material",
+            true),
+        row("iif in a derived table with top",
+            "select m.q from [SELECT top 1 iif(TypeAct=2, -Quantity, Quantity) AS q from MaterialAction]. AS "
+            "m",
+            "select m.q from (SELECT (CASE WHEN TypeAct=2 THEN  -Quantity ELSE  Quantity END) AS q from "
+            "MaterialAction LIMIT 1) AS m",
+            true),
+        row("iif of another argument count is left", "select iif(Cost>1, 2) from Material",
+            "select iif(Cost>1, 2) from Material", false),
+        row("iif as a name", "select iif from t", "select iif from t", false),
+        row("unclosed iif", "select iif(Cost>1, 2, 3 from Material", "select iif(Cost>1, 2, 3 from Material",
+            false),
+    };
+}
+
+// The program's statements and the shapes both engines read alike, as the
+// server's text.
+QList<Case> serverCases()
+{
+    QList<Case> cases;
+    for (const Case &c : programStatements() + dialectShapes()) {
+        const QString input = c.input;
+        // The SQLite expectation where the server's differs only in the rules
+        // serverShapes() shows.
+        if (input.contains(QLatin1Char('[')) || input.contains(QLatin1Char('"')) ||
+            input.contains(QLatin1String("iif"), Qt::CaseInsensitive))
+            continue;
+        cases << c;
+    }
+    return cases + serverShapes();
+}
+
 QList<Case> allCases()
 {
     return programStatements() + dialectShapes();
@@ -333,9 +398,14 @@ private slots:
     void translationPreparesOnSchema();
     void deepNesting_data();
     void deepNesting();
+    void translateForServer_data();
+    void translateForServer();
+    void serverTranslationRunsOnServer_data();
+    void serverTranslationRunsOnServer();
 
 private:
     sqlite3 *m_database = nullptr;
+    std::unique_ptr<ServerTestDatabase> m_server;
 };
 
 void TestSqlDialect::cleanupTestCase()
@@ -420,6 +490,48 @@ void TestSqlDialect::deepNesting()
     QFETCH(QString, input);
     QFETCH(QString, expected);
     QCOMPARE(TranslateSql(input), expected);
+}
+
+void TestSqlDialect::translateForServer_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+    for (const Case &c : serverCases())
+        QTest::newRow(c.name) << c.input << c.expected;
+}
+
+void TestSqlDialect::translateForServer()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    QCOMPARE(TranslateSql(input, SqlTarget::PostgreSql), expected);
+}
+
+void TestSqlDialect::serverTranslationRunsOnServer_data()
+{
+    QTest::addColumn<QString>("input");
+    for (const Case &c : programStatements() + dialectShapes() + serverShapes()) {
+        if (c.onSchema)
+            QTest::newRow(c.name) << c.input;
+    }
+}
+
+// Every statement of the program, translated, runs on the server's schema
+// (inside a transaction that is rolled back).
+void TestSqlDialect::serverTranslationRunsOnServer()
+{
+    SKIP_WITHOUT_SERVER();
+    QFETCH(QString, input);
+    if (!m_server)
+        m_server = std::make_unique<ServerTestDatabase>();
+    PgConnection connection(ParseConnectionString(m_server->connectionString()));
+    connection.execute(QStringLiteral("BEGIN"));
+    try {
+        connection.execute(TranslateSql(input, SqlTarget::PostgreSql));
+    } catch (const DataError &error) {
+        QFAIL(qPrintable(error.description()));
+    }
+    connection.execute(QStringLiteral("ROLLBACK"));
 }
 
 QTEST_GUILESS_MAIN(TestSqlDialect)

@@ -127,6 +127,8 @@ private Q_SLOTS:
     void settingsWriteFailureNamesTheFile();
     void pathParts_data();
     void pathParts();
+    void serverInUseRefusesFileCommands_data();
+    void serverInUseRefusesFileCommands();
 
 private:
     void trigger(const char *entry) { m_main->findChild<QAction *>(QString::fromLatin1(entry))->trigger(); }
@@ -547,6 +549,34 @@ void TestDatabaseCommands::pathParts()
     };
     QCOMPARE(attempt([&] { return FolderOf(path); }), folder);
     QCOMPARE(attempt([&] { return FileNameOf(path); }), name);
+}
+
+void TestDatabaseCommands::serverInUseRefusesFileCommands_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("New") << "mnuNew";
+    QTest::newRow("Open") << "mnuOpen";
+    QTest::newRow("Backup") << "mnuBackup";
+    QTest::newRow("Restore") << "mnuRestore";
+}
+
+// On a database server the file commands say they work on files only and
+// touch nothing: no dialog, no setting, the connection kept.
+void TestDatabaseCommands::serverInUseRefusesFileCommands()
+{
+    QFETCH(QString, entry);
+    const QString server =
+        BuildConnectionString(QStringLiteral("2"), QStringLiteral("stock"), QStringLiteral("clerk"),
+                              QString(), QStringLiteral("/run/db"));
+    SetConnectionString(server);
+    const QByteArray settingsBefore = ReadFile(SettingsFilePath());
+    trigger(entry.toLatin1().constData());
+    QCOMPARE(m_prompts->fileRequests().size(), 0);
+    QCOMPARE(m_prompts->messageTexts().size(), 1);
+    QVERIFY(m_prompts->messageTexts().first().contains(QLatin1String("database files only")));
+    QCOMPARE(ReadFile(SettingsFilePath()), settingsBefore);
+    QCOMPARE(ConnectionString(), server);
+    SetConnectionString(QString());
 }
 
 QTEST_MAIN(TestDatabaseCommands)

@@ -1,0 +1,371 @@
+#include "PgConnection.h"
+
+#include "ConnectionString.h"
+#include "DataError.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <libpq-fe.h>
+
+#include <map>
+
+namespace {
+
+// Type numbers fixed by the server's catalog.
+constexpr Oid kBool = 16;
+constexpr Oid kBytea = 17;
+constexpr Oid kInt8 = 20;
+constexpr Oid kInt2 = 21;
+constexpr Oid kInt4 = 23;
+constexpr Oid kFloat4 = 700;
+constexpr Oid kFloat8 = 701;
+constexpr Oid kDate = 1082;
+constexpr Oid kTimestamp = 1114;
+constexpr Oid kTimestampTz = 1184;
+constexpr Oid kNumeric = 1700;
+
+const QString kNoSchemaMessage =
+    QStringLiteral("The server database '%1' has no Stocklane tables. Create them with "
+                   "\"stocklane-cli server-init\".");
+
+QString ErrorText(PGconn *conn, PGresult *result)
+{
+    const char *message = result ? PQresultErrorMessage(result) : nullptr;
+    if (!message || !*message)
+        message = PQerrorMessage(conn);
+    return QString::fromUtf8(message).trimmed();
+}
+
+std::map<QString, std::unique_ptr<PgConnection>> &IdleConnections()
+{
+    static std::map<QString, std::unique_ptr<PgConnection>> idle;
+    return idle;
+}
+
+} // namespace
+
+// --- PgResult ----------------------------------------------------------------
+
+void PgResult::Clear::operator()(pg_result *result) const
+{
+    PQclear(result);
+}
+
+int PgResult::rows() const
+{
+    return PQntuples(m_result.get());
+}
+
+int PgResult::columns() const
+{
+    return PQnfields(m_result.get());
+}
+
+bool PgResult::isNull(int row, int column) const
+{
+    return PQgetisnull(m_result.get(), row, column) != 0;
+}
+
+QString PgResult::text(int row, int column) const
+{
+    return QString::fromUtf8(PQgetvalue(m_result.get(), row, column),
+                             PQgetlength(m_result.get(), row, column));
+}
+
+int PgResult::affectedRows() const
+{
+    return QByteArray(PQcmdTuples(m_result.get())).toInt();
+}
+
+QString PgResult::name(int column) const
+{
+    return QString::fromUtf8(PQfname(m_result.get(), column));
+}
+
+unsigned int PgResult::typeOid(int column) const
+{
+    return PQftype(m_result.get(), column);
+}
+
+unsigned int PgResult::tableOid(int column) const
+{
+    const Oid table = PQftable(m_result.get(), column);
+    return table == InvalidOid ? 0 : table;
+}
+
+int PgResult::tableColumn(int column) const
+{
+    return PQftablecol(m_result.get(), column);
+}
+
+const char *PgResult::bytes(int row, int column) const
+{
+    return PQgetvalue(m_result.get(), row, column);
+}
+
+int PgResult::length(int row, int column) const
+{
+    return PQgetlength(m_result.get(), row, column);
+}
+
+// --- PgConnection ------------------------------------------------------------
+
+void SplitServerAddress(const QString &server, QString &host, QString &port)
+{
+    host = server.trimmed();
+    port.clear();
+    static const QRegularExpression withPort(QStringLiteral("^(.*):([0-9]+)$"));
+    const QRegularExpressionMatch match = withPort.match(host);
+    if (match.hasMatch()) {
+        host = match.captured(1);
+        port = match.captured(2);
+    }
+}
+
+PgConnection::PgConnection(const ConnectionTarget &target, SchemaCheck check)
+{
+    QString host;
+    QString port;
+    SplitServerAddress(target.dataSource, host, port);
+    const QByteArray hostBytes = host.toUtf8();
+    const QByteArray portBytes = port.toUtf8();
+    const QByteArray database = target.catalog.toUtf8();
+    const QByteArray user = target.user.toUtf8();
+    const QByteArray password = target.password.toUtf8();
+    std::vector<const char *> keys;
+    std::vector<const char *> values;
+    const auto add = [&keys, &values](const char *key, const QByteArray &value) {
+        if (value.isEmpty())
+            return; // libpq's default: the environment, ~/.pgpass
+        keys.push_back(key);
+        values.push_back(value.constData());
+    };
+    add("host", hostBytes);
+    add("port", portBytes);
+    add("dbname", database);
+    add("user", user);
+    add("password", password);
+    keys.insert(keys.end(), {"client_encoding", "application_name", "connect_timeout", "options", nullptr});
+    values.insert(values.end(), {"UTF8", "stocklane", "10", "-c DateStyle=ISO,YMD -c TimeZone=UTC", nullptr});
+
+    m_conn = PQconnectdbParams(keys.data(), values.data(), 0);
+    if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
+        const QString message = m_conn ? ErrorText(m_conn, nullptr) : QStringLiteral("out of memory");
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        throw DataError(QStringLiteral("Cannot connect to the database server: %1").arg(message));
+    }
+    m_identity = QStringList{host, port, target.catalog, target.user}.join(QLatin1Char('\n'));
+
+    if (check == SchemaCheck::Skip)
+        return;
+    bool hasSchema = false;
+    try {
+        hasSchema = execute(QStringLiteral("SELECT to_regclass('material') IS NOT NULL")).text(0, 0) ==
+                    QLatin1String("t");
+    } catch (const DataError &) {
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        throw;
+    }
+    if (!hasSchema) {
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        throw DataError(kNoSchemaMessage.arg(target.catalog));
+    }
+}
+
+PgConnection::~PgConnection()
+{
+    PQfinish(m_conn);
+}
+
+void PgConnection::fail(pg_result *result) const
+{
+    const QString message = ErrorText(m_conn, result);
+    PQclear(result);
+    throw DataError(message);
+}
+
+void PgConnection::executeScript(const QString &script)
+{
+    PGresult *result = PQexec(m_conn, script.toUtf8().constData());
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        fail(result);
+    PQclear(result);
+}
+
+PgResult PgConnection::execute(const QString &sql, const std::vector<QVariant> &parameters)
+{
+    const int count = static_cast<int>(parameters.size());
+    std::vector<QByteArray> held(parameters.size());
+    std::vector<const char *> values(parameters.size(), nullptr);
+    std::vector<int> lengths(parameters.size(), 0);
+    std::vector<int> formats(parameters.size(), 0);
+    std::vector<Oid> types(parameters.size(), 0);
+    for (int i = 0; i < count; ++i) {
+        const QVariant &value = parameters[static_cast<size_t>(i)];
+        if (!value.isValid() || value.isNull())
+            continue;
+        switch (value.typeId()) {
+        case QMetaType::QByteArray:
+            held[i] = value.toByteArray();
+            formats[i] = 1;
+            types[i] = kBytea;
+            break;
+        case QMetaType::Bool:
+            held[i] = value.toBool() ? "1" : "0";
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            held[i] = QByteArray::number(value.toDouble(), 'g', 17);
+            break;
+        case QMetaType::QDateTime:
+            held[i] = value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            break;
+        default:
+            held[i] = value.toString().toUtf8();
+            break;
+        }
+        values[i] = held[i].constData();
+        lengths[i] = static_cast<int>(held[i].size());
+    }
+    PGresult *result = PQexecParams(m_conn, sql.toUtf8().constData(), count, types.data(), values.data(),
+                                    lengths.data(), formats.data(), 0);
+    const ExecStatusType status = PQresultStatus(result);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        fail(result);
+    return PgResult(result);
+}
+
+bool PgConnection::isIdle() const
+{
+    return PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) == PQTRANS_IDLE;
+}
+
+const PgConnection::BaseColumn &PgConnection::baseColumn(unsigned int tableOid, int columnNumber)
+{
+    const quint64 key = (static_cast<quint64>(tableOid) << 16) | static_cast<quint16>(columnNumber);
+    const auto found = m_baseColumns.find(key);
+    if (found != m_baseColumns.end())
+        return found->second;
+    BaseColumn column;
+    if (tableOid != 0 && columnNumber > 0) {
+        const PgResult result = execute(
+            QStringLiteral("SELECT c.relname, a.attname, t.typname, c.relkind IN ('r', 'p'),"
+                           " EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = c.oid AND i.indisprimary"
+                           " AND i.indnkeyatts = 1 AND i.indkey[0] = a.attnum)"
+                           " FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_type t ON "
+                           "t.oid = a.atttypid"
+                           " WHERE a.attrelid = $1 AND a.attnum = $2"),
+            {QVariant(tableOid), QVariant(columnNumber)});
+        if (result.rows() == 1) {
+            column.relation = result.text(0, 0);
+            column.column = result.text(0, 1);
+            column.typeName = result.text(0, 2);
+            if (result.text(0, 3) == QLatin1String("t")) {
+                column.table = column.relation;
+                column.isKey = result.text(0, 4) == QLatin1String("t");
+            }
+        }
+    }
+    return m_baseColumns.emplace(key, std::move(column)).first->second;
+}
+
+FieldType PgConnection::fieldTypeOf(unsigned int typeOid) const
+{
+    switch (typeOid) {
+    case kBool:
+        return FieldType::Boolean;
+    case kBytea:
+        return FieldType::LongBinary;
+    case kInt2:
+        return FieldType::SmallInt;
+    case kInt4:
+    case kInt8:
+        return FieldType::Integer;
+    case kFloat4:
+        return FieldType::Single;
+    case kFloat8:
+    case kNumeric:
+        return FieldType::Double;
+    case kDate:
+    case kTimestamp:
+    case kTimestampTz:
+        return FieldType::Date;
+    default:
+        return FieldType::Text;
+    }
+}
+
+FieldType FieldTypeOfServerTypeName(const QString &typeName)
+{
+    if (typeName == QLatin1String("longtext"))
+        return FieldType::LongText;
+    if (typeName == QLatin1String("bool"))
+        return FieldType::Boolean;
+    if (typeName == QLatin1String("int2"))
+        return FieldType::SmallInt;
+    if (typeName == QLatin1String("int4") || typeName == QLatin1String("int8"))
+        return FieldType::Integer;
+    if (typeName == QLatin1String("float4"))
+        return FieldType::Single;
+    if (typeName == QLatin1String("float8") || typeName == QLatin1String("numeric"))
+        return FieldType::Double;
+    if (typeName == QLatin1String("money"))
+        return FieldType::Currency;
+    if (typeName.startsWith(QLatin1String("timestamp")) || typeName == QLatin1String("date"))
+        return FieldType::Date;
+    if (typeName == QLatin1String("bytea"))
+        return FieldType::LongBinary;
+    return FieldType::Text;
+}
+
+// --- ServerEngine --------------------------------------------------------------
+
+namespace ServerEngine {
+
+std::unique_ptr<PgConnection> connect(const QString &connectionString)
+{
+    // Every data operation asks with the same text: parsed once.
+    static QString lastText;
+    static ConnectionTarget target;
+    static QString identity;
+    if (connectionString != lastText || lastText.isEmpty()) {
+        target = ParseConnectionString(connectionString);
+        QString host;
+        QString port;
+        SplitServerAddress(target.dataSource, host, port);
+        identity = QStringList{host, port, target.catalog, target.user}.join(QLatin1Char('\n'));
+        lastText = connectionString;
+    }
+    if (!target.isServerProvider())
+        throw DataError(QStringLiteral("Provider cannot be found. It may not be properly installed."));
+    auto &idle = IdleConnections();
+    const auto found = idle.find(identity);
+    if (found != idle.end()) {
+        std::unique_ptr<PgConnection> connection = std::move(found->second);
+        idle.erase(found);
+        if (PQstatus(connection->handle()) == CONNECTION_OK)
+            return connection;
+    }
+    return std::make_unique<PgConnection>(target);
+}
+
+void release(std::unique_ptr<PgConnection> connection)
+{
+    if (!connection || !connection->isIdle())
+        return; // broken, or a transaction left open: never reused
+    const QString identity = connection->identity();
+    IdleConnections()[identity] = std::move(connection);
+}
+
+void closeIdleConnections()
+{
+    IdleConnections().clear();
+}
+
+} // namespace ServerEngine

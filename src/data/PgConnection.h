@@ -1,0 +1,113 @@
+#pragma once
+
+#include "FieldType.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+struct ConnectionTarget;
+
+// A result of one statement on the server; cleared when destroyed.
+class PgResult
+{
+public:
+    PgResult() = default;
+    explicit PgResult(pg_result *result) : m_result(result) {}
+    pg_result *handle() const { return m_result.get(); }
+    int rows() const;
+    int columns() const;
+    bool isNull(int row, int column) const;
+    QString text(int row, int column) const;
+    int affectedRows() const; // of an INSERT, UPDATE or DELETE
+    // Column facts as the server describes them.
+    QString name(int column) const;
+    unsigned int typeOid(int column) const;
+    unsigned int tableOid(int column) const; // 0 for a computed column
+    int tableColumn(int column) const;       // 1-based; 0 for a computed column
+    const char *bytes(int row, int column) const;
+    int length(int row, int column) const;
+
+private:
+    struct Clear
+    {
+        void operator()(pg_result *result) const;
+    };
+    std::unique_ptr<pg_result, Clear> m_result;
+};
+
+// An open libpq connection to one database on a PostgreSQL server: UTF-8, ISO
+// dates. The password comes from the connection string, or when that has none
+// from libpq's own means (~/.pgpass, PGPASSWORD); it is never part of a message.
+class PgConnection
+{
+public:
+    // Whether connecting checks that the database holds the program's tables.
+    enum class SchemaCheck { Required, Skip };
+
+    // Connects; throws DataError when the server cannot be reached, refuses
+    // the login or (Required) lacks the program's schema.
+    explicit PgConnection(const ConnectionTarget &target, SchemaCheck check = SchemaCheck::Required);
+    ~PgConnection();
+    PgConnection(const PgConnection &) = delete;
+    PgConnection &operator=(const PgConnection &) = delete;
+
+    pg_conn *handle() const { return m_conn; }
+    // host, port, database and user: which idle connection this one can stand for.
+    const QString &identity() const { return m_identity; }
+
+    // Runs one statement; a text with a second statement is refused. Throws
+    // DataError.
+    PgResult execute(const QString &sql) { return execute(sql, {}); }
+    // Runs a script of several statements (the schema). Throws DataError.
+    void executeScript(const QString &script);
+    // Runs one statement with $1.. parameters, sent as text (bytes as binary).
+    PgResult execute(const QString &sql, const std::vector<QVariant> &parameters);
+
+    // Whether the connection is up and outside any transaction: fit to be kept.
+    bool isIdle() const;
+
+    // What the catalog says of a column of a table (PQftable/PQftablecol),
+    // remembered per connection.
+    struct BaseColumn
+    {
+        QString relation; // the table or view the server names; empty for a computed column
+        QString table;    // the base table: empty for a view's or a computed column
+        QString column;
+        QString typeName; // the declared type (a domain's own name)
+        bool isKey = false;
+    };
+    const BaseColumn &baseColumn(unsigned int tableOid, int columnNumber);
+
+    // The field type of a result column of the given type.
+    FieldType fieldTypeOf(unsigned int typeOid) const;
+
+private:
+    [[noreturn]] void fail(pg_result *result = nullptr) const;
+
+    pg_conn *m_conn = nullptr;
+    QString m_identity;
+    std::unordered_map<quint64, BaseColumn> m_baseColumns;
+};
+
+// The field type a column declared with the type name (as the catalog names
+// it: int4, citext, a domain) reports.
+FieldType FieldTypeOfServerTypeName(const QString &typeName);
+
+// HOST[:PORT] as libpq takes them; HOST may be a socket folder.
+void SplitServerAddress(const QString &server, QString &host, QString &port);
+
+// Hands out server connections for a kind "2" connection string; one idle
+// connection per server database and user is kept for the next operation.
+namespace ServerEngine {
+
+std::unique_ptr<PgConnection> connect(const QString &connectionString);
+void release(std::unique_ptr<PgConnection> connection);
+void closeIdleConnections();
+
+} // namespace ServerEngine

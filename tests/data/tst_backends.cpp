@@ -1,0 +1,524 @@
+// The data layer over both engines: every case runs once on a database file
+// (a copy of the template) and once on a fresh database of the PostgreSQL test
+// cluster (skipped when ./test.sh has not started one). The program's own SQL
+// goes through OpenQuery, SaveChanges and ExecuteStatement alike on both.
+
+#include "ServerTestDatabase.h"
+#include "TestHome.h"
+#include "data/ConnectionString.h"
+#include "data/CurrentUser.h"
+#include "data/DataError.h"
+#include "data/DataOperations.h"
+#include "data/PgConnection.h"
+#include "data/RecordSet.h"
+#include "data/ServerSchema.h"
+#include "inventory/ItemQueries.h"
+
+#include <QDateTime>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace {
+
+// "value|value|..." of one column over every row, nulls as <null>.
+QString Column(const QString &sql, const QString &name)
+{
+    RecordSet records;
+    OpenQuery(records, sql);
+    if (!records.isOpen())
+        return QStringLiteral("<failed: %1>").arg(CurrentConnectionErrors().join(QLatin1Char(' ')));
+    QStringList values;
+    for (records.moveFirst(); !records.eof(); records.moveNext()) {
+        const QVariant value = records.value(name);
+        values << (value.isNull() ? QStringLiteral("<null>") : value.toString());
+    }
+    return values.join(QLatin1Char('|'));
+}
+
+qint64 NewKey(const QString &table, const QString &keyName, const QList<std::pair<QString, QVariant>> &values)
+{
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select * from %1 where %2=0").arg(table, keyName));
+    records.addNew();
+    for (const auto &[name, value] : values)
+        records.setValue(name, value);
+    SaveChanges(records);
+    return records.value(keyName).toLongLong();
+}
+
+void Run(const QString &sql)
+{
+    if (!ExecuteStatement(sql))
+        QFAIL(qPrintable(sql + QLatin1String(": ") + CurrentConnectionErrors().join(QLatin1Char(' '))));
+}
+
+} // namespace
+
+class TestBackends : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase_data();
+    void init();
+    void cleanup();
+
+    void storedQueriesOnFixture();
+    void fieldTypesAndNames_data();
+    void fieldTypesAndNames();
+    void roundTripKeepsValues();
+    void conflictWritesNothing();
+    void textComparesWithoutCase_data();
+    void textComparesWithoutCase();
+    void badStatementGoesThroughFailurePath();
+
+    void serverRefusalsGoThroughFailurePath_data();
+    void serverRefusalsGoThroughFailurePath();
+    void serverSchemaMatchesTemplate();
+    void serverConnectionLostBetweenQueries();
+    void serverConnectionLostInsideSave();
+
+private:
+    std::unique_ptr<ServerTestDatabase> m_server;
+    int m_logins = 0;
+};
+
+void TestBackends::initTestCase_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::newRow("file") << false;
+    QTest::newRow("server") << true;
+}
+
+void TestBackends::init()
+{
+    QFETCH_GLOBAL(bool, server);
+    CurrentUser.LoggedIn = true;
+    m_logins = 0;
+    DataHooks::setLoginFunction([this] { ++m_logins; });
+    if (server) {
+        SKIP_WITHOUT_SERVER();
+        m_server = std::make_unique<ServerTestDatabase>();
+        SetConnectionString(m_server->connectionString());
+    } else {
+        const QString path = TestHome::copyTemplate(QStringLiteral("backends.mdb"));
+        SetConnectionString(BuildConnectionString(QStringLiteral("1"), path, {}, {}, {}));
+    }
+}
+
+void TestBackends::cleanup()
+{
+    CloseDatabaseConnections();
+    m_server.reset();
+    SetConnectionString(QString());
+    DataHooks::setLoginFunction({});
+}
+
+// Receiving 10 at A, shipping 3 from A and moving 1 from A to B leave A 6,
+// B 1, total 7: in the kept figures, the item list and the per-location
+// statement of the item editor.
+void TestBackends::storedQueriesOnFixture()
+{
+    const qint64 a = NewKey(QStringLiteral("Location"), QStringLiteral("GroupID"),
+                            {{QStringLiteral("GroupName"), QStringLiteral("A")}});
+    const qint64 b = NewKey(QStringLiteral("Location"), QStringLiteral("GroupID"),
+                            {{QStringLiteral("GroupName"), QStringLiteral("B")}});
+    const qint64 item = NewKey(QStringLiteral("Material"), QStringLiteral("PKey"),
+                               {{QStringLiteral("MaterialName"), QStringLiteral("Widget")}});
+    const QString insert =
+        QStringLiteral("insert into MaterialAction (MaterialKey, TypeAct, DateAct, Quantity, "
+                       "FromLocation, ToLocation) values (%1, %2, '2024-03-01 00:00:00', %3, "
+                       "%4, %5)");
+    Run(insert.arg(item).arg(0).arg(10).arg(0).arg(a));
+    Run(insert.arg(item).arg(1).arg(-3).arg(a).arg(0));
+    Run(insert.arg(item).arg(2).arg(1).arg(a).arg(b));
+
+    const QString key = QString::number(item);
+    QCOMPARE(
+        Column(QStringLiteral("select * from MaterialList where PKey=") + key, QStringLiteral("SumQuantity")),
+        QStringLiteral("7"));
+    QCOMPARE(Column(QStringLiteral("select * from MaterialStock where MaterialKey=") + key +
+                        QStringLiteral(" order by LocationName"),
+                    QStringLiteral("LocationName")),
+             QStringLiteral("A|B"));
+    QCOMPARE(Column(QStringLiteral("select * from MaterialStock where MaterialKey=") + key +
+                        QStringLiteral(" order by LocationName"),
+                    QStringLiteral("OnLocation")),
+             QStringLiteral("6|1"));
+
+    // The item editor's statement: derived tables, iif and isnull.
+    RecordSet perLocation;
+    OpenQuery(perLocation, OnHandByLocationSql(static_cast<qint32>(item)));
+    perLocation.sort(QStringLiteral("GroupID"));
+    QCOMPARE(perLocation.recordCount(), 2);
+    QCOMPARE(perLocation.valueAt(0, perLocation.fieldIndex(QStringLiteral("GroupID"))).toLongLong(), a);
+    QCOMPARE(perLocation.valueAt(0, perLocation.fieldIndex(QStringLiteral("On_Location"))).toDouble(), 6.0);
+    QCOMPARE(perLocation.valueAt(1, perLocation.fieldIndex(QStringLiteral("GroupID"))).toLongLong(), b);
+    QCOMPARE(perLocation.valueAt(1, perLocation.fieldIndex(QStringLiteral("On_Location"))).toDouble(), 1.0);
+
+    // A deleted shipping gives its 3 back, through the kept figures.
+    Run(QStringLiteral("delete * from MaterialAction where TypeAct=1 and MaterialKey=") + key);
+    QCOMPARE(Column(QStringLiteral("select SumQuantity from MaterialOnHand where MaterialKey=") + key,
+                    QStringLiteral("SumQuantity")),
+             QStringLiteral("10"));
+}
+
+void TestBackends::fieldTypesAndNames_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("type");
+    QTest::newRow("key") << "PKey" << int(FieldType::Integer);
+    QTest::newRow("text") << "MaterialName" << int(FieldType::Text);
+    QTest::newRow("long text") << "Notes" << int(FieldType::LongText);
+    QTest::newRow("double") << "Cost" << int(FieldType::Double);
+    QTest::newRow("link") << "Categories" << int(FieldType::Integer);
+    QTest::newRow("date") << "Warranty" << int(FieldType::Date);
+    QTest::newRow("picture") << "Photo" << int(FieldType::LongBinary);
+    QTest::newRow("computed sum") << "Total" << int(FieldType::Double);
+    QTest::newRow("computed count") << "Rows" << int(FieldType::Integer);
+}
+
+// Types and the names as the program spells them, for base and computed fields.
+void TestBackends::fieldTypesAndNames()
+{
+    QFETCH(QString, field);
+    QFETCH(int, type);
+    NewKey(QStringLiteral("Material"), QStringLiteral("PKey"),
+           {{QStringLiteral("MaterialName"), QStringLiteral("x")}, {QStringLiteral("Cost"), 2.5}});
+    RecordSet records;
+    OpenQuery(records, field == QLatin1String("Total") || field == QLatin1String("Rows")
+                           ? QStringLiteral("select sum(Cost) AS Total, count(*) AS Rows from Material")
+                           : QStringLiteral("select * from Material"));
+    QVERIFY(records.isOpen());
+    const int column = records.fieldIndex(field);
+    QVERIFY(column >= 0);
+    QCOMPARE(records.fieldName(column), field);
+    QCOMPARE(int(records.fieldType(column)), type);
+}
+
+void TestBackends::roundTripKeepsValues()
+{
+    const QByteArray photo("\x00\x01\xff\\x'\"", 7);
+    const QString notes = QStringLiteral("Line one\nLine two: \u00e9\u00df\u4e2d 'quoted' \"double\"");
+    const qint64 first = NewKey(QStringLiteral("Material"), QStringLiteral("PKey"),
+                                {{QStringLiteral("MaterialName"), QStringLiteral("Drill 10mm")},
+                                 {QStringLiteral("Notes"), notes},
+                                 {QStringLiteral("Cost"), 12.75},
+                                 {QStringLiteral("Categories"), 3},
+                                 {QStringLiteral("Warranty"), QDate(2026, 5, 4)},
+                                 {QStringLiteral("Photo"), photo}});
+    const qint64 second = NewKey(QStringLiteral("Material"), QStringLiteral("PKey"),
+                                 {{QStringLiteral("MaterialName"), QStringLiteral("Saw")}});
+    QVERIFY(first > 0);
+    QCOMPARE(second, first + 1);
+
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select * from Material where PKey=") + QString::number(first));
+    QCOMPARE(records.recordCount(), 1);
+    QCOMPARE(records.value(QStringLiteral("MaterialName")).toString(), QStringLiteral("Drill 10mm"));
+    QCOMPARE(records.value(QStringLiteral("Notes")).toString(), notes);
+    QCOMPARE(records.value(QStringLiteral("Cost")).toDouble(), 12.75);
+    QCOMPARE(records.value(QStringLiteral("Categories")).toInt(), 3);
+    QCOMPARE(records.value(QStringLiteral("Warranty")).toDateTime(), QDate(2026, 5, 4).startOfDay());
+    QCOMPARE(records.value(QStringLiteral("Photo")).toByteArray(), photo);
+    QVERIFY(records.value(QStringLiteral("Vendor")).toInt() == 0); // the column default
+
+    // Changed, then cleared: nulls written back as nulls.
+    records.setValue(QStringLiteral("Cost"), 13);
+    records.setValue(QStringLiteral("Warranty"), QVariant());
+    SaveChanges(records);
+    QCOMPARE(Column(QStringLiteral("select Cost from Material where PKey=") + QString::number(first),
+                    QStringLiteral("Cost")),
+             QStringLiteral("13"));
+    QCOMPARE(Column(QStringLiteral("select Warranty from Material where PKey=") + QString::number(first),
+                    QStringLiteral("Warranty")),
+             QStringLiteral("<null>"));
+
+    records.deleteCurrent();
+    SaveChanges(records);
+    QCOMPARE(Column(QStringLiteral("select PKey from Material order by PKey"), QStringLiteral("PKey")),
+             QString::number(second));
+}
+
+// A change that another workstation overtook fails the whole save: the rows
+// written before it, a deletion and an added row are all undone.
+void TestBackends::conflictWritesNothing()
+{
+    for (const char *name : {"one", "two", "three"})
+        NewKey(QStringLiteral("Material"), QStringLiteral("PKey"),
+               {{QStringLiteral("MaterialName"), QString::fromLatin1(name)}, {QStringLiteral("Cost"), 1}});
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select PKey, MaterialName, Cost from Material order by PKey"));
+    records.setValue(QStringLiteral("Cost"), 10); // row 1
+    records.moveNext();
+    records.deleteCurrent(); // row 2
+    records.moveNext();
+    records.setValue(QStringLiteral("Cost"), 30); // row 3, changed meanwhile
+    records.addNew();
+    records.setValue(QStringLiteral("MaterialName"), QStringLiteral("four"));
+
+    Run(QStringLiteral("update Material set Cost=99 where MaterialName='three'"));
+    QVERIFY_THROWS_EXCEPTION(DataError, SaveChanges(records));
+    QVERIFY(records.hasPendingChanges());
+    QCOMPARE(Column(QStringLiteral("select MaterialName, Cost from Material order by PKey"),
+                    QStringLiteral("MaterialName")),
+             QStringLiteral("one|two|three"));
+    QCOMPARE(Column(QStringLiteral("select MaterialName, Cost from Material order by PKey"),
+                    QStringLiteral("Cost")),
+             QStringLiteral("1|1|99"));
+
+    // The connection is fit for the next operation after the rollback.
+    RecordSet again;
+    OpenQuery(again, QStringLiteral("select PKey, Cost from Material where MaterialName='one'"));
+    again.setValue(QStringLiteral("Cost"), 5);
+    SaveChanges(again);
+    QCOMPARE(
+        Column(QStringLiteral("select Cost from Material where MaterialName='one'"), QStringLiteral("Cost")),
+        QStringLiteral("5"));
+}
+
+void TestBackends::textComparesWithoutCase_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("names");
+    QTest::newRow("equals") << "MaterialName = 'DRILL'"
+                            << "drill";
+    QTest::newRow("like") << "MaterialName like 'dr%'"
+                          << "drill";
+    QTest::newRow("between") << "MaterialName Between 'a' AND 'B'"
+                             << "Anvil";
+    QTest::newRow("order") << "1=1"
+                           << "Anvil|bolt|Chisel|drill";
+    QTest::newRow("ucase") << "ucase(MaterialName) = 'BOLT'"
+                           << "bolt";
+    QTest::newRow("str") << "str(Cost) = ' 2.5'"
+                         << "bolt";
+}
+
+void TestBackends::textComparesWithoutCase()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, names);
+    const QList<std::pair<QString, double>> items = {
+        {"drill", 1}, {"Anvil", 2}, {"bolt", 2.5}, {"Chisel", 3}};
+    for (const auto &[name, cost] : items)
+        NewKey(QStringLiteral("Material"), QStringLiteral("PKey"),
+               {{QStringLiteral("MaterialName"), name}, {QStringLiteral("Cost"), cost}});
+    QCOMPARE(Column(QStringLiteral("select MaterialName from Material where ") + where +
+                        QStringLiteral(" order by MaterialName"),
+                    QStringLiteral("MaterialName")),
+             names);
+}
+
+void TestBackends::badStatementGoesThroughFailurePath()
+{
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select * from NoSuchTable"));
+    QVERIFY(!records.isOpen());
+    QVERIFY(!CurrentUser.LoggedIn);
+    QCOMPARE(m_logins, 1);
+    QCOMPARE(CurrentConnectionErrors().size(), 1);
+    QVERIFY(!ExecuteStatement(QStringLiteral("update NoSuchTable set x=1")));
+    // One statement per text, on both engines.
+    CurrentUser.LoggedIn = true;
+    QVERIFY(!ExecuteStatement(QStringLiteral("update Material set Cost=1; delete from Material")));
+}
+
+void TestBackends::serverRefusalsGoThroughFailurePath_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("wrong password") << "password"
+                                    << "password authentication failed";
+    QTest::newRow("server down") << "host"
+                                 << "Cannot connect to the database server";
+    QTest::newRow("no schema") << "empty"
+                               << "stocklane-cli server-init";
+}
+
+// A refusal of the server logs the user out like any failed query, with a
+// message that never shows the password.
+void TestBackends::serverRefusalsGoThroughFailurePath()
+{
+    QFETCH_GLOBAL(bool, server);
+    QFETCH(QString, change);
+    QFETCH(QString, message);
+    if (!server)
+        QSKIP("server only");
+    const QString password = ServerTestDatabase::password();
+    QString connection;
+    std::unique_ptr<ServerTestDatabase> empty;
+    if (change == QLatin1String("password")) {
+        connection = BuildConnectionString(QStringLiteral("2"), m_server->name(), ServerTestDatabase::user(),
+                                           QStringLiteral("not-") + password, ServerTestDatabase::host());
+    } else if (change == QLatin1String("host")) {
+        connection = BuildConnectionString(QStringLiteral("2"), m_server->name(), ServerTestDatabase::user(),
+                                           password, TestHome::folder());
+    } else {
+        empty = std::make_unique<ServerTestDatabase>(true);
+        connection = empty->connectionString();
+    }
+    SetConnectionString(connection);
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select * from Material"));
+    QVERIFY(!records.isOpen());
+    QVERIFY(!CurrentUser.LoggedIn);
+    QCOMPARE(m_logins, 1);
+    const QString errors = CurrentConnectionErrors().join(QLatin1Char(' '));
+    QVERIFY2(errors.contains(message), qPrintable(errors));
+    QVERIFY(!errors.contains(password));
+    QVERIFY_THROWS_EXCEPTION(DataError, OpenQueryDirect(records, QStringLiteral("select * from Material")));
+}
+
+namespace {
+
+// "table: column column ..." per table and view, and the index names, of the
+// template file.
+QStringList FileSchema(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    QStringList lines;
+    const auto rows = [db](const QString &sql) {
+        QList<QStringList> result;
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            QStringList row;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+                row << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)));
+            result << row;
+        }
+        sqlite3_finalize(stmt);
+        return result;
+    };
+    for (const QStringList &object : rows(QStringLiteral(
+             "select type, name from sqlite_master where type in ('table','view') and name not "
+             "like 'sqlite%' order by lower(name)"))) {
+        QStringList columns;
+        for (const QStringList &column :
+             rows(QStringLiteral("select name from pragma_table_info('%1')").arg(object[1])))
+            columns << column[0].toLower();
+        lines << object[0] + QLatin1Char(' ') + object[1].toLower() + QStringLiteral(": ") +
+                     columns.join(QLatin1Char(' '));
+    }
+    for (const QStringList &index : rows(QStringLiteral("select name from sqlite_master where type='index' "
+                                                        "and name not like 'sqlite%' order by lower(name)")))
+        lines << QStringLiteral("index ") + index[0].toLower();
+    sqlite3_close(db);
+    return lines;
+}
+
+QStringList ServerSchema(PgConnection &connection)
+{
+    QStringList lines;
+    const PgResult objects = connection.execute(
+        QStringLiteral("select case c.relkind when 'v' then 'view' else 'table' end, c.relname,"
+                       " string_agg(a.attname, ' ' order by a.attnum)"
+                       " from pg_class c join pg_namespace n on n.oid = c.relnamespace"
+                       " join pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped"
+                       " where n.nspname = current_schema() and c.relkind in ('r', 'v')"
+                       " group by c.relkind, c.relname order by c.relname"));
+    for (int row = 0; row < objects.rows(); ++row)
+        lines << objects.text(row, 0) + QLatin1Char(' ') + objects.text(row, 1) + QStringLiteral(": ") +
+                     objects.text(row, 2);
+    const PgResult indexes = connection.execute(
+        QStringLiteral("select indexname from pg_indexes where schemaname = current_schema()"
+                       " and indexname not like '%_pkey' order by indexname"));
+    for (int row = 0; row < indexes.rows(); ++row)
+        lines << QStringLiteral("index ") + indexes.text(row, 0);
+    return lines;
+}
+
+} // namespace
+
+// The server's schema comes from the same scripts as the template file: the
+// same tables, views and indexes, with the same columns in the same order.
+void TestBackends::serverSchemaMatchesTemplate()
+{
+    QFETCH_GLOBAL(bool, server);
+    if (!server)
+        QSKIP("compares the file with the server once");
+    PgConnection connection(ParseConnectionString(m_server->connectionString()));
+    const QStringList file = FileSchema(TestHome::templatePath());
+    const QStringList onServer = ServerSchema(connection);
+    QVERIFY(file.size() > 100);
+    QCOMPARE(onServer.join(QLatin1Char('\n')), file.join(QLatin1Char('\n')));
+}
+
+namespace {
+
+// Ends the server session with the given process number, as a server restart
+// or a dropped network would, from a connection of its own.
+void EndSession(const ServerTestDatabase &database, qint64 pid)
+{
+    PgConnection other(ParseConnectionString(database.connectionString()));
+    other.execute(QStringLiteral("SELECT pg_terminate_backend($1)"), {QVariant(pid)});
+}
+
+qint64 SessionOfKeptConnection()
+{
+    RecordSet session;
+    OpenQuery(session, QStringLiteral("select pg_backend_pid() AS Pid"));
+    return session.value(QStringLiteral("Pid")).toLongLong();
+}
+
+} // namespace
+
+// The kept connection died while idle: the next operation fails through the
+// failure path (logged out, login asked) and the one after works again.
+void TestBackends::serverConnectionLostBetweenQueries()
+{
+    QFETCH_GLOBAL(bool, server);
+    if (!server)
+        QSKIP("server only");
+    EndSession(*m_server, SessionOfKeptConnection());
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select * from Material"));
+    QVERIFY(!records.isOpen());
+    QVERIFY(!CurrentUser.LoggedIn);
+    QCOMPARE(m_logins, 1);
+    CurrentUser.LoggedIn = true;
+    OpenQuery(records, QStringLiteral("select * from Material"));
+    QVERIFY(records.isOpen());
+}
+
+// The connection is lost after the save began: the save fails with nothing
+// of it written, and the next save works.
+void TestBackends::serverConnectionLostInsideSave()
+{
+    QFETCH_GLOBAL(bool, server);
+    if (!server)
+        QSKIP("server only");
+    NewKey(QStringLiteral("Material"), QStringLiteral("PKey"),
+           {{QStringLiteral("MaterialName"), QStringLiteral("one")}});
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select PKey, MaterialName from Material"));
+    records.setValue(QStringLiteral("MaterialName"), QStringLiteral("changed"));
+    records.addNew();
+    records.setValue(QStringLiteral("MaterialName"), QStringLiteral("two"));
+    SaveCheck check;
+    check.lockTable = QStringLiteral("Material");
+    check.lockKeyColumn = QStringLiteral("PKey");
+    check.lockKey = records.value(QStringLiteral("PKey")).toLongLong();
+    check.sql = QStringLiteral("select pg_backend_pid() AS Pid");
+    const ServerTestDatabase &database = *m_server;
+    check.check = [&database](RecordSet &rows) {
+        EndSession(database, rows.value(QStringLiteral("Pid")).toLongLong());
+    };
+    QVERIFY_THROWS_EXCEPTION(DataError, SaveChanges(records, check));
+    QVERIFY(records.hasPendingChanges());
+    QCOMPARE(Column(QStringLiteral("select MaterialName from Material order by PKey"),
+                    QStringLiteral("MaterialName")),
+             QStringLiteral("one"));
+    SaveChanges(records);
+    QCOMPARE(Column(QStringLiteral("select MaterialName from Material order by PKey"),
+                    QStringLiteral("MaterialName")),
+             QStringLiteral("changed|two"));
+}
+
+QTEST_GUILESS_MAIN(TestBackends)
+#include "tst_backends.moc"
