@@ -259,7 +259,8 @@ struct RecordSet::Data
     std::unordered_map<int, std::vector<QVariant>> originals; // fetched values of changed rows
     std::vector<int> order;                                   // visible rows in the current order
     qsizetype position = -1;                                  // index into order; -1 BOF, order.size() EOF
-    bool onDeletedRow = false; // the current row was just deleted; the next move leaves it
+    bool onDeletedRow = false;   // the current row was just deleted; the next move leaves it
+    SortWorkspace sortWorkspace; // memory of the last sort, for the next
 
     int columnCount() const { return static_cast<int>(columns.size()); }
     int storageRowCount() const { return static_cast<int>(states.size()); }
@@ -644,7 +645,7 @@ void RecordSet::sort(const QString &clause)
         keyFields.push_back({&d.stores[key.column],
                              [&d, column = key.column](int row) { return d.cell(row, column); },
                              key.descending});
-    SortRows(d.order, d.storageRowCount(), keyFields);
+    SortRows(d.order, d.storageRowCount(), keyFields, d.sortWorkspace);
     m_sortClause = clause;
 
     // The current row stays current.

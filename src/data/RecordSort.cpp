@@ -18,6 +18,21 @@
 
 namespace {
 
+// The memory a key column works in, handed on from sort to sort.
+struct ColumnBuffers
+{
+    struct Span
+    {
+        size_t offset = 0;
+        size_t length = 0;
+    };
+    std::vector<quint8> rank;
+    std::vector<double> number;
+    std::vector<Span> spans;
+    std::unique_ptr<char[]> bytes;
+    size_t capacity = 0;
+};
+
 // The sort key of one column for every row, prepared once: nulls first, then
 // numbers, then text folded to lower case as UTF-8 bytes. ISO dates sort as
 // their text.
@@ -26,11 +41,15 @@ class SortKeyColumn
 public:
     // Keys of every storage row, read in storage order so the cells are read
     // in the order they lie in memory.
-    SortKeyColumn(const SortKeyField &field, int storageRows)
+    SortKeyColumn(const SortKeyField &field, int storageRows, ColumnBuffers &buffers)
+        : m_rank(buffers.rank), m_number(buffers.number), m_spans(buffers.spans), m_bytes(buffers.bytes),
+          m_capacity(buffers.capacity)
     {
         const ColumnStore &store = *field.store;
         const size_t rows = static_cast<size_t>(storageRows);
         m_rank.assign(rows, kNull);
+        m_number.clear();
+        m_spans.clear();
         const bool numeric =
             store.kind() == ColumnStore::Kind::Integer || store.kind() == ColumnStore::Kind::Real;
         if (numeric) {
@@ -115,12 +134,6 @@ public:
     enum : quint8 { kNull = 0, kNumber = 1, kText = 2 };
 
 private:
-    struct Span
-    {
-        size_t offset = 0;
-        size_t length = 0;
-    };
-
     void addVariant(int row, const QVariant &value)
     {
         if (IsNumberVariant(value)) {
@@ -165,12 +178,22 @@ private:
         m_capacity = capacity;
     }
 
-    std::vector<quint8> m_rank;
-    std::vector<double> m_number;
-    std::vector<Span> m_spans;
-    std::unique_ptr<char[]> m_bytes;
+    std::vector<quint8> &m_rank;
+    std::vector<double> &m_number;
+    std::vector<ColumnBuffers::Span> &m_spans;
+    std::unique_ptr<char[]> &m_bytes;
+    size_t &m_capacity;
     size_t m_used = 0;
-    size_t m_capacity = 0;
+};
+
+// A row of the text radix sort with a key made of seven bytes of its text from
+// the depth its group has reached and, in the lowest byte, how many of them
+// the text still has (0-7), or 8 when it goes on past them. Stored inverted for
+// a descending sort, so that both directions sort ascending.
+struct RadixEntry
+{
+    quint64 key;
+    int row;
 };
 
 // The rows of one text key's text group, ordered by their folded bytes, most
@@ -186,9 +209,9 @@ public:
     // tieLess orders rows whose text is equal; hasOtherKeys false means it
     // compares the row numbers only.
     TextRadixSort(const SortKeyColumn &column, bool descending, std::function<bool(int, int)> tieLess,
-                  bool hasOtherKeys)
+                  bool hasOtherKeys, std::vector<RadixEntry> &entries, std::vector<RadixEntry> &scratch)
         : m_column(column), m_descending(descending), m_tieLess(std::move(tieLess)),
-          m_hasOtherKeys(hasOtherKeys)
+          m_hasOtherKeys(hasOtherKeys), m_entries(entries), m_scratch(scratch)
     {
     }
 
@@ -210,15 +233,7 @@ public:
     }
 
 private:
-    // A row with a key made of seven bytes of its text from the depth its
-    // group has reached and, in the lowest byte, how many of them the text
-    // still has (0-7), or 8 when it goes on past them. Stored inverted for a
-    // descending sort, so that both directions sort ascending.
-    struct Entry
-    {
-        quint64 key;
-        int row;
-    };
+    using Entry = RadixEntry;
     struct Group
     {
         size_t begin;
@@ -328,37 +343,57 @@ private:
     bool m_descending;
     std::function<bool(int, int)> m_tieLess;
     bool m_hasOtherKeys;
-    std::vector<Entry> m_entries;
-    std::vector<Entry> m_scratch;
+    std::vector<Entry> &m_entries;
+    std::vector<Entry> &m_scratch;
 };
 
-// The rows of `order` in ascending storage order.
-std::vector<int> RowsInStorageOrder(const std::vector<int> &order, int storageRows)
+// A row of a sort whose first key holds no text: the key's rank and number.
+struct NumberEntry
 {
-    std::vector<bool> listed(static_cast<size_t>(storageRows), false);
-    for (int row : order)
-        listed[static_cast<size_t>(row)] = true;
-    std::vector<int> rows;
-    rows.reserve(order.size());
-    for (int row = 0; row < storageRows; ++row) {
-        if (listed[static_cast<size_t>(row)])
-            rows.push_back(row);
-    }
-    return rows;
-}
+    quint8 rank;
+    quint64 number;
+    int row;
+};
 
 } // namespace
 
+struct SortWorkspace::Buffers
+{
+    std::vector<ColumnBuffers> columns; // one for each key
+    std::vector<RadixEntry> entries;
+    std::vector<RadixEntry> scratch;
+    std::vector<quint8> listed;
+    std::vector<int> byRank[3];
+    std::vector<NumberEntry> numberEntries;
+};
+
+SortWorkspace::SortWorkspace() = default;
+SortWorkspace::~SortWorkspace() = default;
+SortWorkspace::SortWorkspace(SortWorkspace &&) noexcept = default;
+SortWorkspace &SortWorkspace::operator=(SortWorkspace &&) noexcept = default;
+
 void SortRows(std::vector<int> &order, int storageRows, const std::vector<SortKeyField> &keys)
+{
+    SortWorkspace workspace;
+    SortRows(order, storageRows, keys, workspace);
+}
+
+void SortRows(std::vector<int> &order, int storageRows, const std::vector<SortKeyField> &keys,
+              SortWorkspace &workspace)
 {
     if (keys.empty()) {
         std::sort(order.begin(), order.end());
         return;
     }
+    if (!workspace.m_buffers)
+        workspace.m_buffers = std::make_unique<SortWorkspace::Buffers>();
+    SortWorkspace::Buffers &buffers = *workspace.m_buffers;
+    if (buffers.columns.size() < keys.size())
+        buffers.columns.resize(keys.size());
     std::vector<SortKeyColumn> prepared;
     prepared.reserve(keys.size());
-    for (const SortKeyField &key : keys)
-        prepared.emplace_back(key, storageRows);
+    for (size_t k = 0; k < keys.size(); ++k)
+        prepared.emplace_back(keys[k], storageRows, buffers.columns[k]);
     // The whole comparison, the row number last: equal rows keep the fetched order.
     const auto less = [&](int a, int b) {
         for (size_t k = 0; k < keys.size(); ++k) {
@@ -377,9 +412,17 @@ void SortRows(std::vector<int> &order, int storageRows, const std::vector<SortKe
     const bool anyText = std::any_of(order.begin(), order.end(), [&](int row) { return first.isText(row); });
     if (anyText) {
         // Nulls, numbers and texts apart, then each part in its own way.
-        std::vector<int> byRank[3];
-        for (int row : RowsInStorageOrder(order, storageRows))
-            byRank[first.rank(row)].push_back(row);
+        std::vector<int>(&byRank)[3] = buffers.byRank;
+        for (std::vector<int> &part : byRank)
+            part.clear();
+        // The rows in storage order, as the radix sort takes them.
+        buffers.listed.assign(static_cast<size_t>(storageRows), 0);
+        for (int row : order)
+            buffers.listed[static_cast<size_t>(row)] = 1;
+        for (int row = 0; row < storageRows; ++row) {
+            if (buffers.listed[static_cast<size_t>(row)])
+                byRank[first.rank(row)].push_back(row);
+        }
         std::sort(byRank[SortKeyColumn::kNull].begin(), byRank[SortKeyColumn::kNull].end(), less);
         std::sort(byRank[SortKeyColumn::kNumber].begin(), byRank[SortKeyColumn::kNumber].end(), less);
         const auto tieLess = [&](int a, int b) {
@@ -390,7 +433,8 @@ void SortRows(std::vector<int> &order, int storageRows, const std::vector<SortKe
             }
             return a < b;
         };
-        TextRadixSort(first, firstDescending, tieLess, keys.size() > 1).sort(byRank[SortKeyColumn::kText]);
+        TextRadixSort(first, firstDescending, tieLess, keys.size() > 1, buffers.entries, buffers.scratch)
+            .sort(byRank[SortKeyColumn::kText]);
         order.clear();
         for (int rank = 0; rank < 3; ++rank) {
             const std::vector<int> &part = byRank[firstDescending ? 2 - rank : rank];
@@ -399,17 +443,11 @@ void SortRows(std::vector<int> &order, int storageRows, const std::vector<SortKe
         return;
     }
 
-    struct Entry
-    {
-        quint8 rank;
-        quint64 number;
-        int row;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(order.size());
+    std::vector<NumberEntry> &entries = buffers.numberEntries;
+    entries.clear();
     for (int row : order)
         entries.push_back({first.rank(row), first.chunk(row), row});
-    std::sort(entries.begin(), entries.end(), [&](const Entry &x, const Entry &y) {
+    std::sort(entries.begin(), entries.end(), [&](const NumberEntry &x, const NumberEntry &y) {
         if (x.rank != y.rank)
             return firstDescending ? x.rank > y.rank : x.rank < y.rank;
         if (x.number != y.number)
