@@ -28,6 +28,7 @@ constexpr int kResizeMarginPixels = 4;
 constexpr double kArrowMarginTwips = 20;
 constexpr double kArrowTopTwips = 15;
 const QColor kUnfocusedHighlight(192, 192, 192);
+constexpr int kNameColumnLetters = 24;
 
 } // namespace
 
@@ -200,6 +201,10 @@ void ListGrid::FormatGridHeader(const ColumnTable &columns, bool locationsView, 
     }
     if (specialHeaders && locationsView && fieldCount > 1)
         writeCaption(fieldCount - 1, QStringLiteral("On Location"));
+    // The first shown column holds the record's name: until the user stores
+    // a width of their own, it is wide enough for a name of some twenty-four letters.
+    if (fieldCount > 1)
+        setColumnWidth(1, std::max(columnWidth(1), fontMetrics().averageCharWidth() * kNameColumnLetters));
     LoadColumnWidths(this, widthsName);
     setColumnHidden(0, true);
     markSizesStored();

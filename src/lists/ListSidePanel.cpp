@@ -17,6 +17,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // Lengths of the layout, in twips.
@@ -95,7 +97,6 @@ QIcon StandardPicture(QStyle::StandardPixmap picture)
 ListSidePanel::ListSidePanel(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("pctTree"));
-    setMinimumWidth(TwipsToPixelsX(kSplitMinimum, this));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(TwipsToPixelsX(kEdge, this), TwipsToPixelsY(kEdge, this), 0,
                                TwipsToPixelsY(kGroupGap, this));
@@ -135,10 +136,21 @@ ListSidePanel::ListSidePanel(QWidget *parent) : QWidget(parent)
         button->setText(QString::fromLatin1(entry.caption));
         button->setToolTip(QString::fromLatin1(entry.caption));
         button->setFocusPolicy(Qt::NoFocus);
-        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        // Never narrower than the caption (see minimumSizeHint).
+        button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         groupRow->addWidget(button);
     }
     column->addWidget(m_groupButtons);
+}
+
+QSize ListSidePanel::minimumSizeHint() const
+{
+    // The layout's minimum holds the group buttons' whole captions (in the
+    // font the window applied); the splitter stops there, or at its leftmost
+    // position when that is wider.
+    QSize size = QWidget::minimumSizeHint();
+    size.setWidth(std::max(size.width(), TwipsToPixelsX(kSplitMinimum, this)));
+    return size;
 }
 
 QToolButton *ListSidePanel::groupButton(const char *name) const

@@ -23,6 +23,7 @@ public:
     ListTree *tree() const { return m_tree; }
     QWidget *groupButtons() const { return m_groupButtons; }
     QToolButton *groupButton(const char *name) const;
+    QSize minimumSizeHint() const override;
 
     // Paints the panels and the combo box in the kind's colour.
     void setBackground(const QColor &colour);

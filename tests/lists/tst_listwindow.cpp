@@ -150,6 +150,14 @@ void TestListWindow::kindSetsCaptionButtonsAndColumns()
     QVERIFY(list.button("chkGantt")->isHidden());
     QCOMPARE(list.button("cmdReceiv")->toolTip(), QStringLiteral("Item Receiving"));
     QCOMPARE(list.views()->toolTip(), QStringLiteral("Show only department or group"));
+    // Readable at the defaults: the group buttons show their whole captions,
+    // and the name column is wider than the others until a width is stored.
+    for (const char *name : {"cmdNewGroup", "cmdEditGroup", "cmdDeleteGroup"}) {
+        const QToolButton *group = list.button(name);
+        if (group->isVisible())
+            QVERIFY2(group->width() >= group->sizeHint().width(), name);
+    }
+    QVERIFY(list.grid()->columnWidth(1) > list.grid()->horizontalHeader()->defaultSectionSize());
     QVERIFY(m_prompts->messages().isEmpty());
 }
 
