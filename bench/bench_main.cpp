@@ -9,6 +9,7 @@
 #include "BenchTable.h"
 #include "ListWindowBench.h"
 #include "ProgramQueries.h"
+#include "ProgramStatements.h"
 #include "RawSqlite.h"
 #include "ResidentMemory.h"
 
@@ -19,7 +20,6 @@
 #include "data/RecordFunctions.h"
 #include "data/RecordSet.h"
 #include "data/SqlDialect.h"
-#include "inventory/ItemQueries.h"
 #include "inventory/StockQueries.h"
 #include "lists/ColumnTable.h"
 #include "lists/ListQueries.h"
@@ -220,21 +220,13 @@ public:
                  base + QStringLiteral(" where Categories=") + QString::number(m_subjects.category));
         const QString locationView =
             QueryStringMaterialLocation(m_locationColumns, m_subjects.busiestLocation).query;
-        queryRow(QStringLiteral("location view, busiest location %1 (%2 movements)")
-                     .arg(m_subjects.busiestLocation)
-                     .arg(m_subjects.busiestLocationMovements),
+        queryRow(LocationViewOperation(m_subjects.busiestLocation, m_subjects.busiestLocationMovements),
                  locationView);
         queryRow(QStringLiteral("(reference) the same view summing the location's movements"),
                  ProgramQueries::LocationViewFromMovementsSql(locationView, m_subjects.busiestLocation));
-        const QString item = QStringLiteral("busiest item %1 (%2 movements)")
-                                 .arg(m_subjects.busiestItem)
-                                 .arg(m_subjects.busiestItemMovements);
-        queryRow(QStringLiteral("item editor, on hand per location, ") + item,
-                 OnHandByLocationSql(m_subjects.busiestItem));
-        for (const QString &history : {QStringLiteral("MaterialReceiv"), QStringLiteral("MaterialShipp"),
-                                       QStringLiteral("MaterialTransfer")})
-            queryRow(QStringLiteral("history %1, ").arg(history) + item,
-                     ItemHistorySql(history, m_subjects.busiestItem));
+        for (const NamedStatement &statement :
+             ItemEditorStatements(m_subjects.busiestItem, m_subjects.busiestItemMovements))
+            queryRow(statement.operation, statement.sql);
         onLocationRow();
         queryRow(
             QStringLiteral("(reference) the same statement summing the location's movements"),

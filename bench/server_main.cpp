@@ -9,6 +9,7 @@
 // libpq's own (~/.pgpass, PGPASSWORD).
 
 #include "BenchTable.h"
+#include "ProgramStatements.h"
 
 #include "data/ConnectionString.h"
 #include "data/CurrentUser.h"
@@ -17,7 +18,6 @@
 #include "data/PgConnection.h"
 #include "data/RecordSet.h"
 #include "data/SqlDialect.h"
-#include "inventory/ItemQueries.h"
 #include "inventory/StockQueries.h"
 #include "lists/ColumnTable.h"
 #include "lists/ListQueries.h"
@@ -134,19 +134,11 @@ public:
     void measureQueries()
     {
         queryRow(QStringLiteral("item list, all items"), QueryStringMaterial(m_itemColumns).query);
-        queryRow(QStringLiteral("location view, busiest location %1 (%2 movements)")
-                     .arg(m_subjects.busiestLocation)
-                     .arg(m_subjects.busiestLocationMovements),
+        queryRow(LocationViewOperation(m_subjects.busiestLocation, m_subjects.busiestLocationMovements),
                  QueryStringMaterialLocation(m_locationColumns, m_subjects.busiestLocation).query);
-        const QString item = QStringLiteral("busiest item %1 (%2 movements)")
-                                 .arg(m_subjects.busiestItem)
-                                 .arg(m_subjects.busiestItemMovements);
-        queryRow(QStringLiteral("item editor, on hand per location, ") + item,
-                 OnHandByLocationSql(m_subjects.busiestItem));
-        for (const QString &history : {QStringLiteral("MaterialReceiv"), QStringLiteral("MaterialShipp"),
-                                       QStringLiteral("MaterialTransfer")})
-            queryRow(QStringLiteral("history %1, ").arg(history) + item,
-                     ItemHistorySql(history, m_subjects.busiestItem));
+        for (const NamedStatement &statement :
+             ItemEditorStatements(m_subjects.busiestItem, m_subjects.busiestItemMovements))
+            queryRow(statement.operation, statement.sql);
         queryRow(QStringLiteral("OnLocationQuantity(busiest item %1, busiest location %2)")
                      .arg(m_subjects.busiestItem)
                      .arg(m_subjects.busiestLocation),
