@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
@@ -36,7 +37,8 @@ constexpr int kNameColumnLetters = 24;
 // row in the highlight colour, and the row being dragged in red without its
 // highlight. A cell is one line of text, so it is drawn here directly: the
 // style's general item painting lays each text out as a paragraph, which
-// took most of the time of a repaint.
+// took most of the time of a repaint. The cell's last column and row of
+// pixels belong to the grid lines (see ListGrid::paintGridLines).
 class ListGridDelegate : public QStyledItemDelegate
 {
 public:
@@ -50,12 +52,13 @@ public:
             (option.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
         if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
             group = QPalette::Inactive;
-        painter->fillRect(option.rect,
+        const QRect cell = option.rect.adjusted(0, 0, -1, -1);
+        painter->fillRect(cell,
                           selected ? option.palette.brush(group, QPalette::Highlight) : QBrush(Qt::white));
 
         const QStyle *style = m_grid->style();
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid) + 1;
-        const QRect textRect = option.rect.adjusted(margin, 0, -margin, 0);
+        const QRect textRect = cell.adjusted(margin, 0, -margin, 0);
         if (textRect.width() > 0) {
             const QFontMetrics &metrics = option.fontMetrics;
             const QString text = metrics.elidedText(index.data(Qt::DisplayRole).toString(),
@@ -72,6 +75,7 @@ public:
         if (option.state & QStyle::State_HasFocus) {
             QStyleOptionFocusRect focus;
             focus.QStyleOption::operator=(option);
+            focus.rect = cell;
             focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
             focus.backgroundColor =
                 option.palette.color(group == QPalette::Disabled ? QPalette::Disabled : QPalette::Normal,
@@ -95,6 +99,9 @@ ListGrid::ListGrid(QWidget *parent) : QTableView(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
     setTabKeyNavigation(false);
+    // The grid lines are filled in after the cells (paintGridLines): the
+    // view's own lines are stroked pixel by pixel, a quarter of a repaint.
+    setShowGrid(false);
     // Texts of scripts that need no shaping (Latin and the like) are drawn
     // unshaped: shaping each shown cell anew took most of a repaint.
     setFont(UnshapedFont());
@@ -153,21 +160,19 @@ void ListGrid::showRecords(const QString &sortClause)
             // A sort whose field this list lacks is dropped for this load.
         }
     }
-    setUpdatesEnabled(false);
+    // Nothing is painted before the event loop runs again; turning updates
+    // off and on here would repaint the grid's frame and the panels behind it.
     bindModel();
     if (empty)
         m_model->setRowTexts(0, QStringList(m_model->columnCount(), QString()));
     selectRow(1);
-    setUpdatesEnabled(true);
 }
 
 void ListGrid::showRecordsAsTheyCome()
 {
-    setUpdatesEnabled(false);
     m_model->setRecordSet(&m_records, false);
     setColumnHidden(0, true);
     selectRow(1);
-    setUpdatesEnabled(true);
 }
 
 void ListGrid::clearRecords()
@@ -334,7 +339,6 @@ bool ListGrid::sortByColumn(int column, const QStringList &shownFields)
     m_records.sort(field + QLatin1Char(' ') + SortDirection);
     SortClause = m_records.sortClause();
 
-    setUpdatesEnabled(false);
     m_model->setRecordSet(&m_records, false);
     for (int each = 0; each < widths.size(); ++each) {
         setColumnWidth(each, widths.at(each));
@@ -347,7 +351,6 @@ bool ListGrid::sortByColumn(int column, const QStringList &shownFields)
     if (blank)
         m_model->setRowTexts(0, QStringList(m_model->columnCount(), QString()));
     selectRow(1);
-    setUpdatesEnabled(true);
     return true;
 }
 
@@ -489,6 +492,49 @@ void ListGrid::focusOutEvent(QFocusEvent *event)
     setPalette(colours);
     if (event)
         QTableView::focusOutEvent(event);
+}
+
+void ListGrid::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    paintGridLines();
+}
+
+void ListGrid::paintGridLines()
+{
+    const QHeaderView *rows = verticalHeader();
+    const QHeaderView *columns = horizontalHeader();
+    if (rows->count() == 0 || columns->count() == 0)
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor colour = QColor::fromRgba(
+        static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    // The lines end with the last row and the last column, as the cells do;
+    // the painter keeps them inside the area being repainted.
+    const QRect area = viewport()->rect();
+    const int right = std::min(area.right(), columns->length() - columns->offset() - 1);
+    const int bottom = std::min(area.bottom(), rows->length() - rows->offset() - 1);
+    const auto lastVisible = [](const QHeaderView *header, int edge) {
+        const int index = header->visualIndexAt(edge);
+        return index < 0 ? header->count() - 1 : index;
+    };
+    QPainter painter(viewport());
+    for (int visual = std::max(0, rows->visualIndexAt(0)); visual <= lastVisible(rows, bottom); ++visual) {
+        const int row = rows->logicalIndex(visual);
+        if (rows->isSectionHidden(row))
+            continue;
+        const int y = rowViewportPosition(row) + rowHeight(row) - 1;
+        painter.fillRect(QRect(area.left(), y, right - area.left() + 1, 1), colour);
+    }
+    for (int visual = std::max(0, columns->visualIndexAt(0)); visual <= lastVisible(columns, right);
+         ++visual) {
+        const int column = columns->logicalIndex(visual);
+        if (columns->isSectionHidden(column))
+            continue;
+        const int x = columnViewportPosition(column) + columnWidth(column) - 1;
+        painter.fillRect(QRect(x, area.top(), 1, bottom - area.top() + 1), colour);
+    }
 }
 
 void ListGrid::scrollContentsBy(int dx, int dy)

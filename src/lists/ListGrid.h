@@ -105,9 +105,11 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void bindModel();
+    void paintGridLines();
     void startRowDrag();
     void showSortArrow(int column);
 

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 using namespace ListWindowFixture;
@@ -284,6 +286,24 @@ void TestListWindow::gridDrawsItsCells()
     const QRect beyond(plain.right() + 3, plain.top(), image.width() - plain.right() - 3, plain.height());
     QVERIFY(beyond.width() > 20);
     QCOMPARE(count(beyond, dark), 0);
+
+    // Grid lines on the last pixel column and row of every cell, selected or
+    // not, and none below the last row.
+    QStyleOptionViewItem option;
+    option.initFrom(grid);
+    const QColor line = QColor::fromRgba(
+        static_cast<QRgb>(grid->style()->styleHint(QStyle::SH_Table_GridLineColor, &option, grid)));
+    QVERIFY(line != QColor(Qt::white));
+    const int lineX = grid->columnViewportPosition(2) + grid->columnWidth(2) - 1;
+    for (int row : {0, 1}) {
+        const int lineY = grid->rowViewportPosition(row) + grid->rowHeight(row) - 1;
+        QCOMPARE(image.pixelColor(lineX, lineY - 3), line);
+        QCOMPARE(image.pixelColor(lineX - 3, lineY), line);
+        QVERIFY(image.pixelColor(lineX - 1, lineY - 1) != line);
+    }
+    const int belowLast = grid->rowViewportPosition(1) + grid->rowHeight(1) + 4;
+    QVERIFY(belowLast < image.height());
+    QVERIFY(image.pixelColor(lineX, belowLast) != line);
 }
 
 void TestListWindow::locationViewShowsOnLocationQuantities()
