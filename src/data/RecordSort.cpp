@@ -75,6 +75,8 @@ public:
                 addText(row, store.bytesAt(row));
             }
         }
+        if (m_capacity > 0)
+            std::memset(m_bytes.get() + m_used, 0, sizeof(quint64));
     }
 
     // Eight bytes of the row's key from `depth` on as one integer (zeros past
@@ -166,12 +168,13 @@ private:
     }
 
     // Grows the folded bytes' buffer, leaving new room unwritten: filling it
-    // first would cost as much as the folding.
+    // first would cost as much as the folding. Eight bytes more than asked
+    // for let the sort read eight bytes from wherever a text ends.
     void reserveBytes(size_t capacity)
     {
         if (capacity <= m_capacity)
             return;
-        std::unique_ptr<char[]> bytes(new char[capacity]);
+        std::unique_ptr<char[]> bytes(new char[capacity + sizeof(quint64)]);
         if (m_used > 0)
             std::memcpy(bytes.get(), m_bytes.get(), m_used);
         m_bytes = std::move(bytes);
@@ -249,10 +252,18 @@ private:
     {
         const size_t length = m_column.textLength(row);
         const size_t rest = length > depth ? length - depth : 0;
-        const quint64 bytes = m_column.textChunk(row, depth) & ~quint64(0xFF);
-        const quint64 key = bytes | (rest > kBytesPerStep ? kGoesOn : rest);
+        // One eight-byte read (the folded bytes have room past their last
+        // text), then the bytes past the text or past this step cleared:
+        // copying a varying number of bytes and reading them back as one
+        // number stalls the processor.
+        quint64 word = 0;
+        std::memcpy(&word, m_column.textBytes(row) + std::min(depth, length), sizeof word);
+        const size_t taken = std::min<size_t>(rest, kBytesPerStep);
+        const quint64 kept = taken == 0 ? 0 : ~quint64(0) << (64 - 8 * taken);
+        const quint64 key = (qFromBigEndian(word) & kept) | (rest > kBytesPerStep ? kGoesOn : rest);
         return m_descending ? ~key : key;
     }
+
     bool goesOn(quint64 key) const { return ((m_descending ? ~key : key) & 0xFF) == kGoesOn; }
 
     void sortGroup(const Group &group, std::vector<Group> &groups)

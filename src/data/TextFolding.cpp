@@ -40,19 +40,28 @@ quint64 LowerAscii(quint64 bytes)
     return bytes | (((atLeastA ^ aboveZ) & (ones * 0x80)) >> 2);
 }
 
+// The one to seven bytes at `in` as a little-endian number, read with
+// overlapping loads of their first and last bytes: copying a varying number
+// of bytes and reading them back as one number stalls the processor.
+quint64 ReadShort(const unsigned char *in, qsizetype available)
+{
+    if (available >= 4) {
+        const quint64 first = qFromLittleEndian<quint32>(in);
+        const quint64 last = qFromLittleEndian<quint32>(in + available - 4);
+        return first | (last << (8 * (available - 4)));
+    }
+    if (available <= 0)
+        return 0;
+    return quint64(in[0]) | (quint64(in[available / 2]) << (8 * (available / 2))) |
+           (quint64(in[available - 1]) << (8 * (available - 1)));
+}
+
 // Folds the ASCII bytes at the start of `in`, up to eight of them, at once and
 // returns how many there were. The last bytes of a text are read padded with
 // zeros; all eight bytes of `out` are written.
 int FoldAsciiRun(const unsigned char *in, qsizetype available, char *out)
 {
-    quint64 word = 0;
-    if (available >= 8) {
-        word = qFromLittleEndian<quint64>(in);
-    } else {
-        unsigned char tail[8] = {};
-        std::memcpy(tail, in, static_cast<size_t>(available));
-        word = qFromLittleEndian<quint64>(tail);
-    }
+    const quint64 word = available >= 8 ? qFromLittleEndian<quint64>(in) : ReadShort(in, available);
     const quint64 high = word & 0x8080808080808080ULL;
     const int ascii = std::min<int>(high == 0 ? 8 : std::countr_zero(high) / 8, static_cast<int>(available));
     const quint64 asciiBytes = ascii == 8 ? word : word & ((quint64(1) << (8 * ascii)) - 1);
