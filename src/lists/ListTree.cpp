@@ -11,6 +11,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QScopeGuard>
+#include <QTreeWidgetItemIterator>
 
 #include <limits>
 
@@ -64,6 +65,11 @@ ListTree::ListTree(QWidget *parent) : QTreeWidget(parent)
     setFont(UnshapedFont());
     setAcceptDrops(true);
     setDropIndicatorShown(false);
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *expanded) {
+        const int outlineNode = outlineNodeOf(keyOf(expanded));
+        if (outlineNode != GroupOutline::kNone)
+            makeOutlineChildren(outlineNode);
+    });
 }
 
 void ListTree::clearTree(const QString &rootCaption)
@@ -75,6 +81,8 @@ QTreeWidgetItem *ListTree::startTree(const QString &rootCaption)
 {
     clear();
     m_nodes.clear();
+    m_outline.reset(rootCaption);
+    m_outlineItems.clear();
     auto *rootNode = new QTreeWidgetItem(QStringList{rootCaption});
     rootNode->setData(0, kKeyRole, kRootNodeKey);
     QFont bold = rootNode->font(0);
@@ -99,14 +107,17 @@ QTreeWidgetItem *ListTree::addNode(const QString &key, const QString &parentKey,
     return addNodeUnder(node(parentKey), key, text);
 }
 
-QTreeWidgetItem *ListTree::node(const QString &key) const
+QTreeWidgetItem *ListTree::node(const QString &key)
 {
-    return m_nodes.value(key);
+    if (QTreeWidgetItem *made = m_nodes.value(key))
+        return made;
+    const int outlineNode = outlineNodeOf(key);
+    return outlineNode == GroupOutline::kNone ? nullptr : makeOutlineNode(outlineNode);
 }
 
 QTreeWidgetItem *ListTree::root() const
 {
-    return node(kRootNodeKey);
+    return m_nodes.value(kRootNodeKey);
 }
 
 QString ListTree::keyOf(const QTreeWidgetItem *node)
@@ -131,6 +142,76 @@ bool ListTree::selectNode(const QString &key)
     wanted->setSelected(true);
     scrollToItem(wanted);
     return true;
+}
+
+QTreeWidgetItem *ListTree::findNode(const QString &text)
+{
+    if (!m_outlineItems.isEmpty()) {
+        const int found = m_outline.findText(text);
+        return found == GroupOutline::kNone ? nullptr : makeOutlineNode(found);
+    }
+    for (QTreeWidgetItemIterator made(this); *made; ++made) {
+        if ((*made)->text(0) == text)
+            return *made;
+    }
+    return nullptr;
+}
+
+int ListTree::outlineNodeOf(const QString &key) const
+{
+    if (m_outlineItems.isEmpty() || !key.startsWith(kRootNodeKey))
+        return GroupOutline::kNone;
+    if (key.size() == kRootNodeKey.size())
+        return GroupOutline::kRoot;
+    // Only the key a row's id makes: "gr07" or "gr+7" names no row.
+    const QStringView idText = QStringView(key).mid(kRootNodeKey.size());
+    bool ok = false;
+    const qint32 id = idText.toInt(&ok);
+    if (!ok || idText != KeyText(id))
+        return GroupOutline::kNone;
+    return m_outline.nodeOfId(id);
+}
+
+bool ListTree::outlineChildrenMade(int outlineNode) const
+{
+    const QList<int> &children = m_outline.children(outlineNode);
+    return children.isEmpty() || m_outlineItems[children.first()];
+}
+
+QTreeWidgetItem *ListTree::makeOutlineNode(int outlineNode)
+{
+    // The ancestors whose children are still to be made, the nearest last.
+    QList<int> unmade;
+    for (int ancestor = m_outline.parent(outlineNode);
+         ancestor != GroupOutline::kNone && !outlineChildrenMade(ancestor);
+         ancestor = m_outline.parent(ancestor))
+        unmade.prepend(ancestor);
+    for (const int ancestor : std::as_const(unmade))
+        makeOutlineChildren(ancestor);
+    return m_outlineItems[outlineNode];
+}
+
+void ListTree::makeOutlineChildren(int outlineNode)
+{
+    QTreeWidgetItem *parent = m_outlineItems[outlineNode];
+    if (!parent || outlineChildrenMade(outlineNode))
+        return;
+    const QList<int> &children = m_outline.children(outlineNode);
+    QList<QTreeWidgetItem *> made;
+    made.reserve(children.size());
+    for (const int child : children) {
+        const QString key = kRootNodeKey + KeyText(m_outline.id(child));
+        auto *item = new QTreeWidgetItem(QStringList{m_outline.text(child)});
+        item->setData(0, kKeyRole, key);
+        if (!m_outline.children(child).isEmpty())
+            item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        m_nodes.insert(key, item);
+        m_outlineItems[child] = item;
+        made.append(item);
+    }
+    // One insertion for all of them: a shown tree hears of it once.
+    parent->addChildren(made);
+    parent->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
 }
 
 void ListTree::BuildTree(const QString &treeSource, const QString &treeCaption, qint32 userKey)
@@ -200,22 +281,16 @@ void ListTree::BuildTree(const QString &treeSource, const QString &treeCaption, 
         CreateLetterRows(letters, userKey);
         rows = std::move(letters);
     }
-    m_nodes.reserve(rows.recordCount() + 1);
     const int groupColumn = rows.fieldIndex(QStringLiteral("GroupID"));
     const int parentColumn = rows.fieldIndex(QStringLiteral("Parent"));
     const int nameColumn = rows.fieldIndex(QStringLiteral("GroupName"));
-    // The nodes by row id, for finding a parent without making its key; id 0
-    // is the root, whatever row may carry that id.
-    QHash<qint32, QTreeWidgetItem *> nodesById;
-    nodesById.reserve(rows.recordCount() + 1);
-    nodesById.insert(0, rootNode);
-    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-        const qint32 id = LinkValue(rows, groupColumn);
-        QTreeWidgetItem *added = addNodeUnder(nodesById.value(LinkValue(rows, parentColumn)),
-                                              kRootNodeKey + KeyText(id), TextValue(rows, nameColumn));
-        if (added && id != 0)
-            nodesById.insert(id, added);
-    }
+    m_outline.reserve(rows.recordCount());
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+        m_outline.add(LinkValue(rows, groupColumn), LinkValue(rows, parentColumn),
+                      TextValue(rows, nameColumn));
+    m_outlineItems.fill(nullptr, m_outline.count());
+    m_outlineItems[GroupOutline::kRoot] = rootNode;
+    makeOutlineChildren(GroupOutline::kRoot);
 }
 
 bool ListTree::ExpandCategory(QTreeWidgetItem *categoryNode, const QString &treeSource)

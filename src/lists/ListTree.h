@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GroupOutline.h"
+
 #include <QHash>
 #include <QString>
 #include <QTreeWidget>
@@ -7,6 +9,11 @@
 // The tree of a list window (TreeView1): nodes keyed as the list views key
 // them ("gr", "gr" + id, "grcat" + id), found by key at once. Grid rows
 // dropped on a node are reported with the node's key.
+//
+// A group table's tree is read whole into an outline, but its nodes are made
+// only when shown: the root's children at once, a node's children when it is
+// expanded, and a node asked for by key or text with its ancestors' children.
+// A node whose children are not made yet shows that it can be expanded.
 class ListTree : public QTreeWidget
 {
     Q_OBJECT
@@ -19,7 +26,9 @@ public:
     // Adds a node under the node parentKey; nullptr (and nothing added) when
     // that node is missing or the key is already taken.
     QTreeWidgetItem *addNode(const QString &key, const QString &parentKey, const QString &text);
-    QTreeWidgetItem *node(const QString &key) const;
+    // The node with that key, made (collapsed) if it was not made yet; nullptr
+    // when the tree has none.
+    QTreeWidgetItem *node(const QString &key);
     QTreeWidgetItem *root() const;
     static QString keyOf(const QTreeWidgetItem *node);
 
@@ -28,6 +37,9 @@ public:
     // Selects the node with that key (without loading anything); false when
     // there is none.
     bool selectNode(const QString &key);
+    // The first node with that text, taking each node before its children
+    // (the root first), made if it was not made yet; nullptr when none.
+    QTreeWidgetItem *findNode(const QString &text);
 
     // Fills the tree of a tree source (see the list views): the root, then
     // the rows of the tree table, or the categories and the records without
@@ -58,5 +70,17 @@ private:
     QTreeWidgetItem *startTree(const QString &rootCaption);
     QTreeWidgetItem *addNodeUnder(QTreeWidgetItem *parent, const QString &key, const QString &text);
 
+    // The outline node of a key of a group table's tree, or kNone.
+    int outlineNodeOf(const QString &key) const;
+    // Makes an outline node, with the children of each ancestor not made yet.
+    QTreeWidgetItem *makeOutlineNode(int outlineNode);
+    // Makes the children of a made outline node, if they are not made yet.
+    void makeOutlineChildren(int outlineNode);
+    bool outlineChildrenMade(int outlineNode) const;
+
+    // The made nodes by key.
     QHash<QString, QTreeWidgetItem *> m_nodes;
+    // A group table's tree: its rows, and the item of each node made so far.
+    GroupOutline m_outline;
+    QList<QTreeWidgetItem *> m_outlineItems;
 };

@@ -19,7 +19,6 @@
 
 #include <QComboBox>
 #include <QItemSelectionModel>
-#include <QTreeWidgetItemIterator>
 
 #include <exception>
 
@@ -46,11 +45,8 @@ bool SelectRecordNode(PersonListF &list, const RecordNode &place)
 {
     if (!place.byText)
         return list.selectNodeByKey(place.key);
-    for (QTreeWidgetItemIterator node(list.tree()); *node; ++node) {
-        if ((*node)->text(0) == place.text)
-            return list.selectNodeByKey(ListTree::keyOf(*node));
-    }
-    return false;
+    const QTreeWidgetItem *node = list.tree()->findNode(place.text);
+    return node && list.selectNodeByKey(ListTree::keyOf(node));
 }
 
 // Makes the grid row current and the top row.

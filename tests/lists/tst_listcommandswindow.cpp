@@ -105,6 +105,8 @@ private Q_SLOTS:
     void deleteEmptyLetter();
     void newGroupIsSelectedButNotLoaded();
     void renameWithItselfAsParent();
+    void groupCommandOnADeepGroupSelectsIt_data();
+    void groupCommandOnADeepGroupSelectsIt();
 
     void dropOnAnotherCategory();
     void dropInTheLocationView();
@@ -112,6 +114,7 @@ private Q_SLOTS:
     void findInTheGridWrapsAround();
     void findByBarCodeSelectsTheNode();
     void findWithSeveralMatches();
+    void findByLetterReachesANodeNotShownYet();
     void findNothing();
 
     void receiveInTheLocationViewReselectsTheRow();
@@ -410,6 +413,47 @@ void TestListCommandsWindow::renameWithItselfAsParent()
              QString("Power drills"));
 }
 
+void TestListCommandsWindow::groupCommandOnADeepGroupSelectsIt_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("rename") << "cmdEditGroup";
+    QTest::newRow("new group below it") << "cmdNewGroup";
+}
+
+void TestListCommandsWindow::groupCommandOnADeepGroupSelectsIt()
+{
+    QFETCH(QString, button);
+    // Tools > Drills > Bits > Tips, with Saws > Blades beside.
+    const qint32 tools = AddGroup("MaterialGroup", "Tools");
+    const qint32 saws = AddGroup("MaterialGroup", "Saws");
+    AddGroup("MaterialGroup", "Blades", saws);
+    const qint32 drills = AddGroup("MaterialGroup", "Drills", tools);
+    const qint32 bits = AddGroup("MaterialGroup", "Bits", drills);
+    const qint32 tips = AddGroup("MaterialGroup", "Tips", bits);
+    AddItem("Carbide tip", tips);
+    SetSetting("MaterialList", "MaterialGroup", Gr(tips));
+    ListWindow list("Material");
+    QCOMPARE(list.tree()->selectedNode(), list.tree()->node(Gr(tips)));
+
+    // A rename that leaves the group where it is; a new group below it.
+    m_catalogueAnswers.enqueue({true, "Hard tips", button == "cmdNewGroup" ? tips : bits});
+    QTest::mouseClick(list.button(qPrintable(button)), Qt::LeftButton);
+
+    const qint32 shown = button == "cmdNewGroup" ? LastKey("MaterialGroup", "GroupID") : tips;
+    QVERIFY(shown == tips || shown > tips);
+    QCOMPARE(Scalar("select GroupName from MaterialGroup where GroupID=" + Key(shown)).toString(),
+             QString("Hard tips"));
+    QTreeWidgetItem *node = list.tree()->selectedNode();
+    QCOMPARE(ListTree::keyOf(node), Gr(shown));
+    QCOMPARE(node->text(0), QString("Hard tips"));
+    QCOMPARE(ListTree::keyOf(node->parent()), Gr(button == "cmdNewGroup" ? tips : bits));
+    QCOMPARE(ListTree::keyOf(node->parent()->parent()->parent()),
+             Gr(button == "cmdNewGroup" ? drills : tools));
+    // The rebuilt tree makes the branch beside only when it is expanded.
+    QCOMPARE(list.tree()->node(Gr(saws))->childCount(), 0);
+    QCOMPARE(list.names(), QStringList{"Carbide tip"});
+}
+
 // --- Drop -----------------------------------------------------------------------------
 
 void TestListCommandsWindow::dropOnAnotherCategory()
@@ -539,6 +583,32 @@ void TestListCommandsWindow::findWithSeveralMatches()
     QTest::mouseClick(list.button("cmdFind"), Qt::LeftButton);
     QCOMPARE(list.tree()->selectedNode(), list.tree()->root());
     QCOMPARE(m_prompts->modalDialogs(), (QStringList{"FindResult", "FindResult"}));
+}
+
+void TestListCommandsWindow::findByLetterReachesANodeNotShownYet()
+{
+    // A "B" below "A" comes before the top "B" when the tree is walked
+    // node by node, each node before its children.
+    for (const char *letter : {"A", "B"})
+        Execute(QString("insert into MaterialABC (GroupName,Parent,code) values ('%1',0,%2)")
+                    .arg(letter)
+                    .arg(int(letter[0])));
+    const qint32 a = ToLong(Scalar("select GroupID from MaterialABC where GroupName='A'"));
+    Execute("insert into MaterialABC (GroupName,Parent,code) values ('B'," + Key(a) + ",66)");
+    const qint32 nestedB = LastKey("MaterialABC", "GroupID");
+    const qint32 bell = AddItem("Bell");
+    AddItem("Anvil");
+    SetSetting("MaterialList", "GroupMaterial", "2");
+    ListWindow list("Material");
+    QVERIFY(list.clickNode("gr"));
+    QCOMPARE(list.tree()->root()->child(0)->childCount(), 0);
+
+    m_catalogueAnswers.enqueue({true, "Bell", 0});
+    QTest::mouseClick(list.button("cmdFind"), Qt::LeftButton);
+    QTreeWidgetItem *node = list.tree()->selectedNode();
+    QCOMPARE(ListTree::keyOf(node), Gr(nestedB));
+    QCOMPARE(ListTree::keyOf(node->parent()), Gr(a));
+    QCOMPARE(list.grid()->rowKey(list.grid()->currentRow()), bell);
 }
 
 void TestListCommandsWindow::findNothing()

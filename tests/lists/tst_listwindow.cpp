@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 
 using namespace ListWindowFixture;
 
@@ -40,6 +41,8 @@ private Q_SLOTS:
 
     void lettersAreCreatedOnce();
     void groupBeforeItsParentIsLeftOut();
+    void storedDeepNodeIsShownWithItsAncestorsOnly();
+    void expandingMakesTheChildrenInTableOrder();
     void companyTreeLoadsCategoriesLazily();
 
     void badStoredSettings_data();
@@ -485,13 +488,113 @@ void TestListWindow::groupBeforeItsParentIsLeftOut()
     Execute(QStringLiteral("update MaterialGroup set Parent=%1 where GroupID=%2").arg(loopB).arg(loopA));
     AddGroup("MaterialGroup", "Orphan", 999);
     Execute(QStringLiteral("insert into MaterialGroup (GroupName,Parent) values (NULL,0)"));
+    const qint32 blank = LastKey("MaterialGroup", "GroupID");
+    // A group under a kept one is kept, made when its parent is expanded.
+    const qint32 kept = AddGroup("MaterialGroup", "Kept", top);
 
     ListWindow list("Material");
     QCOMPARE(list.childTexts("gr"), QStringList({"", "Top"}));
     QVERIFY(!list.tree()->node("gr" + QString::number(late)));
     QVERIFY(!list.tree()->node("gr" + QString::number(under)));
     QVERIFY(!list.tree()->node("gr" + QString::number(loopA)));
+    QVERIFY(!list.tree()->findNode("Orphan"));
+    QVERIFY(!list.tree()->findNode("Loop B"));
+    list.tree()->expandAll();
+    QStringList shown;
+    for (QTreeWidgetItemIterator node(list.tree()); *node; ++node)
+        shown << ListTree::keyOf(*node) + "=" + (*node)->text(0);
+    QCOMPARE(shown,
+             QStringList({"gr=Item Categories", "gr" + QString::number(blank) + "=",
+                          "gr" + QString::number(top) + "=Top", "gr" + QString::number(kept) + "=Kept"}));
     QVERIFY(m_prompts->messages().isEmpty());
+}
+
+void TestListWindow::storedDeepNodeIsShownWithItsAncestorsOnly()
+{
+    // Top > Middle > Deep, Top > Side > Side child, Other > Other child.
+    const qint32 top = AddGroup("MaterialGroup", "Top");
+    const qint32 other = AddGroup("MaterialGroup", "Other");
+    const qint32 middle = AddGroup("MaterialGroup", "Middle", top);
+    const qint32 side = AddGroup("MaterialGroup", "Side", top);
+    const qint32 deep = AddGroup("MaterialGroup", "Deep", middle);
+    const qint32 sideChild = AddGroup("MaterialGroup", "Side child", side);
+    const qint32 otherChild = AddGroup("MaterialGroup", "Other child", other);
+    AddItem("Chisel", deep);
+    AddItem("Vice", otherChild);
+    SetSetting("MaterialList", "MaterialGroup", "gr" + QString::number(deep));
+
+    ListWindow list("Material");
+    ListTree *tree = list.tree();
+    QTreeWidgetItem *deepNode = tree->selectedNode();
+    QCOMPARE(ListTree::keyOf(deepNode), "gr" + QString::number(deep));
+    QCOMPARE(deepNode->text(0), QStringLiteral("Deep"));
+    QCOMPARE(list.names(), QStringList{"Chisel"});
+    QCOMPARE(ListTree::keyOf(deepNode->parent()), "gr" + QString::number(middle));
+    QCOMPARE(ListTree::keyOf(deepNode->parent()->parent()), "gr" + QString::number(top));
+    QCOMPARE(deepNode->parent()->parent()->parent(), tree->root());
+    QVERIFY(deepNode->parent()->isExpanded());
+    QVERIFY(deepNode->parent()->parent()->isExpanded());
+    QVERIFY(!deepNode->isExpanded());
+    QCOMPARE(list.childTexts("gr" + QString::number(top)), QStringList({"Middle", "Side"}));
+
+    // The branches beside the chain are there, collapsed, their children not
+    // made yet but offered for expanding.
+    for (const qint32 branch : {side, other}) {
+        QTreeWidgetItem *node = tree->node("gr" + QString::number(branch));
+        QVERIFY(node);
+        QVERIFY(!node->isExpanded());
+        QCOMPARE(node->childCount(), 0);
+        QCOMPARE(node->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    }
+    QCOMPARE(deepNode->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+
+    // Expanding a branch makes its children; asking for a node by key makes it.
+    QTreeWidgetItem *otherNode = tree->node("gr" + QString::number(other));
+    otherNode->setExpanded(true);
+    QCOMPARE(otherNode->childCount(), 1);
+    QCOMPARE(ListTree::keyOf(otherNode->child(0)), "gr" + QString::number(otherChild));
+    QCOMPARE(otherNode->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    QVERIFY(list.clickNode("gr" + QString::number(otherChild)));
+    QCOMPARE(list.names(), QStringList{"Vice"});
+    QTreeWidgetItem *sideChildNode = tree->node("gr" + QString::number(sideChild));
+    QVERIFY(sideChildNode);
+    QCOMPARE(sideChildNode->text(0), QStringLiteral("Side child"));
+    QCOMPARE(ListTree::keyOf(sideChildNode->parent()), "gr" + QString::number(side));
+    QVERIFY(!sideChildNode->parent()->isExpanded());
+    QVERIFY(!tree->node("gr999"));
+    QVERIFY(!tree->node("gr0" + QString::number(deep)));
+}
+
+void TestListWindow::expandingMakesTheChildrenInTableOrder()
+{
+    const qint32 tools = AddGroup("MaterialGroup", "Tools");
+    QList<qint32> ids;
+    for (const char *name : {"Saws", "Drills", "Planes", "Clamps"})
+        ids << AddGroup("MaterialGroup", name, tools);
+    AddGroup("MaterialGroup", "Blades", ids[0]);
+
+    ListWindow list("Material");
+    ListTree *tree = list.tree();
+    QTreeWidgetItem *toolsNode = tree->node("gr" + QString::number(tools));
+    QCOMPARE(toolsNode->childCount(), 0);
+    // Right on the current node expands it, as the user does.
+    QVERIFY(list.clickNode("gr" + QString::number(tools)));
+    QTest::keyClick(tree, Qt::Key_Right);
+    QVERIFY(toolsNode->isExpanded());
+    QStringList made;
+    for (int child = 0; child < toolsNode->childCount(); ++child)
+        made << ListTree::keyOf(toolsNode->child(child)) + "=" + toolsNode->child(child)->text(0);
+    QCOMPARE(
+        made,
+        QStringList({"gr" + QString::number(ids[3]) + "=Clamps", "gr" + QString::number(ids[1]) + "=Drills",
+                     "gr" + QString::number(ids[2]) + "=Planes", "gr" + QString::number(ids[0]) + "=Saws"}));
+    QCOMPARE(toolsNode->child(3)->childCount(), 0);
+    QCOMPARE(toolsNode->child(3)->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    QCOMPARE(toolsNode->child(0)->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    // Collapsing and expanding again makes nothing twice.
+    toolsNode->setExpanded(false);
+    toolsNode->setExpanded(true);
+    QCOMPARE(toolsNode->childCount(), 4);
 }
 
 void TestListWindow::companyTreeLoadsCategoriesLazily()
