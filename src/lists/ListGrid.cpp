@@ -520,15 +520,16 @@ void ListGrid::paintGridLines()
         return index < 0 ? header->count() - 1 : index;
     };
     QPainter painter(viewport());
-    for (int visual = std::max(0, rows->visualIndexAt(0)); visual <= lastVisible(rows, bottom); ++visual) {
+    const int lastRow = lastVisible(rows, bottom);
+    for (int visual = std::max(0, rows->visualIndexAt(0)); visual <= lastRow; ++visual) {
         const int row = rows->logicalIndex(visual);
         if (rows->isSectionHidden(row))
             continue;
         const int y = rowViewportPosition(row) + rowHeight(row) - 1;
         painter.fillRect(QRect(area.left(), y, right - area.left() + 1, 1), colour);
     }
-    for (int visual = std::max(0, columns->visualIndexAt(0)); visual <= lastVisible(columns, right);
-         ++visual) {
+    const int lastColumn = lastVisible(columns, right);
+    for (int visual = std::max(0, columns->visualIndexAt(0)); visual <= lastColumn; ++visual) {
         const int column = columns->logicalIndex(visual);
         if (columns->isSectionHidden(column))
             continue;
