@@ -2,23 +2,10 @@
 
 #include <algorithm>
 
-double MedianMs(int runs, const std::function<void()> &work, bool warmUp)
+std::string Text(const QString &text)
 {
-    using Clock = std::chrono::steady_clock;
-    if (warmUp)
-        work();
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    const size_t middle = times.size() / 2;
-    return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+    return text.toUtf8().toStdString();
 }
-
-namespace {
 
 double Median(std::vector<double> times)
 {
@@ -26,6 +13,8 @@ double Median(std::vector<double> times)
     const size_t middle = times.size() / 2;
     return times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
 }
+
+namespace {
 
 double ElapsedMs(const std::function<void()> &work)
 {
@@ -35,6 +24,16 @@ double ElapsedMs(const std::function<void()> &work)
 }
 
 } // namespace
+
+double MedianMs(int runs, const std::function<void()> &work, bool warmUp)
+{
+    if (warmUp)
+        work();
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i)
+        times.push_back(ElapsedMs(work));
+    return Median(std::move(times));
+}
 
 MedianPair MedianPairMs(int runs, const std::function<void()> &first, const std::function<void()> &second)
 {
@@ -47,6 +46,18 @@ MedianPair MedianPairMs(int runs, const std::function<void()> &first, const std:
         secondTimes.push_back(ElapsedMs(second));
     }
     return {Median(firstTimes), Median(secondTimes)};
+}
+
+BenchRow WithinRatioRow(const QString &operation, qint64 rows, const MedianPair &times, double ratio)
+{
+    BenchRow row;
+    row.operation = operation;
+    row.rows = rows;
+    row.programMs = times.first;
+    row.limitMs = times.second;
+    row.target = BenchRow::Target::WithinRatio;
+    row.targetRatio = ratio;
+    return row;
 }
 
 bool BenchRow::meetsTarget() const

@@ -5,7 +5,14 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <vector>
+
+// The text as UTF-8 bytes, for the C APIs and for printing.
+std::string Text(const QString &text);
+
+// The median of some timings (the mean of the middle two for an even count).
+double Median(std::vector<double> times);
 
 // Median wall time of a piece of work, in milliseconds: one unmeasured run to
 // warm caches (unless warmUp is false), then `runs` measured runs.
@@ -36,6 +43,9 @@ struct BenchRow
     double ratio() const { return limitMs > 0 ? programMs / limitMs : 0; }
     bool meetsTarget() const;
 };
+
+// A row of work timed against its limit, to stay within `ratio` times it.
+BenchRow WithinRatioRow(const QString &operation, qint64 rows, const MedianPair &times, double ratio = 1.3);
 
 // Prints the rows as a Markdown table.
 QString FormatTable(const std::vector<BenchRow> &rows);

@@ -16,7 +16,6 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -72,24 +71,6 @@ private:
     PersonListF m_window;
 };
 
-BenchRow WithinRow(const QString &operation, qint64 rows, const MedianPair &times)
-{
-    BenchRow row;
-    row.operation = operation;
-    row.rows = rows;
-    row.programMs = times.first;
-    row.limitMs = times.second;
-    row.target = BenchRow::Target::WithinRatio;
-    row.targetRatio = 1.3;
-    return row;
-}
-
-double MedianOf(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 std::vector<BenchRow> MeasureListWindow(RawDatabase &raw, int runs, const ListWindowSubjects &subjects)
@@ -113,8 +94,8 @@ std::vector<BenchRow> MeasureListWindow(RawDatabase &raw, int runs, const ListWi
             shown = list.window().grid()->dataRowCount();
         },
         [&] { ReadEveryValue(raw, rootSql); });
-    rows.push_back(
-        WithinRow(QStringLiteral("list window: open the item list at the root of Categories"), shown, times));
+    rows.push_back(WithinRatioRow(QStringLiteral("list window: open the item list at the root of Categories"),
+                                  shown, times));
 
     StoreViewAndNode(1, QStringLiteral("MaterialGroup"), QStringLiteral("gr") + category);
     const std::string categorySql = Raw(base.query + QStringLiteral(" where Categories=") + category);
@@ -125,15 +106,15 @@ std::vector<BenchRow> MeasureListWindow(RawDatabase &raw, int runs, const ListWi
             shown = list.window().grid()->dataRowCount();
         },
         [&] { ReadEveryValue(raw, categorySql); });
-    rows.push_back(WithinRow(QStringLiteral("list window: open the item list at category %1").arg(category),
-                             shown, times));
+    rows.push_back(WithinRatioRow(
+        QStringLiteral("list window: open the item list at category %1").arg(category), shown, times));
 
     // Node loads in an open window.
     OpenList list;
     const auto nodeRow = [&](const QString &operation, const QString &key, const std::string &sql) {
         times = MedianPairMs(
             runs, [&] { list.loadNode(key); }, [&] { ReadEveryValue(raw, sql); });
-        rows.push_back(WithinRow(operation, list.window().grid()->dataRowCount(), times));
+        rows.push_back(WithinRatioRow(operation, list.window().grid()->dataRowCount(), times));
     };
     nodeRow(QStringLiteral("list window: node load, root of Categories"), QStringLiteral("gr"), rootSql);
     nodeRow(QStringLiteral("list window: node load, category %1").arg(category),
@@ -188,7 +169,7 @@ std::vector<BenchRow> MeasureListWindow(RawDatabase &raw, int runs, const ListWi
     BenchRow last;
     last.operation = QStringLiteral("list window: navigator Last over all items (limit: the list query)");
     last.rows = allRows;
-    last.programMs = MedianOf(lastTimes);
+    last.programMs = Median(lastTimes);
     last.limitMs = subjects.listQueryMs;
     last.target = BenchRow::Target::BelowRatio;
     last.targetRatio = 0.10;

@@ -1,7 +1,20 @@
 #include "ProgramStatements.h"
 
+#include "BenchTable.h"
+#include "data/DataOperations.h"
+#include "data/RecordSet.h"
 #include "inventory/ItemQueries.h"
 #include "inventory/StockQueries.h"
+
+#include <stdexcept>
+
+void OpenOrFail(RecordSet &records, const QString &sql)
+{
+    OpenQuery(records, sql);
+    if (!records.isOpen())
+        throw std::runtime_error("query failed: " + Text(CurrentConnectionErrors().join(QLatin1Char(' '))) +
+                                 "\n  " + Text(sql));
+}
 
 QString LocationViewOperation(qint32 location, qint64 movements)
 {

@@ -4,6 +4,15 @@
 #include <QString>
 #include <QtGlobal>
 
+class RecordSet;
+
+// The statement the movement dialog opens a new movement with.
+inline const QString kNewMovementSql = QStringLiteral("select * from MaterialAction where PKey=0");
+
+// Opens the program's query and fails loudly when it did not open, so no row
+// is ever measured on an error.
+void OpenOrFail(RecordSet &records, const QString &sql);
+
 // A statement the program sends, with the name of its benchmark row.
 struct NamedStatement
 {

@@ -40,27 +40,10 @@
 
 namespace {
 
-const QString kNewMovementSql = QStringLiteral("select * from MaterialAction where PKey=0");
-
-std::string Text(const QString &text)
-{
-    return text.toStdString();
-}
-
 void Print(const QString &text)
 {
     std::fputs(qPrintable(text + QLatin1Char('\n')), stdout);
     std::fflush(stdout);
-}
-
-// Opens the program's query and fails loudly when it did not open, so no row
-// is ever measured on an error.
-void OpenOrFail(RecordSet &records, const QString &sql)
-{
-    OpenQuery(records, sql);
-    if (!records.isOpen())
-        throw std::runtime_error("query failed: " + Text(CurrentConnectionErrors().join(QLatin1Char(' '))) +
-                                 "\n  " + Text(sql));
 }
 
 QString MachineDescription()
@@ -291,12 +274,11 @@ public:
 private:
     double queryRow(const QString &operation, const QString &sql)
     {
-        BenchRow row;
-        row.operation = operation;
+        qint64 rows = 0;
         {
             RecordSet records;
             OpenOrFail(records, sql);
-            row.rows = records.recordCount();
+            rows = records.recordCount();
         }
         const std::string translated = Text(TranslateSql(sql));
         const MedianPair times = MedianPairMs(
@@ -306,12 +288,8 @@ private:
                 OpenOrFail(records, sql);
             },
             [&] { ReadEveryValue(m_raw, translated); });
-        row.programMs = times.first;
-        row.limitMs = times.second;
-        row.target = BenchRow::Target::WithinRatio;
-        row.targetRatio = 1.3;
-        m_rows.push_back(row);
-        return row.programMs;
+        m_rows.push_back(WithinRatioRow(operation, rows, times));
+        return times.first;
     }
 
     // The item list against reading the same item rows without any on-hand
@@ -319,44 +297,35 @@ private:
     void itemListAgainstRowsRow()
     {
         const QString rowsOnly = QStringLiteral("select PKey , MaterialName, MUnit, Cost from MaterialList ");
-        BenchRow row;
-        row.operation =
-            QStringLiteral("item list, all items (limit: the same rows without the on-hand figure)");
+        qint64 rows = 0;
         const MedianPair times = MedianPairMs(
             m_runs,
             [&] {
                 RecordSet records;
                 OpenOrFail(records, QueryStringMaterial(m_itemColumns).query);
-                row.rows = records.recordCount();
+                rows = records.recordCount();
             },
             [&] {
                 RecordSet records;
                 OpenOrFail(records, rowsOnly);
             });
-        row.programMs = times.first;
-        row.limitMs = times.second;
-        row.target = BenchRow::Target::WithinRatio;
-        row.targetRatio = 3.0;
-        m_rows.push_back(row);
+        m_rows.push_back(WithinRatioRow(
+            QStringLiteral("item list, all items (limit: the same rows without the on-hand figure)"), rows,
+            times, 3.0));
     }
 
     void onLocationRow()
     {
         const qint32 item = m_subjects.busiestItem;
         const qint32 location = m_subjects.busiestLocation;
-        BenchRow row;
-        row.operation = QStringLiteral("OnLocationQuantity(busiest item %1, busiest location %2)")
-                            .arg(item)
-                            .arg(location);
-        row.rows = 1;
         const std::string translated = Text(TranslateSql(OnLocationQuantitySql(item, location)));
         const MedianPair times = MedianPairMs(
             m_runs, [&] { OnLocationQuantity(item, location); }, [&] { ReadEveryValue(m_raw, translated); });
-        row.programMs = times.first;
-        row.limitMs = times.second;
-        row.target = BenchRow::Target::WithinRatio;
-        row.targetRatio = 1.3;
-        m_rows.push_back(row);
+        m_rows.push_back(
+            WithinRatioRow(QStringLiteral("OnLocationQuantity(busiest item %1, busiest location %2)")
+                               .arg(item)
+                               .arg(location),
+                           1, times));
     }
 
     // The program's tree order against the engine computing the same order
@@ -474,9 +443,6 @@ private:
     {
         constexpr int kSaves = 1000;
         const std::string select = Text(TranslateSql(kNewMovementSql));
-        BenchRow row;
-        row.operation = QStringLiteral("%1 single-movement saves, each OpenQuery + SaveChanges").arg(kSaves);
-        row.rows = kSaves;
         // The limit: the same select and one-row transaction on a connection
         // that stays open.
         const MedianPair times = MedianPairMs(
@@ -494,11 +460,9 @@ private:
                 for (int n = 0; n < kSaves; ++n)
                     rawSingleSave(m_raw, select, n);
             });
-        row.programMs = times.first;
-        row.limitMs = times.second;
-        row.target = BenchRow::Target::WithinRatio;
-        row.targetRatio = 1.3;
-        m_rows.push_back(row);
+        m_rows.push_back(WithinRatioRow(
+            QStringLiteral("%1 single-movement saves, each OpenQuery + SaveChanges").arg(kSaves), kSaves,
+            times));
 
         // For reading the row above: what opening a connection per save costs.
         BenchRow reopen;
@@ -510,7 +474,7 @@ private:
                 rawSingleSave(db, select, n);
             }
         });
-        reopen.limitMs = row.limitMs;
+        reopen.limitMs = times.second;
         m_rows.push_back(reopen);
     }
 

@@ -32,21 +32,6 @@
 
 namespace {
 
-const QString kNewMovementSql = QStringLiteral("select * from MaterialAction where PKey=0");
-
-std::string Text(const QString &text)
-{
-    return text.toUtf8().toStdString();
-}
-
-void OpenOrFail(RecordSet &records, const QString &sql)
-{
-    OpenQuery(records, sql);
-    if (!records.isOpen())
-        throw std::runtime_error("query failed: " + Text(CurrentConnectionErrors().join(QLatin1Char(' '))) +
-                                 "\n" + Text(sql));
-}
-
 // A libpq connection of its own for the limits: every value of the result is
 // touched, as a program reading it would.
 class RawServer
@@ -158,9 +143,6 @@ public:
                 .arg(m_subjects.busiestItem)
                 .arg(m_subjects.busiestLocation)
                 .toUtf8();
-        BenchRow row;
-        row.operation = QStringLiteral("%1 single-movement saves, each OpenQuery + SaveChanges").arg(kSaves);
-        row.rows = kSaves;
         const MedianPair times = MedianPairMs(
             3,
             [&] {
@@ -186,11 +168,9 @@ public:
                     m_raw.execute("COMMIT");
                 }
             });
-        row.programMs = times.first;
-        row.limitMs = times.second;
-        row.target = BenchRow::Target::WithinRatio;
-        row.targetRatio = 1.3;
-        m_rows.push_back(row);
+        m_rows.push_back(WithinRatioRow(
+            QStringLiteral("%1 single-movement saves, each OpenQuery + SaveChanges").arg(kSaves), kSaves,
+            times));
         m_raw.execute("DELETE FROM materialaction WHERE taskkey = -1");
     }
 
@@ -199,12 +179,11 @@ public:
 private:
     void queryRow(const QString &operation, const QString &sql)
     {
-        BenchRow row;
-        row.operation = operation;
+        qint64 rows = 0;
         {
             RecordSet records;
             OpenOrFail(records, sql);
-            row.rows = records.recordCount();
+            rows = records.recordCount();
         }
         const QByteArray translated = TranslateSql(sql, SqlTarget::PostgreSql).toUtf8();
         const MedianPair times = MedianPairMs(
@@ -214,11 +193,7 @@ private:
                 OpenOrFail(records, sql);
             },
             [&] { m_raw.readEveryValue(translated); });
-        row.programMs = times.first;
-        row.limitMs = times.second;
-        row.target = BenchRow::Target::WithinRatio;
-        row.targetRatio = 1.3;
-        m_rows.push_back(row);
+        m_rows.push_back(WithinRatioRow(operation, rows, times));
     }
 
     RawServer m_raw;
