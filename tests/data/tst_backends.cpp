@@ -82,7 +82,7 @@ private Q_SLOTS:
     void serverConnectionLostInsideSave();
 
 private:
-    std::unique_ptr<ServerTestDatabase> m_server;
+    TestEngine m_engine;
     int m_logins = 0;
 };
 
@@ -99,21 +99,14 @@ void TestBackends::init()
     CurrentUser.LoggedIn = true;
     m_logins = 0;
     DataHooks::setLoginFunction([this] { ++m_logins; });
-    if (server) {
+    if (server)
         SKIP_WITHOUT_SERVER();
-        m_server = std::make_unique<ServerTestDatabase>();
-        SetConnectionString(m_server->connectionString());
-    } else {
-        const QString path = TestHome::copyTemplate(QStringLiteral("backends.mdb"));
-        SetConnectionString(BuildConnectionString(QStringLiteral("1"), path, {}, {}, {}));
-    }
+    m_engine.connect(server, QStringLiteral("backends.mdb"));
 }
 
 void TestBackends::cleanup()
 {
-    CloseDatabaseConnections();
-    m_server.reset();
-    SetConnectionString(QString());
+    m_engine.disconnect();
     DataHooks::setLoginFunction({});
 }
 
@@ -352,11 +345,12 @@ void TestBackends::serverRefusalsGoThroughFailurePath()
     QString connection;
     std::unique_ptr<ServerTestDatabase> empty;
     if (change == QLatin1String("password")) {
-        connection = BuildConnectionString(QStringLiteral("2"), m_server->name(), ServerTestDatabase::user(),
-                                           QStringLiteral("not-") + password, ServerTestDatabase::host());
+        connection =
+            BuildConnectionString(QStringLiteral("2"), m_engine.server()->name(), ServerTestDatabase::user(),
+                                  QStringLiteral("not-") + password, ServerTestDatabase::host());
     } else if (change == QLatin1String("host")) {
-        connection = BuildConnectionString(QStringLiteral("2"), m_server->name(), ServerTestDatabase::user(),
-                                           password, TestHome::folder());
+        connection = BuildConnectionString(QStringLiteral("2"), m_engine.server()->name(),
+                                           ServerTestDatabase::user(), password, TestHome::folder());
     } else {
         empty = std::make_unique<ServerTestDatabase>(true);
         connection = empty->connectionString();
@@ -442,7 +436,7 @@ void TestBackends::serverSchemaMatchesTemplate()
     QFETCH_GLOBAL(bool, server);
     if (!server)
         QSKIP("compares the file with the server once");
-    PgConnection connection(ParseConnectionString(m_server->connectionString()));
+    PgConnection connection(ParseConnectionString(m_engine.server()->connectionString()));
     const QStringList file = FileSchema(TestHome::templatePath());
     const QStringList onServer = ServerSchema(connection);
     QVERIFY(file.size() > 100);
@@ -475,7 +469,7 @@ void TestBackends::serverConnectionLostBetweenQueries()
     QFETCH_GLOBAL(bool, server);
     if (!server)
         QSKIP("server only");
-    EndSession(*m_server, SessionOfKeptConnection());
+    EndSession(*m_engine.server(), SessionOfKeptConnection());
     RecordSet records;
     OpenQuery(records, QStringLiteral("select * from Material"));
     QVERIFY(!records.isOpen());
@@ -505,7 +499,7 @@ void TestBackends::serverConnectionLostInsideSave()
     check.lockKeyColumn = QStringLiteral("PKey");
     check.lockKey = records.value(QStringLiteral("PKey")).toLongLong();
     check.sql = QStringLiteral("select pg_backend_pid() AS Pid");
-    const ServerTestDatabase &database = *m_server;
+    const ServerTestDatabase &database = *m_engine.server();
     check.check = [&database](RecordSet &rows) {
         EndSession(database, rows.value(QStringLiteral("Pid")).toLongLong());
     };

@@ -4,7 +4,6 @@
 // database file and on the PostgreSQL test database.
 
 #include "ServerTestDatabase.h"
-#include "TestHome.h"
 #include "data/ConnectionString.h"
 #include "data/CurrentUser.h"
 #include "data/DataOperations.h"
@@ -14,8 +13,6 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTest>
-
-#include <memory>
 
 namespace {
 
@@ -44,7 +41,7 @@ private Q_SLOTS:
     void twoWorkstationsShipTheLastUnits();
 
 private:
-    std::unique_ptr<ServerTestDatabase> m_server;
+    TestEngine m_engine;
 };
 
 void TestStockRace::initTestCase_data()
@@ -58,21 +55,14 @@ void TestStockRace::init()
 {
     QFETCH_GLOBAL(bool, server);
     CurrentUser.LoggedIn = true;
-    if (server) {
+    if (server)
         SKIP_WITHOUT_SERVER();
-        m_server = std::make_unique<ServerTestDatabase>();
-        SetConnectionString(m_server->connectionString());
-    } else {
-        const QString path = TestHome::copyTemplate(QStringLiteral("race.mdb"));
-        SetConnectionString(BuildConnectionString(QStringLiteral("1"), path, {}, {}, {}));
-    }
+    m_engine.connect(server, QStringLiteral("race.mdb"));
 }
 
 void TestStockRace::cleanup()
 {
-    CloseDatabaseConnections();
-    m_server.reset();
-    SetConnectionString(QString());
+    m_engine.disconnect();
 }
 
 void TestStockRace::twoWorkstationsShipTheLastUnits()

@@ -1,5 +1,7 @@
 #include "ServerTestDatabase.h"
 
+#include "TestHome.h"
+
 #include "data/ConnectionString.h"
 #include "data/DataError.h"
 #include "data/DataOperations.h"
@@ -84,4 +86,22 @@ ServerTestDatabase::~ServerTestDatabase()
 QString ServerTestDatabase::connectionString() const
 {
     return BuildConnectionString(QStringLiteral("2"), m_name, user(), password(), host());
+}
+
+void TestEngine::connect(bool server, const QString &fileName)
+{
+    if (server) {
+        m_server = std::make_unique<ServerTestDatabase>();
+        SetConnectionString(m_server->connectionString());
+    } else {
+        const QString path = TestHome::copyTemplate(fileName);
+        SetConnectionString(BuildConnectionString(QStringLiteral("1"), path, {}, {}, {}));
+    }
+}
+
+void TestEngine::disconnect()
+{
+    CloseDatabaseConnections();
+    m_server.reset();
+    SetConnectionString(QString());
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+
 // A fresh database on the PostgreSQL test cluster that ./test.sh starts
 // (tools/pg-cluster.sh), named by STOCKLANE_PG_HOST, STOCKLANE_PG_DATABASE,
 // STOCKLANE_PG_USER and STOCKLANE_PG_PASSWORD. Each one gets a name of its own,
@@ -32,6 +34,23 @@ public:
 
 private:
     QString m_name;
+};
+
+// The database of a test that runs on both engines: a fresh server database,
+// or a copy of a file template in the test's home folder. The program is
+// connected to it until disconnect().
+class TestEngine
+{
+public:
+    // Connects to a new server database (the caller has checked that a
+    // cluster is configured) or to a copy of the template named `fileName`.
+    void connect(bool server, const QString &fileName);
+    void disconnect();
+    // The server database while connected to one, else nullptr.
+    const ServerTestDatabase *server() const { return m_server.get(); }
+
+private:
+    std::unique_ptr<ServerTestDatabase> m_server;
 };
 
 // Skips the running test when no test cluster is configured.
