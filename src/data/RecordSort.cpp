@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -200,12 +201,13 @@ struct RadixEntry
 };
 
 // The rows of one text key's text group, ordered by their folded bytes, most
-// significant first: a group of rows that agree so far is put in order by the
-// next seven bytes of their keys with a stable byte-wise radix sort (bytes
-// that all rows share are skipped), and each run of rows that still agree
-// goes on to the following seven bytes. A long prefix shared by many names is
-// thus read once per row instead of once per comparison. Small groups are
-// ordered by comparing the rest of their keys.
+// significant first. Each row carries seven bytes of its text as a key; a
+// group of rows that agree so far is split by the first byte of the key in
+// which any of them differ (a counting sort, which keeps their order), so
+// bytes that all rows of a group share cost one pass, whatever their number.
+// Small groups are sorted by insertion on the whole key instead. Rows whose
+// keys agree go on to the following seven bytes. A long prefix shared by
+// many names is thus read once per row instead of once per comparison.
 class TextRadixSort
 {
 public:
@@ -225,7 +227,7 @@ public:
         m_scratch.resize(rows.size());
         for (size_t i = 0; i < rows.size(); ++i)
             m_entries[i].row = rows[i];
-        std::vector<Group> groups{{0, m_entries.size(), 0}};
+        std::vector<Group> groups{{0, m_entries.size(), 0, false}};
         while (!groups.empty()) {
             const Group group = groups.back();
             groups.pop_back();
@@ -242,10 +244,12 @@ private:
         size_t begin;
         size_t end;
         size_t depth;
+        bool keyed; // the entries hold their keys for this depth already
     };
     static constexpr size_t kBytesPerStep = 7;
     static constexpr quint64 kGoesOn = 8;
-    // Groups this small are ordered by comparing the rest of their keys.
+    // Groups this small are sorted by insertion: a split's 256 counts cost
+    // more than the rows.
     static constexpr size_t kSmallGroup = 48;
 
     quint64 keyAt(int row, size_t depth) const
@@ -273,17 +277,57 @@ private:
             return;
         Entry *const first = m_entries.data() + group.begin;
         Entry *const last = m_entries.data() + group.end;
-        for (Entry *entry = first; entry != last; ++entry)
-            entry->key = keyAt(entry->row, group.depth);
+        if (!group.keyed) {
+            for (Entry *entry = first; entry != last; ++entry)
+                entry->key = keyAt(entry->row, group.depth);
+        }
         if (size <= kSmallGroup) {
-            std::sort(first, last,
-                      [&](const Entry &x, const Entry &y) { return lessFrom(x, y, group.depth); });
+            insertionSort(first, last);
+            pushRuns(first, last, group.depth, groups);
             return;
         }
-        radixSort(first, size);
-        // Runs of rows whose keys agree so far: on to the next bytes, or,
-        // where the texts ended, equal texts that only the other keys order
-        // (rows came in storage order and the radix sort kept it).
+        quint64 differ = 0;
+        for (Entry *entry = first; entry != last; ++entry)
+            differ |= entry->key ^ first->key;
+        if (differ == 0)
+            pushRuns(first, last, group.depth, groups);
+        else
+            splitByByte(group, 56 - (std::countl_zero(differ) & ~7), groups);
+    }
+
+    // Distributes the group's rows by the key's byte at `shift`, the first
+    // in which they differ, keeping their order within each byte value;
+    // each value shared by several rows is a group of its own, with the
+    // same keys.
+    void splitByByte(const Group &group, int shift, std::vector<Group> &groups)
+    {
+        Entry *const first = m_entries.data() + group.begin;
+        Entry *const last = m_entries.data() + group.end;
+        std::array<quint32, 256> counts{};
+        for (const Entry *entry = first; entry != last; ++entry)
+            ++counts[(entry->key >> shift) & 0xFF];
+        std::array<quint32, 256> starts;
+        quint32 offset = 0;
+        for (size_t value = 0; value < starts.size(); ++value) {
+            starts[value] = offset;
+            offset += counts[value];
+        }
+        std::array<quint32, 256> next = starts;
+        for (const Entry *entry = first; entry != last; ++entry)
+            m_scratch[next[(entry->key >> shift) & 0xFF]++] = *entry;
+        std::copy(m_scratch.begin(), m_scratch.begin() + static_cast<qsizetype>(last - first), first);
+        for (size_t value = 0; value < counts.size(); ++value) {
+            if (counts[value] > 1)
+                groups.push_back({group.begin + starts[value], group.begin + starts[value] + counts[value],
+                                  group.depth, true});
+        }
+    }
+
+    // Runs of rows in sorted entries whose keys agree: on to the next
+    // bytes, or, where the texts ended, equal texts that only the other keys
+    // order (the rows are still in storage order).
+    void pushRuns(Entry *first, Entry *last, size_t depth, std::vector<Group> &groups)
+    {
         for (Entry *run = first; run != last;) {
             Entry *runEnd = run + 1;
             while (runEnd != last && runEnd->key == run->key)
@@ -292,7 +336,7 @@ private:
                 const size_t begin = static_cast<size_t>(run - m_entries.data());
                 const size_t end = static_cast<size_t>(runEnd - m_entries.data());
                 if (goesOn(run->key))
-                    groups.push_back({begin, end, group.depth + kBytesPerStep});
+                    groups.push_back({begin, end, depth + kBytesPerStep, false});
                 else if (m_hasOtherKeys)
                     std::stable_sort(run, runEnd,
                                      [&](const Entry &x, const Entry &y) { return m_tieLess(x.row, y.row); });
@@ -301,53 +345,16 @@ private:
         }
     }
 
-    // Stable least-significant-byte-first radix sort of the entries by key;
-    // the counts of all eight bytes are taken in one pass.
-    void radixSort(Entry *entries, size_t size)
+    // Stable insertion sort of the entries by key, for small groups.
+    static void insertionSort(Entry *first, Entry *last)
     {
-        std::array<std::array<quint32, 256>, 8> counts{};
-        for (size_t i = 0; i < size; ++i) {
-            const quint64 key = entries[i].key;
-            for (int byte = 0; byte < 8; ++byte)
-                ++counts[byte][(key >> (8 * byte)) & 0xFF];
+        for (Entry *next = first + 1; next < last; ++next) {
+            const Entry entry = *next;
+            Entry *place = next;
+            for (; place > first && entry.key < (place - 1)->key; --place)
+                *place = *(place - 1);
+            *place = entry;
         }
-        Entry *from = entries;
-        Entry *to = m_scratch.data();
-        for (int byte = 0; byte < 8; ++byte) {
-            std::array<quint32, 256> &count = counts[byte];
-            if (count[(from[0].key >> (8 * byte)) & 0xFF] == size)
-                continue; // every key has the same byte here
-            quint32 offset = 0;
-            for (quint32 &bucket : count) {
-                const quint32 n = bucket;
-                bucket = offset;
-                offset += n;
-            }
-            for (size_t i = 0; i < size; ++i)
-                to[count[(from[i].key >> (8 * byte)) & 0xFF]++] = from[i];
-            std::swap(from, to);
-        }
-        if (from != entries)
-            std::copy(from, from + size, entries);
-    }
-
-    // Whole comparison from `depth` on, for small groups.
-    bool lessFrom(const Entry &x, const Entry &y, size_t depth) const
-    {
-        if (x.key != y.key)
-            return x.key < y.key;
-        if (goesOn(x.key)) {
-            const size_t from = depth + kBytesPerStep;
-            const size_t xRest = m_column.textLength(x.row) - from;
-            const size_t yRest = m_column.textLength(y.row) - from;
-            int result = std::memcmp(m_column.textBytes(x.row) + from, m_column.textBytes(y.row) + from,
-                                     std::min(xRest, yRest));
-            if (result == 0 && xRest != yRest)
-                result = xRest < yRest ? -1 : 1;
-            if (result != 0)
-                return m_descending ? result > 0 : result < 0;
-        }
-        return m_tieLess(x.row, y.row);
     }
 
     const SortKeyColumn &m_column;

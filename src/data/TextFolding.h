@@ -11,10 +11,10 @@
 // order them. Bytes that are not valid UTF-8 are kept as they are.
 
 // The room the folded text of `bytes` bytes may need: twice as many, and
-// eight more that FoldInto may write past the end of what it returns.
+// sixteen more that FoldInto may write past the end of what it returns.
 constexpr size_t FoldedRoom(size_t bytes)
 {
-    return 2 * bytes + 8;
+    return 2 * bytes + 16;
 }
 
 // Writes the folded text into `out`, which has FoldedRoom(utf8.size()) bytes,

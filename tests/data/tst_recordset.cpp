@@ -192,8 +192,9 @@ void TestRecordSet::sortLongSharedPrefixes()
     // Names far longer than one step of the radix sort, sharing long
     // prefixes in every letter case, with accents, texts that are prefixes of
     // others at the 7-, 8-, 14-, 16- and 21-byte steps, texts equal but for
-    // case (ties) and nulls; enough rows that groups are split by radix passes
-    // several steps deep, not only by comparison.
+    // case (ties) and nulls, and half of them with a serial number that
+    // leaves many small groups and pairs; enough rows that groups are split
+    // byte by byte several steps deep, not only sorted by insertion.
     QFETCH(QString, clause);
     const QStringList heads = {"Blue battery 1 kg (",    "BLUE BATTERY 1 KG (",      "Blue battery 1 kg",
                                "blue battery 1 kg (0",   "Blüe battery 1 kg (",      "BLÜE BATTERY 1 KG (",
@@ -214,7 +215,9 @@ void TestRecordSet::sortLongSharedPrefixes()
     for (int key = 1; key <= 2000; ++key) {
         Row row{std::nullopt, int(random.bounded(3))};
         if (random.bounded(20) != 0)
-            row.name = heads[int(random.bounded(heads.size()))] + tails[int(random.bounded(tails.size()))];
+            row.name = heads[int(random.bounded(heads.size()))] +
+                       (random.bounded(2) == 0 ? tails[int(random.bounded(tails.size()))]
+                                               : QString::number(random.bounded(100000)).rightJustified(6, '0') + ")");
         insert += QStringLiteral("%1(%2, %3, %4)")
                       .arg(key == 1 ? "" : ",")
                       .arg(key)
