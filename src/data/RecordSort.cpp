@@ -50,12 +50,14 @@ public:
         const size_t rows = static_cast<size_t>(storageRows);
         m_rank.assign(rows, kNull);
         m_number.clear();
-        m_spans.clear();
         const bool numeric =
             store.kind() == ColumnStore::Kind::Integer || store.kind() == ColumnStore::Kind::Real;
         if (numeric) {
             m_number.assign(rows, 0.0);
+            m_spans.clear();
         } else {
+            // Spans of rows that hold no text are never read: no need to
+            // clear the ones a previous sort left.
             m_spans.resize(rows);
             // Folding writes at most twice the bytes it reads.
             reserveBytes(FoldedRoom(store.arenaBytes()));
@@ -282,15 +284,14 @@ private:
                 entry->key = keyAt(entry->row, group.depth);
         }
         if (size <= kSmallGroup) {
-            insertionSort(first, last);
-            pushRuns(first, last, group.depth, groups);
+            sortSmallGroup(first, size, group.depth, groups);
             return;
         }
         quint64 differ = 0;
         for (Entry *entry = first; entry != last; ++entry)
             differ |= entry->key ^ first->key;
         if (differ == 0)
-            pushRuns(first, last, group.depth, groups);
+            goOn(first, last, group.depth, groups);
         else
             splitByByte(group, 56 - (std::countl_zero(differ) & ~7), groups);
     }
@@ -323,26 +324,55 @@ private:
         }
     }
 
-    // Runs of rows in sorted entries whose keys agree: on to the next
-    // bytes, or, where the texts ended, equal texts that only the other keys
-    // order (the rows are still in storage order).
-    void pushRuns(Entry *first, Entry *last, size_t depth, std::vector<Group> &groups)
+    // Rows whose keys agree: on to the next bytes, or, where the texts
+    // ended, equal texts that only the other keys order (the rows are still
+    // in storage order).
+    void goOn(Entry *run, Entry *runEnd, size_t depth, std::vector<Group> &groups)
     {
-        for (Entry *run = first; run != last;) {
-            Entry *runEnd = run + 1;
-            while (runEnd != last && runEnd->key == run->key)
-                ++runEnd;
-            if (runEnd - run > 1) {
-                const size_t begin = static_cast<size_t>(run - m_entries.data());
-                const size_t end = static_cast<size_t>(runEnd - m_entries.data());
-                if (goesOn(run->key))
-                    groups.push_back({begin, end, depth + kBytesPerStep, false});
-                else if (m_hasOtherKeys)
-                    std::stable_sort(run, runEnd,
-                                     [&](const Entry &x, const Entry &y) { return m_tieLess(x.row, y.row); });
-            }
-            run = runEnd;
+        if (goesOn(run->key))
+            groups.push_back({static_cast<size_t>(run - m_entries.data()),
+                              static_cast<size_t>(runEnd - m_entries.data()), depth + kBytesPerStep, false});
+        else if (m_hasOtherKeys)
+            std::stable_sort(run, runEnd, [&](const Entry &x, const Entry &y) { return m_tieLess(x.row, y.row); });
+    }
+
+    // Sorts a small group by key and sends each run of equal keys on. The
+    // runs are found from a mask of neighbours with equal keys, one step
+    // per run rather than per row: the end of a run is as unpredictable
+    // for the processor as the outcome of a comparison.
+    void sortSmallGroup(Entry *first, size_t size, size_t depth, std::vector<Group> &groups)
+    {
+        static_assert(kSmallGroup <= 64);
+        if (size == 2) {
+            orderPair(first[0], first[1]);
+        } else if (size == 3) {
+            orderPair(first[0], first[1]);
+            orderPair(first[1], first[2]);
+            orderPair(first[0], first[1]);
+        } else {
+            insertionSort(first, first + size);
         }
+        quint64 sameAsPrevious = 0;
+        for (size_t i = 1; i < size; ++i)
+            sameAsPrevious |= quint64(first[i].key == first[i - 1].key) << i;
+        while (sameAsPrevious != 0) {
+            const int second = std::countr_zero(sameAsPrevious);
+            const int length = std::countr_one(sameAsPrevious >> second);
+            const int end = second + length;
+            sameAsPrevious &= end >= 64 ? 0 : ~quint64(0) << end;
+            goOn(first + second - 1, first + end, depth, groups);
+        }
+    }
+
+    // Puts two entries in order without a branch (equal keys keep their
+    // order): three of these sort three entries.
+    static void orderPair(Entry &a, Entry &b)
+    {
+        const bool swap = b.key < a.key;
+        const Entry low{swap ? b.key : a.key, swap ? b.row : a.row};
+        const Entry high{swap ? a.key : b.key, swap ? a.row : b.row};
+        a = low;
+        b = high;
     }
 
     // Stable insertion sort of the entries by key, for small groups.
@@ -434,11 +464,16 @@ void SortRows(std::vector<int> &order, int storageRows, const std::vector<SortKe
         for (std::vector<int> &part : byRank)
             part.clear();
         // The rows in storage order, as the radix sort takes them.
-        buffers.listed.assign(static_cast<size_t>(storageRows), 0);
-        for (int row : order)
-            buffers.listed[static_cast<size_t>(row)] = 1;
+        // (Rows are listed at most once: an order that lists as many as are
+        // stored lists them all.)
+        const bool allListed = order.size() == static_cast<size_t>(storageRows);
+        if (!allListed) {
+            buffers.listed.assign(static_cast<size_t>(storageRows), 0);
+            for (int row : order)
+                buffers.listed[static_cast<size_t>(row)] = 1;
+        }
         for (int row = 0; row < storageRows; ++row) {
-            if (buffers.listed[static_cast<size_t>(row)])
+            if (allListed || buffers.listed[static_cast<size_t>(row)])
                 byRank[first.rank(row)].push_back(row);
         }
         std::sort(byRank[SortKeyColumn::kNull].begin(), byRank[SortKeyColumn::kNull].end(), less);

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void sortOrders_data();
     void sortOrders();
     void sortUnknownField();
+    void sortLeavesDeletedRowsOut();
     void sortLongSharedPrefixes_data();
     void sortLongSharedPrefixes();
     void findForwardAndBackward();
@@ -254,6 +255,20 @@ void TestRecordSet::sortLongSharedPrefixes()
     records.sort(QStringLiteral("Qty desc"));
     records.sort(clause);
     QCOMPARE(Column(records, QStringLiteral("PKey")), keys);
+}
+
+// A deleted row is still stored until the changes are saved; sorting must
+// not bring it back.
+void TestRecordSet::sortLeavesDeletedRowsOut()
+{
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select * from Item order by PKey"));
+    records.setAbsolutePosition(2);
+    records.deleteCurrent();
+    records.sort(QStringLiteral("Name"));
+    QCOMPARE(Column(records, QStringLiteral("PKey")), (QStringList{"4", "3", "1", "5"}));
+    records.sort(QString());
+    QCOMPARE(Column(records, QStringLiteral("PKey")), (QStringList{"1", "3", "4", "5"}));
 }
 
 void TestRecordSet::sortUnknownField()
