@@ -51,6 +51,10 @@ public:
 
     // Bytes of text and binary values held in the arena.
     size_t arenaBytes() const { return m_arena.size(); }
+    // The arena itself: every text and binary value lies in it (values
+    // replaced by an edit too), and bytesAt() views a part of it.
+    QByteArrayView arena() const { return QByteArrayView(m_arena.data(), static_cast<qsizetype>(m_arena.size())); }
+    bool hasAside() const { return !m_aside.empty(); }
 
     // Bytes held, for measuring.
     size_t memoryBytes() const;

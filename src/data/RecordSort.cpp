@@ -63,6 +63,9 @@ public:
             reserveBytes(FoldedRoom(store.arenaBytes()));
         }
         const int stored = std::min(storageRows, store.size());
+        if (!numeric && foldWholeArena(store, stored))
+            return;
+        m_used = 0;
         for (int row = 0; row < stored; ++row) {
             if (store.isNull(row))
                 continue;
@@ -139,6 +142,52 @@ public:
     enum : quint8 { kNull = 0, kNumber = 1, kText = 2 };
 
 private:
+    // Folds the column's whole arena at once, in the place of its bytes,
+    // and views each text where it lies there. That folds each text as if
+    // alone when no character folds into another length and every text
+    // begins and ends on a whole character; otherwise returns false.
+    bool foldWholeArena(const ColumnStore &store, int stored)
+    {
+        if (store.hasAside())
+            return false;
+        const QByteArrayView arena = store.arena();
+        if (!FoldKeepingPositions(m_bytes.get(), arena))
+            return false;
+        for (int row = 0; row < stored; ++row) {
+            if (store.isNull(row))
+                continue;
+            const QByteArrayView text = store.bytesAt(row);
+            if (!wholeCharactersAtEnds(text))
+                return false;
+            m_spans[row] = {static_cast<size_t>(text.data() - arena.data()), static_cast<size_t>(text.size())};
+            m_rank[row] = kText;
+        }
+        m_used = static_cast<size_t>(arena.size());
+        std::memset(m_bytes.get() + m_used, 0, sizeof(quint64));
+        return true;
+    }
+
+    // Whether a text neither begins with a byte that continues a character
+    // nor ends inside a character, so that folding it among other texts
+    // cannot join its bytes to theirs.
+    static bool wholeCharactersAtEnds(QByteArrayView text)
+    {
+        const auto byte = [&](qsizetype at) { return static_cast<unsigned char>(text[at]); };
+        const auto continues = [](unsigned char value) { return (value & 0xC0) == 0x80; };
+        if (text.isEmpty())
+            return true;
+        if (continues(byte(0)))
+            return false;
+        for (qsizetype back = 1; back <= std::min<qsizetype>(3, text.size()); ++back) {
+            const unsigned char value = byte(text.size() - back);
+            if (continues(value))
+                continue;
+            const qsizetype length = value >= 0xF0 ? 4 : value >= 0xE0 ? 3 : value >= 0xC0 ? 2 : 1;
+            return length <= back;
+        }
+        return true;
+    }
+
     void addVariant(int row, const QVariant &value)
     {
         if (IsNumberVariant(value)) {

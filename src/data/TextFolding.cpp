@@ -113,26 +113,24 @@ int FoldBlock(const unsigned char *in, qsizetype available, char *out)
     const __m128i upper =
         _mm_and_si128(_mm_cmpgt_epi8(block, bytes('A' - 1)), _mm_cmplt_epi8(block, bytes('Z' + 1)));
     __m128i folded = _mm_or_si128(block, _mm_and_si128(upper, bytes(0x20)));
-    int done = static_cast<int>(std::min<qsizetype>(available, 16));
+    // No branch on whether the block holds bytes beyond ASCII: about half
+    // of the blocks of a column of names do, unpredictably.
     const int high = mask(block);
-    if (high != 0) {
-        const __m128i leadC3 = _mm_cmpeq_epi8(block, bytes(char(0xC3)));
-        const int leadsC2 = mask(_mm_cmpeq_epi8(block, bytes(char(0xC2))));
-        const int continuations = mask(_mm_cmplt_epi8(block, bytes(char(0xC0))));
-        const int beforeMicro = mask(_mm_cmpeq_epi8(block, bytes(char(0xB5)))) >> 1;
-        // Leads of whole pairs within the block, but for the micro sign
-        // (C2 B5, which folds to a Greek letter).
-        const int pairs = ((leadsC2 & ~beforeMicro) | mask(leadC3)) & (continuations >> 1);
-        const int left = high & ~(pairs | pairs << 1);
-        if (left != 0)
-            done = std::min(done, std::countr_zero(static_cast<unsigned>(left)));
-        // The capitals: a second byte of 0x80 to 0x9E after C3, but for 0x97.
-        const __m128i afterC3 = _mm_slli_si128(leadC3, 1);
-        const __m128i capital =
-            _mm_andnot_si128(_mm_cmpeq_epi8(block, bytes(char(0x97))),
-                             _mm_and_si128(afterC3, _mm_cmplt_epi8(block, bytes(char(0x9F)))));
-        folded = _mm_or_si128(folded, _mm_and_si128(capital, bytes(0x20)));
-    }
+    const __m128i leadC3 = _mm_cmpeq_epi8(block, bytes(char(0xC3)));
+    const int leadsC2 = mask(_mm_cmpeq_epi8(block, bytes(char(0xC2))));
+    const int continuations = mask(_mm_cmplt_epi8(block, bytes(char(0xC0))));
+    const int beforeMicro = mask(_mm_cmpeq_epi8(block, bytes(char(0xB5)))) >> 1;
+    // Leads of whole pairs within the block, but for the micro sign (C2 B5,
+    // which folds to a Greek letter).
+    const int pairs = ((leadsC2 & ~beforeMicro) | mask(leadC3)) & (continuations >> 1);
+    const int left = high & ~(pairs | pairs << 1);
+    const int done = std::min(static_cast<int>(std::min<qsizetype>(available, 16)),
+                              std::countr_zero(static_cast<unsigned>(left) | 0x10000u));
+    // The capitals: a second byte of 0x80 to 0x9E after C3, but for 0x97.
+    const __m128i afterC3 = _mm_slli_si128(leadC3, 1);
+    const __m128i capital = _mm_andnot_si128(_mm_cmpeq_epi8(block, bytes(char(0x97))),
+                                             _mm_and_si128(afterC3, _mm_cmplt_epi8(block, bytes(char(0x9F)))));
+    folded = _mm_or_si128(folded, _mm_and_si128(capital, bytes(0x20)));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(out), folded);
     return done;
 }
@@ -165,18 +163,50 @@ int FoldBlock(const unsigned char *in, qsizetype available, char *out)
 
 } // namespace
 
-char *FoldInto(char *out, QByteArrayView utf8)
+namespace {
+
+// Folds `utf8` into `out` and returns the end of the folded text; when
+// sameLength is set, returns nullptr at the first character whose folding
+// has another length than the character itself.
+template<bool sameLength>
+char *Fold(char *out, QByteArrayView utf8)
 {
     const auto *bytes = reinterpret_cast<const unsigned char *>(utf8.data());
     const qsizetype size = utf8.size();
     for (qsizetype i = 0; i < size;) {
         const int folded = FoldBlock(bytes + i, size - i, out);
+        // A branch, not an addition of `folded`: the next block's read
+        // then need not wait for this block's folding to be worked out.
+        if (folded == 16) {
+            out += 16;
+            i += 16;
+            continue;
+        }
         out += folded;
         i += folded;
-        if (i < size && bytes[i] >= 0x80)
-            i += FoldCharacter(bytes + i, size - i, out);
+        if (i < size && bytes[i] >= 0x80) {
+            const char *const before = out;
+            const int read = FoldCharacter(bytes + i, size - i, out);
+            if constexpr (sameLength) {
+                if (out - before != read)
+                    return nullptr;
+            }
+            i += read;
+        }
     }
     return out;
+}
+
+} // namespace
+
+char *FoldInto(char *out, QByteArrayView utf8)
+{
+    return Fold<false>(out, utf8);
+}
+
+bool FoldKeepingPositions(char *out, QByteArrayView utf8)
+{
+    return Fold<true>(out, utf8) != nullptr;
 }
 
 bool FoldedEquals(QByteArrayView utf8, std::string_view folded)

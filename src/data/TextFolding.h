@@ -21,6 +21,12 @@ constexpr size_t FoldedRoom(size_t bytes)
 // and returns the end of the text: at most two bytes for each byte read.
 char *FoldInto(char *out, QByteArrayView utf8);
 
+// The same, for a text in which every character folds into as many bytes as
+// it has (as ASCII and the Latin-1 letters do), so that each byte of the
+// folded text stands where it stands in `utf8`. Returns false, with `out`
+// partly written, at the first character that folds into another length.
+bool FoldKeepingPositions(char *out, QByteArrayView utf8);
+
 std::string FoldedText(QByteArrayView utf8);
 
 // Whether the text folds to `folded`.

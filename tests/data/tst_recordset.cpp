@@ -4,6 +4,7 @@
 #include "data/DataError.h"
 #include "data/DataOperations.h"
 #include "data/RecordSet.h"
+#include "data/TextFolding.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -72,6 +73,8 @@ private Q_SLOTS:
     void sortOrders();
     void sortUnknownField();
     void sortLeavesDeletedRowsOut();
+    void sortFoldsEachTextAlone_data();
+    void sortFoldsEachTextAlone();
     void sortLongSharedPrefixes_data();
     void sortLongSharedPrefixes();
     void findForwardAndBackward();
@@ -269,6 +272,54 @@ void TestRecordSet::sortLeavesDeletedRowsOut()
     QCOMPARE(Column(records, QStringLiteral("PKey")), (QStringList{"4", "3", "1", "5"}));
     records.sort(QString());
     QCOMPARE(Column(records, QStringLiteral("PKey")), (QStringList{"1", "3", "4", "5"}));
+}
+
+void TestRecordSet::sortFoldsEachTextAlone_data()
+{
+    QTest::addColumn<QList<QByteArray>>("names");
+    QTest::addColumn<QByteArray>("firstNameEdited"); // empty: no edit
+    QTest::newRow("Latin-1 letters fold in place")
+        << QList<QByteArray>{"\xC3\x84rger b", "\xC3\xA4rger a", "ZO\xC3\x8B", "zoe", "\xC3\x86R\xC3\x98", "a"}
+        << QByteArray();
+    QTest::newRow("the Kelvin sign folds shorter")
+        << QList<QByteArray>{"\xE2\x84\xAA b", "k a", "K c", "\xE2\x84\xAA"} << QByteArray();
+    QTest::newRow("one text ends in a lead byte, the next begins with a continuation byte")
+        << QList<QByteArray>{"a\xC3", "\x89z", "\x95", "a\xC3\x89"} << QByteArray();
+    QTest::newRow("an edited name's old bytes end in a lead byte")
+        << QList<QByteArray>{"a\xC3", "\x89z", "\x95"} << QByteArray("x");
+    QTest::newRow("an edited name lies apart from the others")
+        << QList<QByteArray>{"b", "c", "D", "e"} << QByteArray("\xC3\x89" "cole");
+}
+
+// Texts are folded for the sort all at once where that gives what folding
+// each alone gives; the order must always be that of each text folded alone.
+void TestRecordSet::sortFoldsEachTextAlone()
+{
+    QFETCH(QList<QByteArray>, names);
+    QFETCH(QByteArray, firstNameEdited);
+    OtherWorkstation setup(m_path);
+    setup.exec("DELETE FROM Item");
+    for (qsizetype i = 0; i < names.size(); ++i)
+        setup.exec(QStringLiteral("INSERT INTO Item (PKey, Name) VALUES (%1, CAST(X'%2' AS TEXT))")
+                       .arg(i + 1)
+                       .arg(QString::fromLatin1(names[i].toHex()))
+                       .toUtf8()
+                       .constData());
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select PKey, Name from Item order by PKey"));
+    if (!firstNameEdited.isEmpty()) {
+        records.setValue(QStringLiteral("Name"), QString::fromUtf8(firstNameEdited));
+        names[0] = firstNameEdited;
+    }
+    QStringList expected;
+    std::vector<qsizetype> order(static_cast<size_t>(names.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return FoldedText(names[a]) < FoldedText(names[b]); });
+    for (qsizetype i : order)
+        expected << QString::number(i + 1);
+    records.sort(QStringLiteral("Name"));
+    QCOMPARE(Column(records, QStringLiteral("PKey")), expected);
 }
 
 void TestRecordSet::sortUnknownField()
