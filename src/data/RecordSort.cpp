@@ -353,23 +353,30 @@ private:
     {
         Entry *const first = m_entries.data() + group.begin;
         Entry *const last = m_entries.data() + group.end;
+        // Only the values between the lowest and the highest present are
+        // summed and looked at: the bytes of names span a few dozen.
         std::array<quint32, 256> counts{};
-        for (const Entry *entry = first; entry != last; ++entry)
-            ++counts[(entry->key >> shift) & 0xFF];
-        std::array<quint32, 256> starts;
+        unsigned lowest = 255;
+        unsigned highest = 0;
+        for (const Entry *entry = first; entry != last; ++entry) {
+            const unsigned value = (entry->key >> shift) & 0xFF;
+            ++counts[value];
+            lowest = std::min(lowest, value);
+            highest = std::max(highest, value);
+        }
+        std::array<quint32, 256> next;
         quint32 offset = 0;
-        for (size_t value = 0; value < starts.size(); ++value) {
-            starts[value] = offset;
+        for (unsigned value = lowest; value <= highest; ++value) {
+            next[value] = offset;
             offset += counts[value];
         }
-        std::array<quint32, 256> next = starts;
         for (const Entry *entry = first; entry != last; ++entry)
             m_scratch[next[(entry->key >> shift) & 0xFF]++] = *entry;
         std::copy(m_scratch.begin(), m_scratch.begin() + static_cast<qsizetype>(last - first), first);
-        for (size_t value = 0; value < counts.size(); ++value) {
+        // Each next[value] is now where the value's rows end.
+        for (unsigned value = lowest; value <= highest; ++value) {
             if (counts[value] > 1)
-                groups.push_back({group.begin + starts[value], group.begin + starts[value] + counts[value],
-                                  group.depth, true});
+                groups.push_back({group.begin + next[value] - counts[value], group.begin + next[value], group.depth, true});
         }
     }
 
