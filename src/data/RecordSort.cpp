@@ -328,19 +328,23 @@ private:
             return;
         Entry *const first = m_entries.data() + group.begin;
         Entry *const last = m_entries.data() + group.end;
-        if (!group.keyed) {
-            for (Entry *entry = first; entry != last; ++entry)
-                entry->key = keyAt(entry->row, group.depth);
-        }
-        if (size <= kSmallGroup) {
-            sortSmallGroup(first, size, group.depth, groups);
-            return;
-        }
+        // The bits in which some keys differ from the first, found while the
+        // keys are read.
         quint64 differ = 0;
-        for (Entry *entry = first; entry != last; ++entry)
-            differ |= entry->key ^ first->key;
+        if (!group.keyed) {
+            first->key = keyAt(first->row, group.depth);
+            for (Entry *entry = first + 1; entry != last; ++entry) {
+                entry->key = keyAt(entry->row, group.depth);
+                differ |= entry->key ^ first->key;
+            }
+        } else {
+            for (Entry *entry = first + 1; entry != last; ++entry)
+                differ |= entry->key ^ first->key;
+        }
         if (differ == 0)
             goOn(first, last, group.depth, groups);
+        else if (size <= kSmallGroup)
+            sortSmallGroup(first, size, group.depth, groups);
         else
             splitByByte(group, 56 - (std::countl_zero(differ) & ~7), groups);
     }
