@@ -65,7 +65,6 @@ public:
         const int stored = std::min(storageRows, store.size());
         if (!numeric && foldWholeArena(store, stored))
             return;
-        m_used = 0;
         for (int row = 0; row < stored; ++row) {
             if (store.isNull(row))
                 continue;
@@ -299,8 +298,8 @@ private:
     };
     static constexpr size_t kBytesPerStep = 7;
     static constexpr quint64 kGoesOn = 8;
-    // Groups this small are sorted by insertion: a split's 256 counts cost
-    // more than the rows.
+    // Groups this small are sorted by insertion: a split's passes cost more
+    // than the rows.
     static constexpr size_t kSmallGroup = 48;
 
     quint64 keyAt(int row, size_t depth) const
