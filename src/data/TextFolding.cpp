@@ -161,10 +161,6 @@ int FoldBlock(const unsigned char *in, qsizetype available, char *out)
 
 #endif
 
-} // namespace
-
-namespace {
-
 // Folds `utf8` into `out` and returns the end of the folded text; when
 // sameLength is set, returns nullptr at the first character whose folding
 // has another length than the character itself.
