@@ -84,33 +84,17 @@ public:
             std::memset(m_bytes.get() + m_used, 0, sizeof(quint64));
     }
 
-    // Eight bytes of the row's key from `depth` on as one integer (zeros past
-    // its end) that orders like the key as far as it goes: rank first for
-    // depth 0, then the number's bits or the text's bytes.
-    quint64 chunk(int row, size_t depth = 0) const
+    // A number row's value as an unsigned integer that orders like it (0 for
+    // any other row).
+    quint64 numberKey(int row) const
     {
-        if (m_rank[row] == kNumber) {
-            const double number = m_number[row] == 0.0 ? 0.0 : m_number[row]; // -0 sorts as 0
-            quint64 bits = 0;
-            std::memcpy(&bits, &number, sizeof bits);
-            // Order-preserving map of a double onto unsigned integers.
-            return (bits & (quint64(1) << 63)) ? ~bits : bits | (quint64(1) << 63);
-        }
-        if (m_rank[row] != kText)
+        if (m_rank[row] != kNumber)
             return 0;
-        return textChunk(row, depth);
-    }
-    // The same for a text row.
-    quint64 textChunk(int row, size_t depth) const
-    {
-        const size_t length = textLength(row);
-        const char *bytes = textBytes(row) + depth;
-        unsigned char next[8] = {};
-        if (length >= depth + 8)
-            std::memcpy(next, bytes, 8);
-        else if (length > depth)
-            std::memcpy(next, bytes, length - depth);
-        return qFromBigEndian<quint64>(next);
+        const double number = m_number[row] == 0.0 ? 0.0 : m_number[row]; // -0 sorts as 0
+        quint64 bits = 0;
+        std::memcpy(&bits, &number, sizeof bits);
+        // Order-preserving map of a double onto unsigned integers.
+        return (bits & (quint64(1) << 63)) ? ~bits : bits | (quint64(1) << 63);
     }
     quint8 rank(int row) const { return m_rank[row]; }
     bool isText(int row) const { return m_rank[row] == kText; }
@@ -558,7 +542,7 @@ void SortRows(std::vector<int> &order, int storageRows, const std::vector<SortKe
     std::vector<NumberEntry> &entries = buffers.numberEntries;
     entries.clear();
     for (int row : order)
-        entries.push_back({first.rank(row), first.chunk(row), row});
+        entries.push_back({first.rank(row), first.numberKey(row), row});
     std::sort(entries.begin(), entries.end(), [&](const NumberEntry &x, const NumberEntry &y) {
         if (x.rank != y.rank)
             return firstDescending ? x.rank > y.rank : x.rank < y.rank;
