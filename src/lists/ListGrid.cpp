@@ -515,27 +515,22 @@ void ListGrid::paintGridLines()
     const QRect area = viewport()->rect();
     const int right = std::min(area.right(), columns->length() - columns->offset() - 1);
     const int bottom = std::min(area.bottom(), rows->length() - rows->offset() - 1);
-    const auto lastVisible = [](const QHeaderView *header, int edge) {
-        const int index = header->visualIndexAt(edge);
-        return index < 0 ? header->count() - 1 : index;
+    // The last pixel of each shown section, from the first visible one to the
+    // one at `edge` (the last one when the sections end before it).
+    const auto forEachSectionEnd = [](const QHeaderView *header, int edge, const auto &draw) {
+        const int atEdge = header->visualIndexAt(edge);
+        const int last = atEdge < 0 ? header->count() - 1 : atEdge;
+        for (int visual = std::max(0, header->visualIndexAt(0)); visual <= last; ++visual) {
+            const int logical = header->logicalIndex(visual);
+            if (!header->isSectionHidden(logical))
+                draw(header->sectionViewportPosition(logical) + header->sectionSize(logical) - 1);
+        }
     };
     QPainter painter(viewport());
-    const int lastRow = lastVisible(rows, bottom);
-    for (int visual = std::max(0, rows->visualIndexAt(0)); visual <= lastRow; ++visual) {
-        const int row = rows->logicalIndex(visual);
-        if (rows->isSectionHidden(row))
-            continue;
-        const int y = rowViewportPosition(row) + rowHeight(row) - 1;
-        painter.fillRect(QRect(area.left(), y, right - area.left() + 1, 1), colour);
-    }
-    const int lastColumn = lastVisible(columns, right);
-    for (int visual = std::max(0, columns->visualIndexAt(0)); visual <= lastColumn; ++visual) {
-        const int column = columns->logicalIndex(visual);
-        if (columns->isSectionHidden(column))
-            continue;
-        const int x = columnViewportPosition(column) + columnWidth(column) - 1;
-        painter.fillRect(QRect(x, area.top(), 1, bottom - area.top() + 1), colour);
-    }
+    forEachSectionEnd(rows, bottom,
+                      [&](int y) { painter.fillRect(QRect(area.left(), y, right - area.left() + 1, 1), colour); });
+    forEachSectionEnd(columns, right,
+                      [&](int x) { painter.fillRect(QRect(x, area.top(), 1, bottom - area.top() + 1), colour); });
 }
 
 void ListGrid::scrollContentsBy(int dx, int dy)
