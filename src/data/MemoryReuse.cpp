@@ -1,5 +1,9 @@
 #include "MemoryReuse.h"
 
+// The C library's own header defines __GLIBC__: it must come before the test
+// below, or the settings are silently compiled out.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
