@@ -80,6 +80,10 @@ private:
     QToolButton *addCommandButton(const char *name, const QString &toolTip, const QString &iconKey,
                                   void (PersonListF::*command)());
     void applyKindLook();
+    // Runs the activation whenever the frame becomes the workspace's active
+    // child window.
+    void connectActivation();
+    bool isActiveFrame() const;
     void placeNavigator();
     void gridDoubleClicked();
     void treeClicked();
@@ -97,6 +101,8 @@ private:
     QLabel *m_statusCell = nullptr;    // panel 2: the cell information
     bool m_loadPending = true;
     bool m_activationConnected = false;
+    // Whether the frame is the active child window, as last activated.
+    bool m_frameActive = false;
 
     // --- State the commands use.
     // The list report's printer orientation, kept until the window closes.
