@@ -80,6 +80,25 @@ PersonListF *PersonListF::openWindowOfKind(const QString &kind)
     return nullptr;
 }
 
+void PersonListF::reloadOpenWindows()
+{
+    const QList<QPointer<PersonListF>> windows = OpenWindows();
+    for (const QPointer<PersonListF> &window : windows) {
+        if (window)
+            window->reloadFromDatabase();
+    }
+}
+
+void PersonListF::reloadFromDatabase()
+{
+    if (!isLoaded())
+        return;
+    // The view is selected again where the user stands, as a new load would
+    // open it: the groups may have changed as well as the records.
+    storeViewAndNode();
+    SelectView();
+}
+
 void PersonListF::setEndProgramFunction(std::function<void()> endProgram)
 {
     EndProgramFunction() = std::move(endProgram);

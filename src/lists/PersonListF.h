@@ -42,6 +42,12 @@ public:
     // Reloads the selected node and keeps the grid position.
     void RefereshGrid();
 
+    // Reloads the tree and the records of the view and node in use, from a
+    // database file that was replaced under the window (a restore).
+    void reloadFromDatabase();
+    // reloadFromDatabase for every loaded list window.
+    static void reloadOpenWindows();
+
     QString pbRegim;
     bool pbSelect = false;
     qint32 pbTekKey = 0;

@@ -4,11 +4,14 @@
 #include "data/ConnectionString.h"
 #include "data/CurrentUser.h"
 #include "data/DataOperations.h"
+#include "data/DatabaseBackup.h"
 #include "data/RecordSet.h"
 #include "inventory/MaterialEdit.h"
 #include "inventory/frmLocation.h"
 #include "inventory/frmMatAction.h"
 #include "inventory/frmNew.h"
+#include "lists/ListGrid.h"
+#include "lists/PersonListF.h"
 #include "lists/PersonListM.h"
 #include "settings/ProgramFolder.h"
 #include "settings/SettingsFile.h"
@@ -86,6 +89,7 @@ private Q_SLOTS:
     void itemEditorsOpenInTheMainWindow();
     void vendorButtonPicksACompany();
     void listDialogsAreInstalled();
+    void restoreOntoTheCurrentDatabaseReloadsTheLists();
     void missingDatabaseRunsNew_data();
     void missingDatabaseRunsNew();
     void closingRules_data();
@@ -306,6 +310,54 @@ void TestStartup::listDialogsAreInstalled()
     QCOMPARE(shownText, QStringLiteral("saw"));
     QVERIFY(found.pbOk);
     QCOMPARE(found.pbName, QStringLiteral("drill"));
+}
+
+namespace {
+
+// The names in column 1 of an open list window's records.
+QStringList ListedNames(const QString &kind)
+{
+    QStringList names;
+    PersonListF *list = PersonListF::openWindowOfKind(kind);
+    if (!list)
+        return {QStringLiteral("<no list>")};
+    for (int row = 1; row <= list->grid()->dataRowCount(); ++row) {
+        if (list->grid()->rowKey(row) != 0) // not the blank row of an empty node
+            names << list->grid()->cellText(row, 1);
+    }
+    return names;
+}
+
+} // namespace
+
+void TestStartup::restoreOntoTheCurrentDatabaseReloadsTheLists()
+{
+    TestHome::copyTemplate(QStringLiteral("basestk.ddb"), QStringLiteral("basestk.ddb"));
+    ScriptedPrompts prompts;
+    std::unique_ptr<MainForm1> main(StartStocklane());
+    QVERIFY(main);
+    QVERIFY(ExecuteStatement(QStringLiteral("insert into Material (MaterialName) values ('Backed up')")));
+    QVERIFY(ExecuteStatement(QStringLiteral("insert into Company (CompanyName,FullName,Categories,Parent) "
+                                            "values ('Old Vendor','Old Vendor',0,0)")));
+    const QString archive = TestHome::path(QStringLiteral("backup.zip"));
+    QVERIFY(BackupDatabase(main->datafile, archive) == BackupResult::Written);
+    QVERIFY(ExecuteStatement(QStringLiteral("delete from Material")));
+    QVERIFY(ExecuteStatement(QStringLiteral("delete from Company")));
+    QVERIFY(ExecuteStatement(QStringLiteral("insert into Material (MaterialName) values ('Since then')")));
+    main->openListWindow(QStringLiteral("Company"));
+    PersonListF::openWindowOfKind(QStringLiteral("Material"))->RefereshGrid();
+    QCOMPARE(ListedNames(QStringLiteral("Material")), QStringList{QStringLiteral("Since then")});
+    QCOMPARE(ListedNames(QStringLiteral("Company")), QStringList{});
+
+    // Restored onto the database in use, every open list shows its records.
+    prompts.queueFileName(archive);
+    prompts.queueFileName(main->datafile);
+    prompts.queueAnswer(PromptAnswer::Yes);
+    main->findChild<QAction *>(QStringLiteral("mnuRestore"))->trigger();
+    QVERIFY(prompts.allScriptsUsed());
+    QCOMPARE(prompts.messageTexts().last(), archive + " Restored Successfully to " + main->datafile);
+    QCOMPARE(ListedNames(QStringLiteral("Material")), QStringList{QStringLiteral("Backed up")});
+    QCOMPARE(ListedNames(QStringLiteral("Company")), QStringList{QStringLiteral("Old Vendor")});
 }
 
 void TestStartup::missingDatabaseRunsNew_data()
