@@ -97,6 +97,8 @@ private Q_SLOTS:
     void placementWithGarbageValues_data();
     void placementWithGarbageValues();
     void placementRoundTripDoesNotCreep();
+    void programKeepsThePlacementOfANormalWindow_data();
+    void programKeepsThePlacementOfANormalWindow();
     void startupPlacesBeforeFirstShow();
     void listWindowsOpenOncePerKind();
     void activeButtonMarksOneButton();
@@ -494,6 +496,76 @@ void TestStartup::placementRoundTripDoesNotCreep()
             now << MainSetting(key);
         QCOMPARE(now, stored);
     }
+}
+
+void TestStartup::programKeepsThePlacementOfANormalWindow_data()
+{
+    QTest::addColumn<int>("state"); // 0 normal, 1 minimised, 2 maximised
+    QTest::addColumn<QString>("windowState");
+    QTest::newRow("normal") << 0 << "0";
+    QTest::newRow("maximised") << 2 << "2";
+    QTest::newRow("minimised") << 1 << "<missing>";
+}
+
+void TestStartup::programKeepsThePlacementOfANormalWindow()
+{
+    // The whole program: closing the main window closes the item list, which
+    // ends the program before the main window's own unload step. Under a
+    // window manager (tools/run-under-wm.sh) the frame, the placement and the
+    // state changes are the window manager's.
+    QFETCH(int, state);
+    QFETCH(QString, windowState);
+    TestHome::copyTemplate(QStringLiteral("basestk.ddb"), QStringLiteral("basestk.ddb"));
+    const QStringList keys = {"MainTop", "MainLeft", "MainHeight", "MainWidth"};
+    const QStringList stored = {"1500", "1800", "6000", "9000"};
+    for (int i = 0; i < keys.size(); ++i)
+        WriteSetting(SettingsFilePath(), QStringLiteral("ProjectMain"), keys[i], stored[i]);
+    const auto storedPlacement = [&keys] {
+        QStringList values;
+        for (const QString &key : keys)
+            values << MainSetting(key);
+        return values;
+    };
+    const auto placement = [](const MainForm1 &main) { return QRect(main.pos(), main.size()); };
+    ScriptedPrompts prompts;
+    QRect moved;
+    int dpi = 0;
+    {
+        std::unique_ptr<MainForm1> main(StartStocklane());
+        QVERIFY(main);
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        dpi = main->logicalDpiX();
+        // The user moves the window and makes it larger.
+        moved = QRect(placement(*main).topLeft() + QPoint(40, 30), main->size() + QSize(120, 80));
+        main->move(moved.topLeft());
+        main->resize(moved.size());
+        QTRY_COMPARE(placement(*main), moved);
+        if (state == 2) {
+            main->showMaximized();
+            QTRY_VERIFY(main->isMaximized());
+        } else if (state == 1) {
+            main->showMinimized();
+            QTRY_VERIFY(main->isMinimized());
+        }
+        main->close();
+        QVERIFY(!main->isVisible());
+    }
+    QCOMPARE(MainSetting(QStringLiteral("WindowState")), windowState);
+    if (state != 0) {
+        QCOMPARE(storedPlacement(), stored);
+        return;
+    }
+    const auto twips = [dpi](int pixels) { return pixels * 1440.0 / dpi; };
+    QCOMPARE(MainSetting(QStringLiteral("MainLeft")).toDouble(), twips(moved.x()));
+    QCOMPARE(MainSetting(QStringLiteral("MainTop")).toDouble(), twips(moved.y()));
+    QCOMPARE(MainSetting(QStringLiteral("MainWidth")).toDouble(), twips(moved.width()));
+    QCOMPARE(MainSetting(QStringLiteral("MainHeight")).toDouble(), twips(moved.height()));
+
+    // The next start comes back where the user left it.
+    std::unique_ptr<MainForm1> again(StartStocklane());
+    QVERIFY(again);
+    QVERIFY(QTest::qWaitForWindowExposed(again.get()));
+    QTRY_COMPARE(placement(*again), moved);
 }
 
 void TestStartup::startupPlacesBeforeFirstShow()
