@@ -53,7 +53,11 @@ MainFormServices Services()
     services.chooseFormFont = [] { ChooseFormFont(); };
     services.openDatabase = [] { OpenDatabaseCommand(); };
     services.backupDatabase = [] { BackupDatabaseCommand(); };
-    services.restoreDatabase = [] { RestoreDatabaseCommand(); };
+    services.restoreDatabase = [] {
+        // The lists run no query of their own until the next click.
+        if (RestoreDatabaseCommand())
+            PersonListF::reloadOpenWindows();
+    };
     services.createListWindow = [](const QString &kind) -> QWidget * {
         auto *list = new PersonListF;
         list->pbRegim = kind;

@@ -39,3 +39,19 @@ function(stocklane_add_test name)
     TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;STOCKLANE_TEMPLATES=${STOCKLANE_BIN_DIR};STOCKLANE_CLI=$<TARGET_FILE:stocklane-cli>")
 endfunction()
+
+# stocklane_add_wm_test(name TARGET test-program [ARGS ...])
+# Runs a test program of stocklane_add_test once more on a virtual X display
+# with a window manager (tools/run-under-wm.sh), for what only a real window
+# manager shows: frames, placement, maximising. Skipped when Xvfb or the window
+# manager is missing.
+function(stocklane_add_wm_test name)
+  cmake_parse_arguments(ARG "" "TARGET" "ARGS" ${ARGN})
+  add_test(NAME ${name}
+           COMMAND ${PROJECT_SOURCE_DIR}/tools/run-under-wm.sh
+                   ${PROJECT_SOURCE_DIR}/tools/run-test.sh $<TARGET_FILE:${ARG_TARGET}> ${ARG_ARGS})
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT 300
+    SKIP_RETURN_CODE 77
+    ENVIRONMENT "LC_ALL=C.UTF-8;LANG=C.UTF-8;STOCKLANE_TEMPLATES=${STOCKLANE_BIN_DIR};STOCKLANE_CLI=$<TARGET_FILE:stocklane-cli>")
+endfunction()

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libsqlite3-dev libzip-dev libjpeg62-turbo-dev libsodium-dev
-  fonts-dejavu-core xvfb xauth poppler-utils
+  fonts-dejavu-core xvfb xauth openbox poppler-utils
   dpkg-dev file
   postgresql libpq-dev
 )

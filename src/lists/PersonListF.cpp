@@ -80,6 +80,25 @@ PersonListF *PersonListF::openWindowOfKind(const QString &kind)
     return nullptr;
 }
 
+void PersonListF::reloadOpenWindows()
+{
+    const QList<QPointer<PersonListF>> windows = OpenWindows();
+    for (const QPointer<PersonListF> &window : windows) {
+        if (window)
+            window->reloadFromDatabase();
+    }
+}
+
+void PersonListF::reloadFromDatabase()
+{
+    if (!isLoaded())
+        return;
+    // The view is selected again where the user stands, as a new load would
+    // open it: the groups may have changed as well as the records.
+    storeViewAndNode();
+    SelectView();
+}
+
 void PersonListF::setEndProgramFunction(std::function<void()> endProgram)
 {
     EndProgramFunction() = std::move(endProgram);
@@ -252,28 +271,43 @@ bool PersonListF::loadWindow()
 void PersonListF::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_activationConnected) {
-        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-            if (QMdiArea *area = frame->mdiArea()) {
-                m_activationConnected = true;
-                connect(area, &QMdiArea::subWindowActivated, this, [this, frame](QMdiSubWindow *active) {
-                    if (active == frame && isLoaded())
-                        activateList();
-                });
-            }
-        }
-    }
+    connectActivation();
     if (m_loadPending) {
         m_loadPending = false;
-        loadWindow();
+        // The frame may have become active before it showed its contents;
+        // that activation is run once the window is loaded. Later shows are
+        // no activation: the workspace hides and shows a child while it
+        // maximises it.
+        if (loadWindow() && isActiveFrame()) {
+            m_frameActive = true;
+            activateList();
+        }
     }
     placeNavigator();
-    // A frame shown by the main window may have become active before it
-    // showed its contents.
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget())) {
-        if (frame->mdiArea() && frame->mdiArea()->activeSubWindow() == frame && isLoaded())
+}
+
+void PersonListF::connectActivation()
+{
+    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (m_activationConnected || !frame || !frame->mdiArea())
+        return;
+    m_activationConnected = true;
+    connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this, [this, frame](QMdiSubWindow *active) {
+        // No active child while the program itself is in the background:
+        // coming back to it is no activation of a child window.
+        if (!active)
+            return;
+        const bool becameActive = active == frame && !m_frameActive;
+        m_frameActive = active == frame;
+        if (becameActive && isLoaded())
             activateList();
-    }
+    });
+}
+
+bool PersonListF::isActiveFrame() const
+{
+    auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    return frame && frame->mdiArea() && frame->mdiArea()->activeSubWindow() == frame;
 }
 
 void PersonListF::activateList()
@@ -307,6 +341,7 @@ void PersonListF::closeEvent(QCloseEvent *event)
     const bool endsProgram = isLoaded() && pbRegim == QLatin1String("Material");
     setLoaded(false);
     m_loadPending = true;
+    m_frameActive = false;
     event->accept();
     if (!endsProgram)
         return;

@@ -42,6 +42,12 @@ public:
     // Reloads the selected node and keeps the grid position.
     void RefereshGrid();
 
+    // Reloads the tree and the records of the view and node in use, from a
+    // database file that was replaced under the window (a restore).
+    void reloadFromDatabase();
+    // reloadFromDatabase for every loaded list window.
+    static void reloadOpenWindows();
+
     QString pbRegim;
     bool pbSelect = false;
     qint32 pbTekKey = 0;
@@ -80,6 +86,10 @@ private:
     QToolButton *addCommandButton(const char *name, const QString &toolTip, const QString &iconKey,
                                   void (PersonListF::*command)());
     void applyKindLook();
+    // Runs the activation whenever the frame becomes the workspace's active
+    // child window.
+    void connectActivation();
+    bool isActiveFrame() const;
     void placeNavigator();
     void gridDoubleClicked();
     void treeClicked();
@@ -97,6 +107,8 @@ private:
     QLabel *m_statusCell = nullptr;    // panel 2: the cell information
     bool m_loadPending = true;
     bool m_activationConnected = false;
+    // Whether the frame is the active child window, as last activated.
+    bool m_frameActive = false;
 
     // --- State the commands use.
     // The list report's printer orientation, kept until the window closes.

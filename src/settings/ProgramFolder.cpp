@@ -30,11 +30,16 @@ QString ChooseProgramFolder(const QString &stocklaneHome, const QString &executa
 {
     if (!stocklaneHome.isEmpty())
         return QDir(stocklaneHome).absolutePath();
-    if (IsWritableFolder(executableFolder))
+    if (!IsInstalledFolder(executableFolder) && IsWritableFolder(executableFolder))
         return executableFolder;
     const QString folder = QDir(dataHome).absoluteFilePath(QStringLiteral("stocklane"));
     QDir().mkpath(folder);
     return folder;
+}
+
+bool IsInstalledFolder(const QString &executableFolder)
+{
+    return QFileInfo(QDir(executableFolder).filePath(QStringLiteral("../share/stocklane"))).isDir();
 }
 
 QString ExecutableFolder()

@@ -4,10 +4,11 @@
 
 // The program folder: every file kept "beside the program" lives here.
 //  - STOCKLANE_HOME when set;
-//  - otherwise the folder of the executable, when it is writable (a build
-//    folder, a copied program);
-//  - otherwise (an installed program) $XDG_DATA_HOME/stocklane, by default
-//    ~/.local/share/stocklane, created on first use.
+//  - otherwise the folder of the executable, when it is writable and the
+//    program is not installed (a build folder, a copied program);
+//  - otherwise (an installed program, also when run by root)
+//    $XDG_DATA_HOME/stocklane, by default ~/.local/share/stocklane, created on
+//    first use.
 QString ProgramFolder();
 
 // The rule above with its inputs given: stocklaneHome is the value of
@@ -18,6 +19,10 @@ QString ChooseProgramFolder(const QString &stocklaneHome, const QString &executa
 
 // The folder of the running executable.
 QString ExecutableFolder();
+
+// Whether an executable in the folder is installed under a prefix: its
+// shipped files are in ../share/stocklane beside the folder.
+bool IsInstalledFolder(const QString &executableFolder);
 
 // The per-user data folder: $XDG_DATA_HOME when it is absolute, otherwise
 // ~/.local/share.

@@ -175,7 +175,16 @@ void RunBackup()
     WriteMainSetting(QStringLiteral("DatabaseC"), QStringLiteral("'") + chosen + QStringLiteral("'"));
 }
 
-void RunRestore()
+// The database file the running program works on (the connection string's),
+// empty on the database server.
+QString CurrentDatabaseFile()
+{
+    const ConnectionTarget target = ParseConnectionString(ConnectionString());
+    return target.isFileProvider() ? target.dataSource : QString();
+}
+
+// True when the restore replaced the file of the current database.
+bool RunRestore()
 {
     const QString database = Setting(QStringLiteral("Database"), ProgramFolder());
     const QString archive =
@@ -189,12 +198,12 @@ void RunRestore()
     request.directory = QFileInfo(archive).path();
     const QString chosenArchive = Prompts::instance().openFileName(request);
     if (chosenArchive.isEmpty())
-        return;
+        return false;
 
     const QString entry = BackupEntryName(chosenArchive);
     if (entry.isEmpty()) {
         ShowMessage(QStringLiteral("Backup file is empty!"));
-        return;
+        return false;
     }
 
     FileDialogRequest target;
@@ -205,10 +214,10 @@ void RunRestore()
     target.fileName = ZipArchive::ExtractedFileName(entry);
     const QString chosen = Prompts::instance().saveFileName(target);
     if (chosen.isEmpty())
-        return;
+        return false;
     if (QFileInfo::exists(chosen) &&
         !AskReplace(QStringLiteral("Are you sure you want to replace current database?")))
-        return;
+        return false;
 
     RestoreResult result = RestoreResult::NotRestored;
     {
@@ -221,6 +230,8 @@ void RunRestore()
         ShowMessage(chosenArchive + QStringLiteral(" Restored Successfully to ") + chosen);
     else if (result == RestoreResult::NotRestored)
         ShowMessage(chosenArchive + QStringLiteral(" Restored Not Successfull "));
+    const QString current = CurrentDatabaseFile();
+    return result == RestoreResult::Restored && !current.isEmpty() && SameFile(chosen, current);
 }
 
 // While a database server is in use the file commands have nothing to work
@@ -237,13 +248,14 @@ bool RefusedOnServer()
 }
 
 // Runs a command, showing the description of any error it raises.
-template <typename Command> void RunCommand(Command command)
+template <typename Command> auto RunCommand(Command command) -> decltype(command())
 {
     try {
-        command();
+        return command();
     } catch (const DataError &error) {
         ShowMessage(error.description());
     }
+    return decltype(command())();
 }
 
 } // namespace
@@ -312,9 +324,9 @@ void BackupDatabaseCommand()
     RunCommand(RunBackup);
 }
 
-void RestoreDatabaseCommand()
+bool RestoreDatabaseCommand()
 {
     if (RefusedOnServer())
-        return;
-    RunCommand(RunRestore);
+        return false;
+    return RunCommand(RunRestore);
 }

@@ -23,8 +23,9 @@ void OpenDatabaseCommand(MainForm1 *mainForm = nullptr);
 void BackupDatabaseCommand();
 
 // File > Restore: replaces a database file the user chooses with the database
-// held by a ZIP archive.
-void RestoreDatabaseCommand();
+// held by a ZIP archive. True when it replaced the file of the current
+// database, whose open windows then show outdated records.
+bool RestoreDatabaseCommand();
 
 // The part of a path before its last separator, and the part after it. Both
 // throw DataError for a path without a separator.

@@ -321,10 +321,14 @@ void MainForm1::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    // The close request: the state, unless minimised.
+    // The close request: the state, unless minimised, and the placement of a
+    // normal window. The placement is written here and not in the unload
+    // step, which never runs: closing the item list below ends the program.
     if (!(windowState() & Qt::WindowMinimized))
         WriteMainSetting(QStringLiteral("WindowState"),
                          windowState() & Qt::WindowMaximized ? QStringLiteral("2") : QStringLiteral("0"));
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+        writePlacement();
 
     // The child windows close with their own steps; one may refuse.
     m_mdiArea->closeAllSubWindows();
@@ -345,8 +349,6 @@ void MainForm1::closeEvent(QCloseEvent *event)
         CurrentUser.LoggedIn = true;
         CurrentUser.UserKey = 0;
     }
-    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
-        writePlacement();
     QCoreApplication::processEvents();
     event->accept();
 }

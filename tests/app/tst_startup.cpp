@@ -4,11 +4,14 @@
 #include "data/ConnectionString.h"
 #include "data/CurrentUser.h"
 #include "data/DataOperations.h"
+#include "data/DatabaseBackup.h"
 #include "data/RecordSet.h"
 #include "inventory/MaterialEdit.h"
 #include "inventory/frmLocation.h"
 #include "inventory/frmMatAction.h"
 #include "inventory/frmNew.h"
+#include "lists/ListGrid.h"
+#include "lists/PersonListF.h"
 #include "lists/PersonListM.h"
 #include "settings/ProgramFolder.h"
 #include "settings/SettingsFile.h"
@@ -86,6 +89,7 @@ private Q_SLOTS:
     void itemEditorsOpenInTheMainWindow();
     void vendorButtonPicksACompany();
     void listDialogsAreInstalled();
+    void restoreOntoTheCurrentDatabaseReloadsTheLists();
     void missingDatabaseRunsNew_data();
     void missingDatabaseRunsNew();
     void closingRules_data();
@@ -93,6 +97,8 @@ private Q_SLOTS:
     void placementWithGarbageValues_data();
     void placementWithGarbageValues();
     void placementRoundTripDoesNotCreep();
+    void programKeepsThePlacementOfANormalWindow_data();
+    void programKeepsThePlacementOfANormalWindow();
     void startupPlacesBeforeFirstShow();
     void listWindowsOpenOncePerKind();
     void activeButtonMarksOneButton();
@@ -308,6 +314,54 @@ void TestStartup::listDialogsAreInstalled()
     QCOMPARE(found.pbName, QStringLiteral("drill"));
 }
 
+namespace {
+
+// The names in column 1 of an open list window's records.
+QStringList ListedNames(const QString &kind)
+{
+    QStringList names;
+    PersonListF *list = PersonListF::openWindowOfKind(kind);
+    if (!list)
+        return {QStringLiteral("<no list>")};
+    for (int row = 1; row <= list->grid()->dataRowCount(); ++row) {
+        if (list->grid()->rowKey(row) != 0) // not the blank row of an empty node
+            names << list->grid()->cellText(row, 1);
+    }
+    return names;
+}
+
+} // namespace
+
+void TestStartup::restoreOntoTheCurrentDatabaseReloadsTheLists()
+{
+    TestHome::copyTemplate(QStringLiteral("basestk.ddb"), QStringLiteral("basestk.ddb"));
+    ScriptedPrompts prompts;
+    std::unique_ptr<MainForm1> main(StartStocklane());
+    QVERIFY(main);
+    QVERIFY(ExecuteStatement(QStringLiteral("insert into Material (MaterialName) values ('Backed up')")));
+    QVERIFY(ExecuteStatement(QStringLiteral("insert into Company (CompanyName,FullName,Categories,Parent) "
+                                            "values ('Old Vendor','Old Vendor',0,0)")));
+    const QString archive = TestHome::path(QStringLiteral("backup.zip"));
+    QVERIFY(BackupDatabase(main->datafile, archive) == BackupResult::Written);
+    QVERIFY(ExecuteStatement(QStringLiteral("delete from Material")));
+    QVERIFY(ExecuteStatement(QStringLiteral("delete from Company")));
+    QVERIFY(ExecuteStatement(QStringLiteral("insert into Material (MaterialName) values ('Since then')")));
+    main->openListWindow(QStringLiteral("Company"));
+    PersonListF::openWindowOfKind(QStringLiteral("Material"))->RefereshGrid();
+    QCOMPARE(ListedNames(QStringLiteral("Material")), QStringList{QStringLiteral("Since then")});
+    QCOMPARE(ListedNames(QStringLiteral("Company")), QStringList{});
+
+    // Restored onto the database in use, every open list shows its records.
+    prompts.queueFileName(archive);
+    prompts.queueFileName(main->datafile);
+    prompts.queueAnswer(PromptAnswer::Yes);
+    main->findChild<QAction *>(QStringLiteral("mnuRestore"))->trigger();
+    QVERIFY(prompts.allScriptsUsed());
+    QCOMPARE(prompts.messageTexts().last(), archive + " Restored Successfully to " + main->datafile);
+    QCOMPARE(ListedNames(QStringLiteral("Material")), QStringList{QStringLiteral("Backed up")});
+    QCOMPARE(ListedNames(QStringLiteral("Company")), QStringList{QStringLiteral("Old Vendor")});
+}
+
 void TestStartup::missingDatabaseRunsNew_data()
 {
     QTest::addColumn<bool>("accept");
@@ -442,6 +496,76 @@ void TestStartup::placementRoundTripDoesNotCreep()
             now << MainSetting(key);
         QCOMPARE(now, stored);
     }
+}
+
+void TestStartup::programKeepsThePlacementOfANormalWindow_data()
+{
+    QTest::addColumn<int>("state"); // 0 normal, 1 minimised, 2 maximised
+    QTest::addColumn<QString>("windowState");
+    QTest::newRow("normal") << 0 << "0";
+    QTest::newRow("maximised") << 2 << "2";
+    QTest::newRow("minimised") << 1 << "<missing>";
+}
+
+void TestStartup::programKeepsThePlacementOfANormalWindow()
+{
+    // The whole program: closing the main window closes the item list, which
+    // ends the program before the main window's own unload step. Under a
+    // window manager (tools/run-under-wm.sh) the frame, the placement and the
+    // state changes are the window manager's.
+    QFETCH(int, state);
+    QFETCH(QString, windowState);
+    TestHome::copyTemplate(QStringLiteral("basestk.ddb"), QStringLiteral("basestk.ddb"));
+    const QStringList keys = {"MainTop", "MainLeft", "MainHeight", "MainWidth"};
+    const QStringList stored = {"1500", "1800", "6000", "9000"};
+    for (int i = 0; i < keys.size(); ++i)
+        WriteSetting(SettingsFilePath(), QStringLiteral("ProjectMain"), keys[i], stored[i]);
+    const auto storedPlacement = [&keys] {
+        QStringList values;
+        for (const QString &key : keys)
+            values << MainSetting(key);
+        return values;
+    };
+    const auto placement = [](const MainForm1 &main) { return QRect(main.pos(), main.size()); };
+    ScriptedPrompts prompts;
+    QRect moved;
+    int dpi = 0;
+    {
+        std::unique_ptr<MainForm1> main(StartStocklane());
+        QVERIFY(main);
+        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+        dpi = main->logicalDpiX();
+        // The user moves the window and makes it larger.
+        moved = QRect(placement(*main).topLeft() + QPoint(40, 30), main->size() + QSize(120, 80));
+        main->move(moved.topLeft());
+        main->resize(moved.size());
+        QTRY_COMPARE(placement(*main), moved);
+        if (state == 2) {
+            main->showMaximized();
+            QTRY_VERIFY(main->isMaximized());
+        } else if (state == 1) {
+            main->showMinimized();
+            QTRY_VERIFY(main->isMinimized());
+        }
+        main->close();
+        QVERIFY(!main->isVisible());
+    }
+    QCOMPARE(MainSetting(QStringLiteral("WindowState")), windowState);
+    if (state != 0) {
+        QCOMPARE(storedPlacement(), stored);
+        return;
+    }
+    const auto twips = [dpi](int pixels) { return pixels * 1440.0 / dpi; };
+    QCOMPARE(MainSetting(QStringLiteral("MainLeft")).toDouble(), twips(moved.x()));
+    QCOMPARE(MainSetting(QStringLiteral("MainTop")).toDouble(), twips(moved.y()));
+    QCOMPARE(MainSetting(QStringLiteral("MainWidth")).toDouble(), twips(moved.width()));
+    QCOMPARE(MainSetting(QStringLiteral("MainHeight")).toDouble(), twips(moved.height()));
+
+    // The next start comes back where the user left it.
+    std::unique_ptr<MainForm1> again(StartStocklane());
+    QVERIFY(again);
+    QVERIFY(QTest::qWaitForWindowExposed(again.get()));
+    QTRY_COMPARE(placement(*again), moved);
 }
 
 void TestStartup::startupPlacesBeforeFirstShow()

@@ -121,6 +121,7 @@ private Q_SLOTS:
     void restoreRoundTripKeepsEveryRow();
     void restoreEdgeCases_data();
     void restoreEdgeCases();
+    void restoreTellsWhetherTheCurrentDatabaseWasReplaced();
     void cancelInProgressDialog();
     void openSwitchesDatabaseAndClosesChildWindows();
     void settingsWriteFailureNamesTheFile_data();
@@ -398,6 +399,31 @@ void TestDatabaseCommands::restoreEdgeCases()
     QVERIFY(m_prompts->allScriptsUsed());
     QCOMPARE(ReadFile(m_database), before);
     QCOMPARE(FilesUnder(ProgramFile("TMP")), QStringList{});
+}
+
+void TestDatabaseCommands::restoreTellsWhetherTheCurrentDatabaseWasReplaced()
+{
+    const QString archive = TestHome::path(QStringLiteral("in.zip"));
+    MakeArchive(archive, {{"stock.mdb", MakeDatabase("other.mdb", 9)}});
+    const QString copy = TestHome::path(QStringLiteral("copy.mdb"));
+    SetConnectionString(BuildConnectionString("1", m_database, QString(), QString(), QString()));
+
+    // Another file, a refused replacement, the database in use.
+    m_prompts->queueFileName(archive);
+    m_prompts->queueFileName(copy);
+    QVERIFY(!RestoreDatabaseCommand());
+    QVERIFY(QFile::exists(copy));
+    m_prompts->queueFileName(archive);
+    m_prompts->queueFileName(m_database);
+    m_prompts->queueAnswer(PromptAnswer::No);
+    QVERIFY(!RestoreDatabaseCommand());
+    m_prompts->queueFileName(archive);
+    m_prompts->queueFileName(m_database);
+    m_prompts->queueAnswer(PromptAnswer::Yes);
+    QVERIFY(RestoreDatabaseCommand());
+    QVERIFY(m_prompts->allScriptsUsed());
+    QCOMPARE(Contents(m_database), Contents(copy));
+    SetConnectionString(QString());
 }
 
 void TestDatabaseCommands::cancelInProgressDialog()

@@ -782,6 +782,26 @@ void TestListWindow::mainWindowOpensTheLists()
     mainForm.openListWindow("Material");
     mainForm.mdiArea()->setActiveSubWindow(frame);
     QVERIFY(!(frame->windowState() & Qt::WindowMaximized));
+    // Once active it may be maximised: the workspace hides and shows the list
+    // while maximising it, which is no activation.
+    frame->showMaximized();
+    QCoreApplication::processEvents();
+    QCOMPARE(mainForm.mdiArea()->activeSubWindow(), frame);
+    QVERIFY(frame->isMaximized());
+    // Coming back to the program from another window activates no child.
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QTRY_VERIFY(elsewhere.isActiveWindow());
+    mainForm.activateWindow();
+    QTRY_VERIFY(mainForm.isActiveWindow());
+    QCoreApplication::processEvents();
+    QCOMPARE(mainForm.mdiArea()->activeSubWindow(), frame);
+    QVERIFY(frame->isMaximized());
+    // The next activation puts it back again.
+    mainForm.openListWindow("Material");
+    mainForm.mdiArea()->setActiveSubWindow(frame);
+    QVERIFY(!(frame->windowState() & Qt::WindowMaximized));
 
     // Closing the item list ends the program at once.
     PersonListF *items = PersonListF::openWindowOfKind("Material");

@@ -457,6 +457,21 @@ void TestSettingsFile::programFolderOfInstalledProgram()
              QDir(TestHome::folder()).absolutePath());
     QVERIFY(!IsWritableFolder(TestHome::path(QStringLiteral("missing"))));
     QFile::setPermissions(executableFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(QDir(perUser).removeRecursively());
+
+    // Installed under a prefix (share/stocklane beside the executable's folder),
+    // the program never keeps its files beside the executable, even where it
+    // could write there (run by root); STOCKLANE_HOME still wins.
+    QVERIFY(IsWritableFolder(executableFolder));
+    QVERIFY(QDir().mkpath(TestHome::path(QStringLiteral("usr/share/stocklane"))));
+    QCOMPARE(ChooseProgramFolder(QString(), executableFolder, dataHome), perUser);
+    QVERIFY(QFileInfo(perUser).isDir());
+    QCOMPARE(ChooseProgramFolder(TestHome::folder(), executableFolder, dataHome),
+             QDir(TestHome::folder()).absolutePath());
+    // A share folder of another program does not make it installed.
+    QVERIFY(QDir(TestHome::path(QStringLiteral("usr/share/stocklane"))).removeRecursively());
+    QVERIFY(QDir().mkpath(TestHome::path(QStringLiteral("usr/share/other"))));
+    QCOMPARE(ChooseProgramFolder(QString(), executableFolder, dataHome), executableFolder);
 
     // The per-user data folder follows XDG_DATA_HOME when it is absolute.
     const QByteArray xdg = QFile::encodeName(dataHome);
