@@ -207,6 +207,22 @@ std::optional<GuardedDelete> RecordDeletion(const QString &kind, qint32 key)
 
 // --- Groups -------------------------------------------------------------------------------
 
+namespace {
+
+bool IsLocationTree(const GroupTree &tree)
+{
+    return tree.treeSource.compare(QLatin1String("Location"), Qt::CaseInsensitive) == 0;
+}
+
+// Location names are kept without surrounding blanks; other groups keep
+// their name as typed.
+QString StoredGroupName(const GroupTree &tree, const QString &typed)
+{
+    return IsLocationTree(tree) ? typed.trimmed() : typed;
+}
+
+} // namespace
+
 qint32 AddGroup(const GroupTree &tree, const QString &name, qint32 parent)
 {
     const qint32 tag = MakeRecordTag();
@@ -216,7 +232,7 @@ qint32 AddGroup(const GroupTree &tree, const QString &name, qint32 parent)
     if (!Open(group, tree.treeQuery + QStringLiteral(" where GroupID=0")))
         return 0;
     group.addNew();
-    group.setValue(QStringLiteral("GroupName"), name);
+    group.setValue(QStringLiteral("GroupName"), StoredGroupName(tree, name));
     group.setValue(QStringLiteral("Parent"), parent);
     group.setValue(QStringLiteral("code"), tag);
     SaveChanges(group);
@@ -241,9 +257,9 @@ RenameStatus RenameGroup(const GroupTree &tree, qint32 id, const QString &name, 
     RecordSet group;
     if (!Open(group, tree.treeQuery + QStringLiteral(" where GroupID=") + Number(id)) || group.eof())
         return RenameStatus::Missing;
-    group.setValue(QStringLiteral("GroupName"), name);
+    group.setValue(QStringLiteral("GroupName"), StoredGroupName(tree, name));
     group.setValue(QStringLiteral("Parent"), parent);
-    if (tree.treeSource.compare(QLatin1String("Location"), Qt::CaseInsensitive) != 0)
+    if (!IsLocationTree(tree))
         group.setValue(QStringLiteral("code"), 1);
     SaveChanges(group);
     return RenameStatus::Renamed;

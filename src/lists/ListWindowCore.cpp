@@ -347,10 +347,9 @@ void ListWindowCore::showGroup(qint32 id)
 void ListWindowCore::newGroup()
 {
     const CatalogueDialogOutcome named = RunCatalogueDialog({TreeSource, 0, false, QString()});
-    const QString name = named.pbName.trimmed();
-    if (!named.pbOk || name.isEmpty())
+    if (!named.pbOk || named.pbName.trimmed().isEmpty())
         return;
-    const qint32 id = AddGroup(groupTree(), name, named.pbParent);
+    const qint32 id = AddGroup(groupTree(), named.pbName, named.pbParent);
     if (id == 0) {
         ShowMessage(QStringLiteral("Group is not added"));
         return;
@@ -364,10 +363,9 @@ void ListWindowCore::renameSelectedGroup()
     if (id == 0)
         return;
     const CatalogueDialogOutcome named = RunCatalogueDialog({TreeSource, id, false, QString()});
-    const QString name = named.pbName.trimmed();
-    if (!named.pbOk || name.isEmpty())
+    if (!named.pbOk || named.pbName.trimmed().isEmpty())
         return;
-    if (RenameGroup(groupTree(), id, name, named.pbParent) == RenameStatus::BelowItself) {
+    if (RenameGroup(groupTree(), id, named.pbName, named.pbParent) == RenameStatus::BelowItself) {
         ShowMessage(QStringLiteral("A group cannot be placed below itself or one of its subgroups."));
         return;
     }

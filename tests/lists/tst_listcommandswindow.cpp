@@ -115,6 +115,8 @@ private Q_SLOTS:
     void deleteEmptyLetter();
     void newGroupIsSelectedButNotLoaded();
     void renameWithItselfAsParent();
+    void groupNameTrimmedForLocationsOnly_data();
+    void groupNameTrimmedForLocationsOnly();
     void groupCommandOnADeepGroupSelectsIt_data();
     void groupCommandOnADeepGroupSelectsIt();
 
@@ -456,6 +458,52 @@ void TestListCommandsWindow::renameWithItselfAsParent()
     QCOMPARE(m_prompts->messageTexts().size(), 1);
     QCOMPARE(Scalar("select GroupName from MaterialGroup where GroupID=" + Key(drills)).toString(),
              QString("Power drills"));
+}
+
+void TestListCommandsWindow::groupNameTrimmedForLocationsOnly_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("new category") << "Categories"
+                                  << "MaterialGroup"
+                                  << "cmdNewGroup"
+                                  << "  Hand tools ";
+    QTest::newRow("renamed type") << "Types"
+                                  << "MaterialType"
+                                  << "cmdEditGroup"
+                                  << "  Hand tools ";
+    QTest::newRow("new location") << "Locations"
+                                  << "Location"
+                                  << "cmdNewGroup"
+                                  << "Hand tools";
+    QTest::newRow("renamed location") << "Locations"
+                                      << "Location"
+                                      << "cmdEditGroup"
+                                      << "Hand tools";
+}
+
+void TestListCommandsWindow::groupNameTrimmedForLocationsOnly()
+{
+    QFETCH(QString, view);
+    QFETCH(QString, table);
+    QFETCH(QString, button);
+    QFETCH(QString, stored);
+
+    const qint32 old = AddGroup(table, "Old");
+    ListWindow list("Material");
+    list.chooseView(view);
+    QVERIFY(list.clickNode(Gr(old)));
+
+    m_catalogueAnswers.enqueue({true, "  Hand tools ", 0});
+    QTest::mouseClick(list.button(qPrintable(button)), Qt::LeftButton);
+
+    const qint32 id = button == "cmdNewGroup" ? LastKey(table, "GroupID") : old;
+    QVERIFY(button == "cmdEditGroup" || id > old);
+    QCOMPARE(Scalar("select GroupName from " + table + " where GroupID=" + Key(id)).toString(), stored);
+    QCOMPARE(list.tree()->node(Gr(id))->text(0), stored);
 }
 
 void TestListCommandsWindow::groupCommandOnADeepGroupSelectsIt_data()

@@ -268,7 +268,7 @@ void TestPicker::groupButtons()
         QCOMPARE(requests.value(0).tekKey, 0);
         QTreeWidgetItem *node = picker.tree()->node("gr" + QString::number(added));
         QVERIFY(node);
-        QCOMPARE(node->text(0), QStringLiteral("Brokers"));
+        QCOMPARE(node->text(0), QStringLiteral("  Brokers ")); // only locations are trimmed
         QCOMPARE(ListTree::keyOf(node->parent()), "gr" + QString::number(m_suppliers));
         QCOMPARE(picker.tree()->selectedNode(), node);
         QCOMPARE(picker.grid()->rowKey(1), m_acme);
