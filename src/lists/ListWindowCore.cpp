@@ -286,19 +286,20 @@ void ListWindowCore::reloadKeepingPosition()
     ShowCount();
 }
 
-void ListWindowCore::storeViewAndNode()
+void ListWindowCore::storeView()
 {
     const QString settings = SettingsFilePath();
     if (m_viewCombo && m_viewCombo->currentIndex() >= 0)
         WriteSetting(settings, viewSection(), viewKey(), QString::number(selectedViewId()));
-    if (TreeSource.isEmpty())
-        return;
-    if (!m_selectedNodeKey.isEmpty())
-        WriteSetting(settings, listSection(), TreeSource, m_selectedNodeKey);
-    if (TreeSource == QLatin1String("Project") || TreeSource == QLatin1String("Person") ||
-        TreeSource == QLatin1String("Company"))
+    if (IsRecordTree(TreeSource))
         WriteSetting(settings, viewSection(), kProjCategory,
                      ListTree::EnclosingCategoryKey(m_tree->node(m_selectedNodeKey)));
+}
+
+void ListWindowCore::storeNodeKey()
+{
+    if (!TreeSource.isEmpty() && !m_selectedNodeKey.isEmpty())
+        WriteSetting(SettingsFilePath(), listSection(), TreeSource, m_selectedNodeKey);
 }
 
 void ListWindowCore::saveColumnWidths()

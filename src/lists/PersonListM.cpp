@@ -236,7 +236,9 @@ void PersonListM::done(int result)
                      QString::number(qRound(PixelsToTwipsY(height(), this))));
         WriteSetting(settings, pickerSection(), QStringLiteral("MWidth"),
                      QString::number(qRound(PixelsToTwipsX(width(), this))));
-        storeViewAndNode();
+        // The node key is the node loads' to write: a category node of a
+        // record tree loads nothing and must not become the stored node.
+        storeView();
         setLoaded(false);
     }
     QDialog::done(result);

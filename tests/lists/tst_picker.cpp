@@ -37,6 +37,15 @@ void ClickNode(PersonListM &picker, const QString &key)
                       picker.tree()->visualItemRect(node).center());
 }
 
+void DoubleClickNode(PersonListM &picker, const QString &key)
+{
+    QTreeWidgetItem *node = picker.tree()->node(key);
+    QVERIFY2(node, qPrintable(key));
+    const QPoint centre = picker.tree()->visualItemRect(node).center();
+    QTest::mouseClick(picker.tree()->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(picker.tree()->viewport(), Qt::LeftButton, {}, centre);
+}
+
 } // namespace
 
 class TestPicker : public QObject
@@ -50,6 +59,7 @@ private Q_SLOTS:
     void selectionProtocol_data();
     void selectionProtocol();
     void viewIsItsOwnNodeIsShared();
+    void closedOnACategoryNodeOpensOnItsLastLoadedNode();
     void materialPickerViews();
     void newCompanyIsSelected();
     void findSwitchesToTheRecordsCategory();
@@ -150,6 +160,34 @@ void TestPicker::viewIsItsOwnNodeIsShared()
     QCOMPARE(list.views()->currentText(), QStringLiteral("Categories"));
     list.chooseView("Types");
     QCOMPARE(list.window().selectedNodeKey(), "gr" + QString::number(bigType));
+}
+
+void TestPicker::closedOnACategoryNodeOpensOnItsLastLoadedNode()
+{
+    const qint32 drill = AddItem("Drill");
+    Execute("update Material set Vendor=" + QString::number(m_acme) + " where PKey=" + QString::number(drill));
+    SetSetting("MaterialListM", "GroupMaterial", "4");
+    const QString category = "grcat" + QString::number(m_suppliers);
+    const QString vendor = "gr" + QString::number(m_acme);
+    Pick(*m_prompts, "Material", 0, [&](PersonListM &picker) {
+        QCOMPARE(picker.viewCombo()->currentText(), QStringLiteral("Vendors"));
+        DoubleClickNode(picker, category);
+        ClickNode(picker, vendor);
+        QCOMPARE(picker.grid()->rowKey(1), drill);
+        // A category node loads nothing; the vendor's items stay shown.
+        ClickNode(picker, category);
+        QCOMPARE(picker.selectedNodeKey(), category);
+        picker.reject();
+    });
+    QCOMPARE(Setting("MaterialList", "Company"), vendor);
+    QCOMPARE(Setting("MaterialListM", "ProjCategory"), category);
+
+    Pick(*m_prompts, "Material", 0, [&](PersonListM &picker) {
+        QCOMPARE(picker.viewCombo()->currentText(), QStringLiteral("Vendors"));
+        QCOMPARE(picker.selectedNodeKey(), vendor);
+        QCOMPARE(picker.grid()->rowKey(1), drill);
+        picker.reject();
+    });
 }
 
 void TestPicker::materialPickerViews()
