@@ -7,6 +7,8 @@
 #include "lists/PersonListM.h"
 #include "shell/DialogServices.h"
 #include "shell/EditorServices.h"
+#include "shell/Prompts.h"
+#include "shell/Twips.h"
 
 #include <QInputDialog>
 #include <QPushButton>
@@ -58,6 +60,7 @@ private Q_SLOTS:
 
     void selectionProtocol_data();
     void selectionProtocol();
+    void callersSizeTakesPrecedence();
     void viewIsItsOwnNodeIsShared();
     void closedOnACategoryNodeOpensOnItsLastLoadedNode();
     void materialPickerViews();
@@ -139,6 +142,34 @@ void TestPicker::selectionProtocol()
     QCOMPARE(chosen, expected < 0 ? m_acme : expected);
     QVERIFY(m_prompts->unscripted().isEmpty());
     QVERIFY(Setting("CompanyListM", "MWidth").toInt() > 0);
+}
+
+void TestPicker::callersSizeTakesPrecedence()
+{
+    // Nothing stored: the picker's own size would be 10000 x 6000 twips.
+    const QRect placed(40, 60, 700, 450);
+    PersonListM picker;
+    picker.pbRegim = "Company";
+    picker.setCallerGeometry(placed);
+    bool loaded = false;
+    QRect shown;
+    const auto look = [&](QDialog &dialog) {
+        loaded = static_cast<PersonListM &>(dialog).isLoaded();
+        shown = dialog.geometry();
+        dialog.reject();
+        return dialog.result();
+    };
+    m_prompts->queueModal(look);
+    ShowModal(picker);
+    QVERIFY(loaded);
+    QCOMPARE(shown, placed);
+    QCOMPARE(Setting("CompanyListM", "MWidth").toInt(), qRound(PixelsToTwipsX(700, &picker)));
+
+    // The next show without a caller's size takes the size stored at closing.
+    SetSetting("CompanyListM", "MWidth", "9000");
+    m_prompts->queueModal(look);
+    ShowModal(picker);
+    QCOMPARE(shown.width(), TwipsToPixelsX(9000, &picker));
 }
 
 void TestPicker::viewIsItsOwnNodeIsShared()
