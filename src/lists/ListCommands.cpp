@@ -1,5 +1,6 @@
 #include "ListCommands.h"
 
+#include "FiledLetters.h"
 #include "ListKinds.h"
 #include "ListViews.h"
 
@@ -105,10 +106,11 @@ std::optional<RecordNode> NodeByFirstLetter(const QString &table, qint32 key, co
     const std::optional<QVariant> value = RecordField(table, key, field);
     if (!value)
         return std::nullopt;
-    const QString name = TextOrEmpty(*value).toString();
-    if (name.isEmpty())
-        return std::nullopt;
-    return RecordNode{QString(), name.left(1), true};
+    // The node the name is filed under: its letter's, or the one after "Z".
+    const char letter = FiledLetter(TextOrEmpty(*value).toString());
+    if (letter == '\0')
+        return RecordNode{kOtherInitialsNodeKey, QString(), false};
+    return RecordNode{QString(), QString(QLatin1Char(letter)), true};
 }
 
 std::optional<RecordNode> NodeOfItemLocation(qint32 key)

@@ -128,6 +128,8 @@ private Q_SLOTS:
     void findWithSeveralMatches();
     void findByLetterReachesANodeNotShownYet();
     void findNothing();
+    void findFilesByTheFoldedLetter_data();
+    void findFilesByTheFoldedLetter();
 
     void receiveInTheLocationViewReselectsTheRow();
     void newAndEditHandTheirDefaults();
@@ -702,6 +704,43 @@ void TestListCommandsWindow::findByLetterReachesANodeNotShownYet()
     QCOMPARE(ListTree::keyOf(node), Gr(nestedB));
     QCOMPARE(ListTree::keyOf(node->parent()), Gr(a));
     QCOMPARE(list.grid()->rowKey(list.grid()->currentRow()), bell);
+}
+
+void TestListCommandsWindow::findFilesByTheFoldedLetter_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("node"); // the text of the node it is found under
+    QTest::newRow("Ü under U") << "Über saw"
+                               << "U";
+    QTest::newRow("Č under C") << "Český nůž"
+                               << "C";
+    QTest::newRow("Æ under A") << "Ærø rope"
+                               << "A";
+    QTest::newRow("digit after Z") << "3M tape"
+                                   << "#";
+}
+
+void TestListCommandsWindow::findFilesByTheFoldedLetter()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, node);
+    const qint32 item = AddItem(name);
+    AddItem("Bell");
+    SetSetting("MaterialList", "GroupMaterial", "2");
+    ListWindow list("Material");
+    // A to Z, then the node of the names that begin with no letter.
+    QStringList letters;
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        letters << QString(QLatin1Char(letter));
+    QCOMPARE(list.childTexts("gr"), letters + QStringList{"#"});
+    QVERIFY(list.clickNode(ListTree::keyOf(list.tree()->findNode("B"))));
+
+    m_catalogueAnswers.enqueue({true, name.left(4), 0});
+    QTest::mouseClick(list.button("cmdFind"), Qt::LeftButton);
+    QCOMPARE(list.tree()->selectedNode()->text(0), node);
+    QCOMPARE(list.grid()->rowKey(list.grid()->currentRow()), item);
+    QCOMPARE(list.names(), QStringList{name});
+    QVERIFY(m_prompts->messageTexts().isEmpty());
 }
 
 void TestListCommandsWindow::findNothing()
