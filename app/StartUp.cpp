@@ -32,7 +32,7 @@ qint32 PickCompany(qint32 currentKey, const QRect &geometry)
     PersonListM picker(QApplication::activeWindow());
     picker.pbRegim = QStringLiteral("Company");
     picker.pbTekKey = currentKey;
-    picker.setGeometry(geometry);
+    picker.setCallerGeometry(geometry);
     ShowModal(picker);
     return picker.pbTekKey;
 }

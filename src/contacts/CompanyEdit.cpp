@@ -421,6 +421,7 @@ void CompanyEdit::chooseParent()
     const QRect screenRect = screen() ? screen()->availableGeometry() : QRect();
     const qint32 chosen =
         InstalledPicker()(m_parentKey, VendorPickerGeometry(editor, box, screenRect, CompanyPickerSize(this),
+                                                            WindowFrameMargins(this),
                                                             TwipsToPixelsX(kPickerOffsetTwips, this)));
     changed();
     if (chosen <= 0 || chosen == m_record.key())

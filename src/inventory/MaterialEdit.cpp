@@ -146,11 +146,21 @@ int SettingTwips(const QString &key, int defaultTwips)
 } // namespace
 
 QRect VendorPickerGeometry(const QRect &editor, const QRect &vendorBox, const QRect &screen,
-                           const QSize &pickerSize, int offset)
+                           const QSize &pickerSize, const QMargins &frame, int offset)
 {
     const bool lowerHalf = vendorBox.top() > screen.top() + screen.height() / 2;
-    const int top = lowerHalf ? vendorBox.top() - pickerSize.height() : vendorBox.bottom() + 1;
-    return QRect(QPoint(editor.left() + offset, top), pickerSize);
+    const int top = lowerHalf ? vendorBox.top() - frame.bottom() - pickerSize.height()
+                              : vendorBox.bottom() + 1 + frame.top();
+    return QRect(QPoint(editor.left() + offset + frame.left(), top), pickerSize);
+}
+
+QMargins WindowFrameMargins(const QWidget *widget)
+{
+    const QWidget *window = widget->window();
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
 }
 
 QSize CompanyPickerSize(const QWidget *widget)
@@ -564,8 +574,9 @@ void MaterialEdit::chooseVendor()
     const QRect editor(mapToGlobal(QPoint(0, 0)), this->size());
     const QRect box(m_vendor->mapToGlobal(QPoint(0, 0)), m_vendor->size());
     const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
-    const qint32 chosen = picker(m_vendorKey, VendorPickerGeometry(editor, box, screen, size,
-                                                                   TwipsToPixelsX(kPickerOffsetTwips, this)));
+    const qint32 chosen =
+        picker(m_vendorKey, VendorPickerGeometry(editor, box, screen, size, WindowFrameMargins(this),
+                                                 TwipsToPixelsX(kPickerOffsetTwips, this)));
     if (chosen > 0) {
         try {
             const QString name = CompanyDisplayName(chosen).value_or(QString());

@@ -136,11 +136,17 @@ private:
     QPushButton *m_print = nullptr;
 };
 
-// Where the vendor picker opens: `offset` to the right of the editor's left
-// edge, just below the vendor box, or ending just above it when the box lies
-// in the lower half of the screen. All rectangles in screen pixels.
+// Where the vendor picker opens: its inner area of pickerSize, placed so that
+// its window with the frame the window manager adds (`frame`) starts
+// `offset` to the right of the editor's left edge and just below the vendor
+// box, or ends just above it when the box lies in the lower half of the
+// screen: the picker never covers the box it fills. All in screen pixels.
 QRect VendorPickerGeometry(const QRect &editor, const QRect &vendorBox, const QRect &screen,
-                           const QSize &pickerSize, int offset);
+                           const QSize &pickerSize, const QMargins &frame, int offset);
+
+// The frame the window manager draws around the widget's window, which a
+// picker it opens gets as well; none while the window is not shown.
+QMargins WindowFrameMargins(const QWidget *widget);
 
 // The company picker's size in pixels, from its settings (section
 // "CompanyListM", keys "MWidth" and "MHeight" in twips, 8500 by 4500 when

@@ -1,5 +1,6 @@
 #include "ListCommands.h"
 
+#include "FiledLetters.h"
 #include "ListKinds.h"
 #include "ListViews.h"
 
@@ -105,10 +106,11 @@ std::optional<RecordNode> NodeByFirstLetter(const QString &table, qint32 key, co
     const std::optional<QVariant> value = RecordField(table, key, field);
     if (!value)
         return std::nullopt;
-    const QString name = TextOrEmpty(*value).toString();
-    if (name.isEmpty())
-        return std::nullopt;
-    return RecordNode{QString(), name.left(1), true};
+    // The node the name is filed under: its letter's, or the one after "Z".
+    const char letter = FiledLetter(TextOrEmpty(*value).toString());
+    if (letter == '\0')
+        return RecordNode{kOtherInitialsNodeKey, QString(), false};
+    return RecordNode{QString(), QString(QLatin1Char(letter)), true};
 }
 
 std::optional<RecordNode> NodeOfItemLocation(qint32 key)
@@ -207,6 +209,22 @@ std::optional<GuardedDelete> RecordDeletion(const QString &kind, qint32 key)
 
 // --- Groups -------------------------------------------------------------------------------
 
+namespace {
+
+bool IsLocationTree(const GroupTree &tree)
+{
+    return tree.treeSource.compare(QLatin1String("Location"), Qt::CaseInsensitive) == 0;
+}
+
+// Location names are kept without surrounding blanks; other groups keep
+// their name as typed.
+QString StoredGroupName(const GroupTree &tree, const QString &typed)
+{
+    return IsLocationTree(tree) ? typed.trimmed() : typed;
+}
+
+} // namespace
+
 qint32 AddGroup(const GroupTree &tree, const QString &name, qint32 parent)
 {
     const qint32 tag = MakeRecordTag();
@@ -216,7 +234,7 @@ qint32 AddGroup(const GroupTree &tree, const QString &name, qint32 parent)
     if (!Open(group, tree.treeQuery + QStringLiteral(" where GroupID=0")))
         return 0;
     group.addNew();
-    group.setValue(QStringLiteral("GroupName"), name);
+    group.setValue(QStringLiteral("GroupName"), StoredGroupName(tree, name));
     group.setValue(QStringLiteral("Parent"), parent);
     group.setValue(QStringLiteral("code"), tag);
     SaveChanges(group);
@@ -241,9 +259,9 @@ RenameStatus RenameGroup(const GroupTree &tree, qint32 id, const QString &name, 
     RecordSet group;
     if (!Open(group, tree.treeQuery + QStringLiteral(" where GroupID=") + Number(id)) || group.eof())
         return RenameStatus::Missing;
-    group.setValue(QStringLiteral("GroupName"), name);
+    group.setValue(QStringLiteral("GroupName"), StoredGroupName(tree, name));
     group.setValue(QStringLiteral("Parent"), parent);
-    if (tree.treeSource.compare(QLatin1String("Location"), Qt::CaseInsensitive) != 0)
+    if (!IsLocationTree(tree))
         group.setValue(QStringLiteral("code"), 1);
     SaveChanges(group);
     return RenameStatus::Renamed;

@@ -68,7 +68,8 @@ struct GroupTree
 };
 
 // Adds the group and finds it again by its creation tag; the new GroupID, or
-// 0 when it could not be found again. Throws DataError.
+// 0 when it could not be found again. A location's name is stored trimmed,
+// any other group's as given (also by RenameGroup). Throws DataError.
 qint32 AddGroup(const GroupTree &tree, const QString &name, qint32 parent);
 
 enum class RenameStatus { Renamed, Missing, BelowItself };

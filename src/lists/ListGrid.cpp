@@ -95,7 +95,8 @@ ListGrid::ListGrid(QWidget *parent) : QTableView(parent)
     setModel(m_model);
     setItemDelegate(new ListGridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Separate rows cannot be picked: Ctrl+click extends like Shift+click.
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
     setTabKeyNavigation(false);
@@ -255,8 +256,41 @@ void ListGrid::selectRow(int row)
     if (row < 1 || row > dataRowCount() || m_model->columnCount() == 0)
         return;
     const int column = m_model->columnCount() > 1 ? 1 : 0;
+    m_selectionStartRow = row;
     selectionModel()->setCurrentIndex(m_model->index(row - 1, column),
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+int ListGrid::selectionStartRow() const
+{
+    if (m_selectionStartRow >= 1 && m_selectionStartRow <= dataRowCount())
+        return m_selectionStartRow;
+    return currentRow();
+}
+
+std::pair<int, int> ListGrid::selectedRowRange() const
+{
+    const int current = currentRow();
+    if (current < 1)
+        return {0, 0};
+    int first = current;
+    int last = current;
+    for (const QItemSelectionRange &range : selectionModel()->selection()) {
+        first = std::min(first, range.top() + 1);
+        last = std::max(last, range.bottom() + 1);
+    }
+    return {std::max(first, 1), std::min(last, dataRowCount())};
+}
+
+QItemSelectionModel::SelectionFlags ListGrid::selectionCommand(const QModelIndex &index,
+                                                               const QEvent *event) const
+{
+    const QItemSelectionModel::SelectionFlags command = QTableView::selectionCommand(index, event);
+    // A selection that is not an extension of the present one (no Current
+    // flag) starts at the row it selects.
+    if (index.isValid() && (command & QItemSelectionModel::Select) && !(command & QItemSelectionModel::Current))
+        m_selectionStartRow = index.row() + 1;
+    return command;
 }
 
 int ListGrid::topRow() const

@@ -51,9 +51,19 @@ public:
     void markSizesStored();
 
     int dataRowCount() const;
+    // The row the last click or key moved to; the end a Shift+click moved.
     int currentRow() const;
     // Makes the row current, selected across the visible columns.
     void selectRow(int row);
+    // The selection is one range of rows: a plain click or key move starts
+    // it, Shift+ and Ctrl+click (and Shift with a key) extend it from the
+    // row it started on to the current row. So what is highlighted is what
+    // a command on "the selected rows" acts on.
+    // The row the selection started on; the current row when none.
+    int selectionStartRow() const;
+    // The first and last row of the selection, the current row included;
+    // {0, 0} without rows.
+    std::pair<int, int> selectedRowRange() const;
     int topRow() const;
     void setTopRow(int row);
     // The key (column 0) of a row; 0 for the blank row or outside the rows.
@@ -102,6 +112,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event = nullptr) const override;
     void scrollContentsBy(int dx, int dy) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -121,6 +133,9 @@ private:
     bool m_dragAllowed = false;
     bool m_dragArmed = false;
     int m_dragRow = -1; // view row painted red while dragged
+    // Row of the selection's start, 1-based; 0 when unknown. Set from the
+    // selection command a click or key gives, which is const.
+    mutable int m_selectionStartRow = 0;
     QPixmap m_dragIcon;
     QList<int> m_storedSizes;
     friend class ListGridDelegate;

@@ -291,6 +291,8 @@ void ListTree::BuildTree(const QString &treeSource, const QString &treeCaption, 
     m_outlineItems.fill(nullptr, m_outline.count());
     m_outlineItems[GroupOutline::kRoot] = rootNode;
     makeOutlineChildren(GroupOutline::kRoot);
+    if (IsLetterTable(treeSource))
+        addNode(kOtherInitialsNodeKey, kRootNodeKey, kOtherInitialsNodeText);
 }
 
 bool ListTree::ExpandCategory(QTreeWidgetItem *categoryNode, const QString &treeSource)

@@ -1,5 +1,6 @@
 #include "ListViews.h"
 
+#include "FiledLetters.h"
 #include "ListKinds.h"
 #include "data/DataOperations.h"
 #include "data/RecordSet.h"
@@ -40,6 +41,42 @@ QString LetterField(const QString &treeSource)
     if (treeSource == QLatin1String("DocumentABC"))
         return QStringLiteral("trim(DocumentName)");
     return QString();
+}
+
+// "'A','a','À',..." for an IN list.
+QString QuotedList(const QStringList &texts)
+{
+    QStringList quoted;
+    quoted.reserve(texts.size());
+    for (const QString &text : texts)
+        quoted << QLatin1Char('\'') + QuoteSql(text) + QLatin1Char('\'');
+    return quoted.join(QLatin1Char(','));
+}
+
+// The first character of the field, as the database counts characters.
+QString FirstCharacterOf(const QString &field)
+{
+    return QStringLiteral("substr(") + field + QStringLiteral(",1,1)");
+}
+
+// A node whose text is one letter A to Z lists every name filed under that
+// letter; a renamed letter, the names that begin with its text.
+QString LetterCondition(const QString &field, const QString &nodeText)
+{
+    const QString letter = nodeText.trimmed();
+    const char32_t code = letter.size() == 1 ? QChar::toUpper(char32_t(letter.front().unicode())) : 0;
+    if (code >= U'A' && code <= U'Z')
+        return QStringLiteral(" where ") + FirstCharacterOf(field) + QStringLiteral(" in (") +
+               QuotedList(InitialsFiledUnder(static_cast<char>(code))) + QLatin1Char(')');
+    return QStringLiteral(" where ") + field + QStringLiteral(" Like '") + QuoteSql(letter) +
+           QStringLiteral("%'");
+}
+
+// The node after "Z": the names filed under no letter, none and empty ones too.
+QString OtherInitialsCondition(const QString &field)
+{
+    return QStringLiteral(" where (") + field + QStringLiteral(" is null or ") + FirstCharacterOf(field) +
+           QStringLiteral(" not in (") + QuotedList(AllLetterInitials()) + QStringLiteral("))");
 }
 
 } // namespace
@@ -155,10 +192,7 @@ QString NodeConditionOf(const QString &kind, const QString &treeSource, qint32 q
         return QStringLiteral(" where SumQuantity=0 or SumQuantity is null");
     if (IsLetterTable(treeSource)) {
         const QString field = LetterField(treeSource);
-        if (field.isEmpty())
-            return QString();
-        return QStringLiteral(" where ") + field + QStringLiteral(" Like '") + QuoteSql(nodeText.trimmed()) +
-               QStringLiteral("%'");
+        return field.isEmpty() ? QString() : LetterCondition(field, nodeText);
     }
     if (treeSource == kCompany) {
         if (kind == QLatin1String("Material"))
@@ -184,6 +218,8 @@ NodeQuery NodeQueryOf(const ListKind &kind, const QString &treeSource, const QSt
     const qint32 queryId = NodeQueryId(treeSource, nodeId);
     NodeQuery query;
     query.NodeCondition = NodeConditionOf(kind.regim, treeSource, queryId, nodeText);
+    if (IsLetterTable(treeSource) && nodeKey == kOtherInitialsNodeKey && !LetterField(treeSource).isEmpty())
+        query.NodeCondition = OtherInitialsCondition(LetterField(treeSource));
     ListBaseQuery base = IsKind(kind, "Material") ? QueryStringMaterial(columns) : kindBase;
     if (treeSource == kLocation) {
         base = QueryStringMaterialLocation(columns, queryId);

@@ -48,6 +48,10 @@ QString TreeQueryOf(const QString &treeSource);
 inline const QString kRootNodeKey = QStringLiteral("gr");
 inline const QString kCategoryNodePrefix = QStringLiteral("grcat");
 inline const QString kZeroLevelNodeKey = QStringLiteral("gr1");
+// The node after "Z" of an alphabetical tree: the names that begin with no
+// letter A to Z (FiledLetters.h). It names no row, so its id is 0.
+inline const QString kOtherInitialsNodeKey = QStringLiteral("gr#");
+inline const QString kOtherInitialsNodeText = QStringLiteral("#");
 
 // The number after the first two characters of a node key: 0 for the root
 // and for "grcat" nodes.
@@ -60,8 +64,9 @@ bool IsCategoryNodeKey(const QString &nodeKey);
 qint32 NodeQueryId(const QString &treeSource, qint32 nodeId);
 
 // The WHERE part for a node of a tree source, in the list of a kind. The
-// letter of an alphabetical node is its text without surrounding blanks,
-// quoted for SQL.
+// letter of an alphabetical node is its text without surrounding blanks:
+// a letter A to Z lists the names filed under it (FiledLetters.h), any other
+// text (a renamed letter) the names that begin with it, quoted for SQL.
 QString NodeConditionOf(const QString &kind, const QString &treeSource, qint32 queryId,
                         const QString &nodeText);
 

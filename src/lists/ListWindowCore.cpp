@@ -286,19 +286,20 @@ void ListWindowCore::reloadKeepingPosition()
     ShowCount();
 }
 
-void ListWindowCore::storeViewAndNode()
+void ListWindowCore::storeView()
 {
     const QString settings = SettingsFilePath();
     if (m_viewCombo && m_viewCombo->currentIndex() >= 0)
         WriteSetting(settings, viewSection(), viewKey(), QString::number(selectedViewId()));
-    if (TreeSource.isEmpty())
-        return;
-    if (!m_selectedNodeKey.isEmpty())
-        WriteSetting(settings, listSection(), TreeSource, m_selectedNodeKey);
-    if (TreeSource == QLatin1String("Project") || TreeSource == QLatin1String("Person") ||
-        TreeSource == QLatin1String("Company"))
+    if (IsRecordTree(TreeSource))
         WriteSetting(settings, viewSection(), kProjCategory,
                      ListTree::EnclosingCategoryKey(m_tree->node(m_selectedNodeKey)));
+}
+
+void ListWindowCore::storeNodeKey()
+{
+    if (!TreeSource.isEmpty() && !m_selectedNodeKey.isEmpty())
+        WriteSetting(SettingsFilePath(), listSection(), TreeSource, m_selectedNodeKey);
 }
 
 void ListWindowCore::saveColumnWidths()
@@ -347,10 +348,9 @@ void ListWindowCore::showGroup(qint32 id)
 void ListWindowCore::newGroup()
 {
     const CatalogueDialogOutcome named = RunCatalogueDialog({TreeSource, 0, false, QString()});
-    const QString name = named.pbName.trimmed();
-    if (!named.pbOk || name.isEmpty())
+    if (!named.pbOk || named.pbName.trimmed().isEmpty())
         return;
-    const qint32 id = AddGroup(groupTree(), name, named.pbParent);
+    const qint32 id = AddGroup(groupTree(), named.pbName, named.pbParent);
     if (id == 0) {
         ShowMessage(QStringLiteral("Group is not added"));
         return;
@@ -364,10 +364,9 @@ void ListWindowCore::renameSelectedGroup()
     if (id == 0)
         return;
     const CatalogueDialogOutcome named = RunCatalogueDialog({TreeSource, id, false, QString()});
-    const QString name = named.pbName.trimmed();
-    if (!named.pbOk || name.isEmpty())
+    if (!named.pbOk || named.pbName.trimmed().isEmpty())
         return;
-    if (RenameGroup(groupTree(), id, name, named.pbParent) == RenameStatus::BelowItself) {
+    if (RenameGroup(groupTree(), id, named.pbName, named.pbParent) == RenameStatus::BelowItself) {
         ShowMessage(QStringLiteral("A group cannot be placed below itself or one of its subgroups."));
         return;
     }

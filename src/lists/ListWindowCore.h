@@ -75,8 +75,11 @@ public:
     void treeDoubleClicked();
     // Reloads the selected node, keeping the current row and the top row.
     void reloadKeepingPosition();
-    // Writes the view, the node and ProjCategory (close).
-    void storeViewAndNode();
+    // Writes the view id and, in the trees of records, ProjCategory (close).
+    void storeView();
+    // Writes the selected node key under TreeSource (the list window's
+    // close; node loads write it as well).
+    void storeNodeKey();
     // After the column options: the kind's base query again (the company
     // list reloads its column table first), LoadNode, FormatGridHeader.
     void rebuildBaseQuery();

@@ -336,8 +336,10 @@ void PersonListF::closeEvent(QCloseEvent *event)
             m_printerControl->ReSetOrientation();
         m_printerControl.reset();
     }
-    if (isLoaded())
-        storeViewAndNode();
+    if (isLoaded()) {
+        storeView();
+        storeNodeKey();
+    }
     const bool endsProgram = isLoaded() && pbRegim == QLatin1String("Material");
     setLoaded(false);
     m_loadPending = true;

@@ -137,9 +137,6 @@ public:
     void TreeView1_DragDrop(const QString &targetNodeKey);
 
 private:
-    // The rows Delete acts on: from the current row to the other end of the
-    // selection, in grid rows.
-    std::pair<int, int> selectedRowRange() const;
     void runMovement(const QString &mode);
     // --- end of commands
 };

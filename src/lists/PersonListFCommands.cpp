@@ -18,7 +18,6 @@
 #include "shell/Twips.h"
 
 #include <QComboBox>
-#include <QItemSelectionModel>
 
 #include <exception>
 
@@ -119,7 +118,10 @@ void PersonListF::cmdDelete_Click()
         const int topRow = grid()->topRow();
         if (!AskDelete())
             return;
-        const auto [first, last] = selectedRowRange();
+        // The selection is one range of rows; the row it started on is the
+        // one made current again after the reload.
+        const auto [first, last] = grid()->selectedRowRange();
+        const int startRow = grid()->selectionStartRow();
         int targetRow = 0;
         {
             BusyPointer busy;
@@ -135,11 +137,10 @@ void PersonListF::cmdDelete_Click()
                     if (!outcome.message.isEmpty())
                         ShowMessage(outcome.message);
                 }
-                const int current = grid()->currentRow();
-                if (current != grid()->dataRowCount())
-                    targetRow = current;
-                else if (current >= 2)
-                    targetRow = current - 1;
+                if (startRow != grid()->dataRowCount())
+                    targetRow = startRow;
+                else if (startRow >= 2)
+                    targetRow = startRow - 1;
             }
         }
         LoadNode();
@@ -149,21 +150,6 @@ void PersonListF::cmdDelete_Click()
             grid()->selectRow(targetRow);
         ShowCount();
     });
-}
-
-std::pair<int, int> PersonListF::selectedRowRange() const
-{
-    const int current = grid()->currentRow();
-    int first = current;
-    int last = current;
-    // The current row and the other end of the selection the user made.
-    if (const QItemSelectionModel *selection = grid()->selectionModel()) {
-        for (const QItemSelectionRange &range : selection->selection()) {
-            first = std::min(first, range.top() + 1);
-            last = std::max(last, range.bottom() + 1);
-        }
-    }
-    return {std::max(first, 1), std::min(last, grid()->dataRowCount())};
 }
 
 // --- Movements ----------------------------------------------------------------------

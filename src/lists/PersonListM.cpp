@@ -190,8 +190,9 @@ bool PersonListM::loadWindow()
     pbSelect = true;
     if (!RequireLogin())
         return false;
-    resize(TwipsToPixelsX(StoredLength(pickerSection(), QStringLiteral("MWidth"), kDefaultWidth), this),
-           TwipsToPixelsY(StoredLength(pickerSection(), QStringLiteral("MHeight"), kDefaultHeight), this));
+    if (!m_sizedByCaller)
+        resize(TwipsToPixelsX(StoredLength(pickerSection(), QStringLiteral("MWidth"), kDefaultWidth), this),
+               TwipsToPixelsY(StoredLength(pickerSection(), QStringLiteral("MHeight"), kDefaultHeight), this));
     if (!setUpKind(PickerKindOf(pbRegim)))
         return false;
     applyKindLook();
@@ -210,6 +211,12 @@ bool PersonListM::loadWindow()
     if (pbTekKey > 0)
         selectRowOfKey(pbTekKey);
     return true;
+}
+
+void PersonListM::setCallerGeometry(const QRect &geometry)
+{
+    setGeometry(geometry);
+    m_sizedByCaller = true;
 }
 
 void PersonListM::showEvent(QShowEvent *event)
@@ -236,9 +243,12 @@ void PersonListM::done(int result)
                      QString::number(qRound(PixelsToTwipsY(height(), this))));
         WriteSetting(settings, pickerSection(), QStringLiteral("MWidth"),
                      QString::number(qRound(PixelsToTwipsX(width(), this))));
-        storeViewAndNode();
+        // The node key is the node loads' to write: a category node of a
+        // record tree loads nothing and must not become the stored node.
+        storeView();
         setLoaded(false);
     }
+    m_sizedByCaller = false;
     QDialog::done(result);
 }
 

@@ -36,6 +36,11 @@ public:
     // The load steps; run by every show.
     bool loadWindow();
 
+    // Sizes and places the picker before it is shown (its inner area, in
+    // screen pixels): the size given by the caller takes precedence over the
+    // stored size the load reads. For the next show only.
+    void setCallerGeometry(const QRect &geometry);
+
     // The commands.
     void cmdSelect_Click();
     void cmdCancel_Click();
@@ -78,4 +83,5 @@ private:
     QStatusBar *m_statusBar = nullptr;
     QHash<QString, QPushButton *> m_commandButtons;
     bool m_editing = false;
+    bool m_sizedByCaller = false;
 };

@@ -191,6 +191,12 @@ QList<Case> programStatements()
                                            "'%York%' AND BillingCountry <>'USA'"),
         same("letter node", "select PKey , MaterialName, MUnit, Cost, SumQuantity from MaterialList  where "
                             "MaterialName Like 'A%'"),
+        same("letter node by first character",
+             "select PKey , MaterialName, MUnit, Cost, SumQuantity from MaterialList  where "
+             "substr(MaterialName,1,1) in ('U','u','Ù','Ú','Û','Ü','ù','ú','û','ü')"),
+        same("node after the letters",
+             "select PKey , FullName, BillingCity, BillingState, Phone1 from CompanyList  where (FullName is null "
+             "or substr(FullName,1,1) not in ('A','B','a','b','À','Æ','à','æ'))"),
         same("zero level node",
              "select PKey , MaterialName, MUnit, Cost, SumQuantity from MaterialList  where "
              "SumQuantity=0 or SumQuantity is null"),

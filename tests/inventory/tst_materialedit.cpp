@@ -502,19 +502,30 @@ void TestMaterialEdit::vendorPickerSetsTheVendor()
 void TestMaterialEdit::vendorPickerIsPlacedByTheVendorBox_data()
 {
     QTest::addColumn<QRect>("box");
+    QTest::addColumn<QMargins>("frame");
     QTest::addColumn<QRect>("placed");
     // Screen 0,0 1000x800; editor from x=100; picker 300x200; offset 53.
-    QTest::newRow("upper half: below the box") << QRect(400, 300, 120, 20) << QRect(153, 320, 300, 200);
+    QTest::newRow("upper half: below the box")
+        << QRect(400, 300, 120, 20) << QMargins() << QRect(153, 320, 300, 200);
     QTest::newRow("lower half: ending above the box")
-        << QRect(400, 500, 120, 20) << QRect(153, 300, 300, 200);
+        << QRect(400, 500, 120, 20) << QMargins() << QRect(153, 300, 300, 200);
+    // The title bar and the borders lie outside the inner area: below the
+    // box the title bar starts under it, above it the lower border ends over it.
+    QTest::newRow("framed, below the box")
+        << QRect(400, 300, 120, 20) << QMargins(4, 24, 4, 4) << QRect(157, 344, 300, 200);
+    QTest::newRow("framed, ending above the box")
+        << QRect(400, 500, 120, 20) << QMargins(4, 24, 4, 4) << QRect(157, 296, 300, 200);
 }
 
 void TestMaterialEdit::vendorPickerIsPlacedByTheVendorBox()
 {
     QFETCH(QRect, box);
+    QFETCH(QMargins, frame);
     QFETCH(QRect, placed);
-    QCOMPARE(VendorPickerGeometry(QRect(100, 50, 700, 600), box, QRect(0, 0, 1000, 800), QSize(300, 200), 53),
-             placed);
+    const QRect inner =
+        VendorPickerGeometry(QRect(100, 50, 700, 600), box, QRect(0, 0, 1000, 800), QSize(300, 200), frame, 53);
+    QCOMPARE(inner, placed);
+    QVERIFY(!inner.marginsAdded(frame).intersects(box));
 }
 
 void TestMaterialEdit::refusedSavesWriteNothing_data()

@@ -473,10 +473,11 @@ void TestListCommands::nodeOfRecord_data()
                             << "Company"
                             << "gr3"
                             << "";
+    // A name is found under the letter it is filed under: "drill" under "D".
     QTest::newRow("letter") << "Material"
                             << "MaterialABC"
                             << ""
-                            << "d";
+                            << "D";
     QTest::newRow("company letter") << "Company"
                                     << "CompanyABC"
                                     << ""

@@ -69,13 +69,22 @@ qint32 AddMovement(qint32 item, qint32 type, double quantity, qint32 from, qint3
     return LastKey("MaterialAction");
 }
 
-// Makes the row current and selects it, and the rows down to lastRow.
-void SelectRows(ListGrid *grid, int row, int lastRow)
+// A click on column 1 of a grid row, as the user makes it.
+void ClickRow(ListGrid *grid, int row, Qt::KeyboardModifiers modifiers = {})
 {
-    grid->selectRow(row);
-    const QModelIndex top = grid->model()->index(row - 1, 1);
-    const QModelIndex bottom = grid->model()->index(lastRow - 1, grid->model()->columnCount() - 1);
-    grid->selectionModel()->select(QItemSelection(top, bottom), QItemSelectionModel::Select);
+    const QRect cell = grid->visualRect(grid->model()->index(row - 1, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, cell.center());
+}
+
+// The rows shown highlighted.
+QList<int> HighlightedRows(ListGrid *grid)
+{
+    QList<int> rows;
+    for (int row = 1; row <= grid->dataRowCount(); ++row) {
+        if (grid->selectionModel()->isSelected(grid->model()->index(row - 1, 1)))
+            rows << row;
+    }
+    return rows;
 }
 
 void SelectKey(ListGrid *grid, qint32 key)
@@ -97,6 +106,7 @@ private Q_SLOTS:
 
     void deleteGuards_data();
     void deleteGuards();
+    void deleteRangeOfRows_data();
     void deleteRangeOfRows();
     void deletingTheOnlyRecordLeavesTheBlankRow();
 
@@ -105,6 +115,8 @@ private Q_SLOTS:
     void deleteEmptyLetter();
     void newGroupIsSelectedButNotLoaded();
     void renameWithItselfAsParent();
+    void groupNameTrimmedForLocationsOnly_data();
+    void groupNameTrimmedForLocationsOnly();
     void groupCommandOnADeepGroupSelectsIt_data();
     void groupCommandOnADeepGroupSelectsIt();
 
@@ -116,6 +128,8 @@ private Q_SLOTS:
     void findWithSeveralMatches();
     void findByLetterReachesANodeNotShownYet();
     void findNothing();
+    void findFilesByTheFoldedLetter_data();
+    void findFilesByTheFoldedLetter();
 
     void receiveInTheLocationViewReselectsTheRow();
     void newAndEditHandTheirDefaults();
@@ -245,28 +259,63 @@ void TestListCommandsWindow::deleteGuards()
     QCOMPARE(list.grid()->rowOfKey(key) > 0, !deleted);
 }
 
+using RowClicks = QList<std::pair<int, Qt::KeyboardModifiers>>;
+
+void TestListCommandsWindow::deleteRangeOfRows_data()
+{
+    QTest::addColumn<RowClicks>("clicks");
+    QTest::addColumn<QList<int>>("highlighted");
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<int>("currentAfter");
+
+    // A4 has a movement: it is refused and stays.
+    QTest::newRow("Shift+click down") << RowClicks{{3, {}}, {5, Qt::ShiftModifier}} << QList<int>{3, 4, 5}
+                                      << QStringList{"A1", "A2", "A4", "A6", "A7"} << 3;
+    QTest::newRow("Ctrl+click extends as a range")
+        << RowClicks{{2, {}}, {5, Qt::ControlModifier}} << QList<int>{2, 3, 4, 5}
+        << QStringList{"A1", "A4", "A6", "A7"} << 2;
+    QTest::newRow("Ctrl+click after Shift+click")
+        << RowClicks{{3, {}}, {4, Qt::ShiftModifier}, {6, Qt::ControlModifier}} << QList<int>{3, 4, 5, 6}
+        << QStringList{"A1", "A2", "A4", "A7"} << 3;
+    // The row the selection started on stays current, as the rows below it
+    // move up into the deleted ones' places.
+    QTest::newRow("Shift+click up") << RowClicks{{5, {}}, {3, Qt::ShiftModifier}} << QList<int>{3, 4, 5}
+                                    << QStringList{"A1", "A2", "A4", "A6", "A7"} << 5;
+    QTest::newRow("ending at the last row")
+        << RowClicks{{7, {}}, {6, Qt::ShiftModifier}} << QList<int>{6, 7}
+        << QStringList{"A1", "A2", "A3", "A4", "A5"} << 1;
+}
+
 void TestListCommandsWindow::deleteRangeOfRows()
 {
+    QFETCH(RowClicks, clicks);
+    QFETCH(QList<int>, highlighted);
+    QFETCH(QStringList, left);
+    QFETCH(int, currentAfter);
+
     QList<qint32> keys;
     for (const char *name : {"A1", "A2", "A3", "A4", "A5", "A6", "A7"})
         keys << AddItem(name);
-    AddMovement(keys[3], 0, 1, 0, 0); // row 4 is guarded
+    AddMovement(keys[3], 0, 1, 0, 0);
     ListWindow list("Material");
     list.chooseView("Categories");
     QVERIFY(list.clickNode("gr"));
-    SelectRows(list.grid(), 3, 5);
+    for (const auto &[row, modifiers] : clicks)
+        ClickRow(list.grid(), row, modifiers);
+    QCOMPARE(HighlightedRows(list.grid()), highlighted);
 
     m_prompts->queueAnswer(PromptAnswer::Yes);
     QTest::mouseClick(list.button("cmdDelete"), Qt::LeftButton);
 
-    QCOMPARE(list.names(), (QStringList{"A1", "A2", "A4", "A6", "A7"}));
-    QCOMPARE(list.grid()->currentRow(), 3);
-    QCOMPARE(m_prompts->messageTexts().value(1),
-             QString("You can't delete. You have actions for this Material"));
+    QCOMPARE(list.names(), left);
+    QCOMPARE(list.grid()->currentRow(), currentAfter);
+    const bool guardedRowInRange = highlighted.contains(4);
+    QCOMPARE(m_prompts->messageTexts().contains("You can't delete. You have actions for this Material"),
+             guardedRowInRange);
 
     // No answer: No is the default, nothing is deleted.
     QTest::mouseClick(list.button("cmdDelete"), Qt::LeftButton);
-    QCOMPARE(list.names().size(), 5);
+    QCOMPARE(list.names(), left);
 }
 
 void TestListCommandsWindow::deletingTheOnlyRecordLeavesTheBlankRow()
@@ -411,6 +460,52 @@ void TestListCommandsWindow::renameWithItselfAsParent()
     QCOMPARE(m_prompts->messageTexts().size(), 1);
     QCOMPARE(Scalar("select GroupName from MaterialGroup where GroupID=" + Key(drills)).toString(),
              QString("Power drills"));
+}
+
+void TestListCommandsWindow::groupNameTrimmedForLocationsOnly_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("new category") << "Categories"
+                                  << "MaterialGroup"
+                                  << "cmdNewGroup"
+                                  << "  Hand tools ";
+    QTest::newRow("renamed type") << "Types"
+                                  << "MaterialType"
+                                  << "cmdEditGroup"
+                                  << "  Hand tools ";
+    QTest::newRow("new location") << "Locations"
+                                  << "Location"
+                                  << "cmdNewGroup"
+                                  << "Hand tools";
+    QTest::newRow("renamed location") << "Locations"
+                                      << "Location"
+                                      << "cmdEditGroup"
+                                      << "Hand tools";
+}
+
+void TestListCommandsWindow::groupNameTrimmedForLocationsOnly()
+{
+    QFETCH(QString, view);
+    QFETCH(QString, table);
+    QFETCH(QString, button);
+    QFETCH(QString, stored);
+
+    const qint32 old = AddGroup(table, "Old");
+    ListWindow list("Material");
+    list.chooseView(view);
+    QVERIFY(list.clickNode(Gr(old)));
+
+    m_catalogueAnswers.enqueue({true, "  Hand tools ", 0});
+    QTest::mouseClick(list.button(qPrintable(button)), Qt::LeftButton);
+
+    const qint32 id = button == "cmdNewGroup" ? LastKey(table, "GroupID") : old;
+    QVERIFY(button == "cmdEditGroup" || id > old);
+    QCOMPARE(Scalar("select GroupName from " + table + " where GroupID=" + Key(id)).toString(), stored);
+    QCOMPARE(list.tree()->node(Gr(id))->text(0), stored);
 }
 
 void TestListCommandsWindow::groupCommandOnADeepGroupSelectsIt_data()
@@ -609,6 +704,43 @@ void TestListCommandsWindow::findByLetterReachesANodeNotShownYet()
     QCOMPARE(ListTree::keyOf(node), Gr(nestedB));
     QCOMPARE(ListTree::keyOf(node->parent()), Gr(a));
     QCOMPARE(list.grid()->rowKey(list.grid()->currentRow()), bell);
+}
+
+void TestListCommandsWindow::findFilesByTheFoldedLetter_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("node"); // the text of the node it is found under
+    QTest::newRow("Ü under U") << "Über saw"
+                               << "U";
+    QTest::newRow("Č under C") << "Český nůž"
+                               << "C";
+    QTest::newRow("Æ under A") << "Ærø rope"
+                               << "A";
+    QTest::newRow("digit after Z") << "3M tape"
+                                   << "#";
+}
+
+void TestListCommandsWindow::findFilesByTheFoldedLetter()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, node);
+    const qint32 item = AddItem(name);
+    AddItem("Bell");
+    SetSetting("MaterialList", "GroupMaterial", "2");
+    ListWindow list("Material");
+    // A to Z, then the node of the names that begin with no letter.
+    QStringList letters;
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        letters << QString(QLatin1Char(letter));
+    QCOMPARE(list.childTexts("gr"), letters + QStringList{"#"});
+    QVERIFY(list.clickNode(ListTree::keyOf(list.tree()->findNode("B"))));
+
+    m_catalogueAnswers.enqueue({true, name.left(4), 0});
+    QTest::mouseClick(list.button("cmdFind"), Qt::LeftButton);
+    QCOMPARE(list.tree()->selectedNode()->text(0), node);
+    QCOMPARE(list.grid()->rowKey(list.grid()->currentRow()), item);
+    QCOMPARE(list.names(), QStringList{name});
+    QVERIFY(m_prompts->messageTexts().isEmpty());
 }
 
 void TestListCommandsWindow::findNothing()

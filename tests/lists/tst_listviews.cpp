@@ -4,7 +4,9 @@
 #include "ListTestFiles.h"
 #include "data/DataOperations.h"
 #include "data/RecordSet.h"
+#include "data/Values.h"
 #include "lists/ColumnTable.h"
+#include "lists/FiledLetters.h"
 #include "lists/ListKinds.h"
 #include "lists/ListViews.h"
 
@@ -48,6 +50,8 @@ private Q_SLOTS:
     void everyViewOfEveryKindRuns_data();
     void everyViewOfEveryKindRuns();
     void letterWithApostropheAndPercentRuns();
+    void everyNameUnderOneLetterNode_data();
+    void everyNameUnderOneLetterNode();
 
     void rentViewButtonsAndFilter_data();
     void rentViewButtonsAndFilter();
@@ -169,8 +173,8 @@ void TestListViews::nodeQueries_data()
                                         << "Item Categories" << false << kItemBase + " where Categories=0";
     QTest::newRow("item type") << "Material" << 3 << "gr4"
                                << "Spare" << false << kItemBase + " where CType=4";
-    QTest::newRow("item letter") << "Material" << 2 << "gr30"
-                                 << " B " << false << kItemBase + " where MaterialName Like 'B%'";
+    QTest::newRow("renamed item letter") << "Material" << 2 << "gr30"
+                                         << " Bo " << false << kItemBase + " where MaterialName Like 'Bo%'";
     QTest::newRow("item letter quoted")
         << "Material" << 2 << "gr30"
         << "O'B" << true << kItemBase + " where MaterialName Like 'O''B%' AND " + kFilter;
@@ -189,22 +193,22 @@ void TestListViews::nodeQueries_data()
         << kItemBase + " where (SumQuantity=0 or SumQuantity is null) AND " + kFilter;
     QTest::newRow("company category") << "Company" << 1 << "gr2"
                                       << "Suppliers" << false << "BASE where Categories=2";
-    QTest::newRow("company letter") << "Company" << 2 << "gr2"
-                                    << "A" << true << "BASE where FullName Like 'A%' AND " + kFilter;
+    QTest::newRow("renamed company letter") << "Company" << 2 << "gr2"
+                                            << "Ab" << true << "BASE where FullName Like 'Ab%' AND " + kFilter;
     QTest::newRow("company type") << "Company" << 3 << "gr2"
                                   << "Big" << false << "BASE where CType=2";
-    QTest::newRow("person letter") << "Person" << 2 << "gr2"
-                                   << "M" << false << "BASE where LastName Like 'M%'";
+    QTest::newRow("renamed person letter") << "Person" << 2 << "gr2"
+                                           << "Mc" << false << "BASE where LastName Like 'Mc%'";
     QTest::newRow("person company") << "Person" << 4 << "gr6"
                                     << "Acme" << false << "BASE where CompanyKey=6";
     QTest::newRow("person company root") << "Person" << 4 << "gr"
                                          << "Persons by Vendors" << false << "BASE where CompanyKey=-99";
-    QTest::newRow("user letter") << "User" << 2 << "gr2"
-                                 << "a" << false << "BASE where UserName Like 'a%'";
+    QTest::newRow("renamed user letter") << "User" << 2 << "gr2"
+                                         << "ad" << false << "BASE where UserName Like 'ad%'";
     QTest::newRow("user category") << "User" << 1 << "gr2"
                                    << "x" << false << "BASE where Categories=2";
-    QTest::newRow("document letter") << "Document" << 2 << "gr2"
-                                     << "R" << false << "BASE where trim(DocumentName) Like 'R%'";
+    QTest::newRow("renamed document letter") << "Document" << 2 << "gr2"
+                                             << "Re" << false << "BASE where trim(DocumentName) Like 'Re%'";
     QTest::newRow("document company, filter grouped")
         << "Document" << 4 << "gr6"
         << "Acme" << true << "BASE where (CompanyFrom=6 OR CompanyTo=6) AND " + kFilter;
@@ -280,6 +284,70 @@ void TestListViews::letterWithApostropheAndPercentRuns()
     QVERIFY(records.isOpen());
     QCOMPARE(records.recordCount(), 1);
     QCOMPARE(records.value("MaterialName").toString(), QStringLiteral("O'Neil% special"));
+    QCOMPARE(m_logins, 0);
+}
+
+void TestListViews::everyNameUnderOneLetterNode_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("field"); // the one the letter compares with
+    QTest::newRow("items") << "Material"
+                           << "Material"
+                           << "MaterialName";
+    QTest::newRow("companies") << "Company"
+                               << "Company"
+                               << "FullName";
+}
+
+void TestListViews::everyNameUnderOneLetterNode()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, table);
+    QFETCH(QString, field);
+    // Each name with the node it belongs under; "#" is the node after "Z".
+    const QList<std::pair<QString, QString>> names{
+        {"Über saw", "U"},   {"über bit", "U"},   {"Uhu glue", "U"},  {"Úzký pás", "U"},   {"Český nůž", "C"},
+        {"čep", "C"},        {"Ærø rope", "A"},   {"æble", "A"},      {"ßpanner", "S"},    {"Øl tap", "O"},
+        {"Œuvre", "O"},      {"Łódź drill", "L"}, {"İzmir tile", "I"}, {"ﬁle", "F"},       {"Ａcme", "A"},
+        {"Ðal", "D"},        {"Þorn", "T"},       {"anvil", "A"},     {"Zinc", "Z"},       {"zinc", "Z"},
+        {"3M tape", "#"},    {"#2 pencil", "#"},  {"'quoted'", "#"},  {" blank", "#"},     {"", "#"},
+        {"Ωmega", "#"},      {"Дрель", "#"},      {"😀 smile", "#"},  {"%off", "#"},       {"_under", "#"},
+        {"™ brand", "#"},
+    };
+    const ListKind *listKind = ListKindOf(kind);
+    QHash<qint32, QString> expected;
+    for (const auto &[name, letter] : names) {
+        QVERIFY(ExecuteStatement("insert into " + table + " (" + field + ") values ('" + QuoteSql(name) + "')"));
+        RecordSet last;
+        OpenQuery(last, "select max(PKey) from " + table);
+        expected.insert(ToLong(last.value(0)), letter);
+        QCOMPARE(QString(FiledLetter(name) ? QChar::fromLatin1(FiledLetter(name)) : QChar('#')), letter);
+    }
+    QVERIFY(ExecuteStatement("insert into " + table + " (" + field + ") values (null)"));
+    RecordSet last;
+    OpenQuery(last, "select max(PKey) from " + table);
+    expected.insert(ToLong(last.value(0)), "#");
+
+    QHash<qint32, QStringList> filedUnder;
+    const QString source = listKind->TablePrefix + "ABC";
+    ColumnTable columns;
+    LoadColumnTable(kind, columns, false);
+    QStringList nodes;
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        nodes << QString(QLatin1Char(letter));
+    nodes << "#";
+    for (const QString &node : std::as_const(nodes)) {
+        const QString key = node == "#" ? kOtherInitialsNodeKey : "gr" + QString::number(node.front().unicode());
+        const NodeQuery query = NodeQueryOf(*listKind, source, key, node, columns, listKind->baseQuery(columns));
+        RecordSet records;
+        OpenQuery(records, ListQueryText(query, QString()));
+        QVERIFY2(records.isOpen(), qPrintable(node));
+        for (; !records.eof(); records.moveNext())
+            filedUnder[ToLong(records.value(0))] << node;
+    }
+    for (auto record = expected.cbegin(); record != expected.cend(); ++record)
+        QCOMPARE(filedUnder.value(record.key()), QStringList{record.value()});
     QCOMPARE(m_logins, 0);
 }
 

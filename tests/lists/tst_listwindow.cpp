@@ -446,9 +446,11 @@ void TestListWindow::lettersAreCreatedOnce()
     SetSetting("MaterialList", "GroupMaterial", "2");
     {
         ListWindow list("Material");
-        QCOMPARE(list.tree()->root()->childCount(), 26);
+        // A to Z, and after them the node of the names that begin with no letter.
+        QCOMPARE(list.tree()->root()->childCount(), 27);
         QCOMPARE(list.tree()->root()->child(0)->text(0), QStringLiteral("A"));
         QCOMPARE(list.tree()->root()->child(25)->text(0), QStringLiteral("Z"));
+        QCOMPARE(list.tree()->root()->child(26)->text(0), QStringLiteral("#"));
         RecordSet letters;
         OpenQuery(letters, "select * from MaterialABC where GroupName='B'");
         QCOMPARE(letters.value("code").toInt(), 66);
@@ -466,7 +468,7 @@ void TestListWindow::lettersAreCreatedOnce()
     }
     ListWindow again("Company");
     again.chooseView("ABC...Z");
-    QCOMPARE(again.tree()->root()->childCount(), 26);
+    QCOMPARE(again.tree()->root()->childCount(), 27);
     RecordSet count;
     OpenQuery(count, "select count(*) from MaterialABC");
     QCOMPARE(count.value(0).toInt(), 26);

@@ -7,6 +7,8 @@
 #include "lists/PersonListM.h"
 #include "shell/DialogServices.h"
 #include "shell/EditorServices.h"
+#include "shell/Prompts.h"
+#include "shell/Twips.h"
 
 #include <QInputDialog>
 #include <QPushButton>
@@ -37,6 +39,15 @@ void ClickNode(PersonListM &picker, const QString &key)
                       picker.tree()->visualItemRect(node).center());
 }
 
+void DoubleClickNode(PersonListM &picker, const QString &key)
+{
+    QTreeWidgetItem *node = picker.tree()->node(key);
+    QVERIFY2(node, qPrintable(key));
+    const QPoint centre = picker.tree()->visualItemRect(node).center();
+    QTest::mouseClick(picker.tree()->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(picker.tree()->viewport(), Qt::LeftButton, {}, centre);
+}
+
 } // namespace
 
 class TestPicker : public QObject
@@ -49,7 +60,9 @@ private Q_SLOTS:
 
     void selectionProtocol_data();
     void selectionProtocol();
+    void callersSizeTakesPrecedence();
     void viewIsItsOwnNodeIsShared();
+    void closedOnACategoryNodeOpensOnItsLastLoadedNode();
     void materialPickerViews();
     void newCompanyIsSelected();
     void findSwitchesToTheRecordsCategory();
@@ -131,6 +144,34 @@ void TestPicker::selectionProtocol()
     QVERIFY(Setting("CompanyListM", "MWidth").toInt() > 0);
 }
 
+void TestPicker::callersSizeTakesPrecedence()
+{
+    // Nothing stored: the picker's own size would be 10000 x 6000 twips.
+    const QRect placed(40, 60, 700, 450);
+    PersonListM picker;
+    picker.pbRegim = "Company";
+    picker.setCallerGeometry(placed);
+    bool loaded = false;
+    QRect shown;
+    const auto look = [&](QDialog &dialog) {
+        loaded = static_cast<PersonListM &>(dialog).isLoaded();
+        shown = dialog.geometry();
+        dialog.reject();
+        return dialog.result();
+    };
+    m_prompts->queueModal(look);
+    ShowModal(picker);
+    QVERIFY(loaded);
+    QCOMPARE(shown, placed);
+    QCOMPARE(Setting("CompanyListM", "MWidth").toInt(), qRound(PixelsToTwipsX(700, &picker)));
+
+    // The next show without a caller's size takes the size stored at closing.
+    SetSetting("CompanyListM", "MWidth", "9000");
+    m_prompts->queueModal(look);
+    ShowModal(picker);
+    QCOMPARE(shown.width(), TwipsToPixelsX(9000, &picker));
+}
+
 void TestPicker::viewIsItsOwnNodeIsShared()
 {
     SetSetting("CompanyList", "GroupCompany", "1");
@@ -150,6 +191,34 @@ void TestPicker::viewIsItsOwnNodeIsShared()
     QCOMPARE(list.views()->currentText(), QStringLiteral("Categories"));
     list.chooseView("Types");
     QCOMPARE(list.window().selectedNodeKey(), "gr" + QString::number(bigType));
+}
+
+void TestPicker::closedOnACategoryNodeOpensOnItsLastLoadedNode()
+{
+    const qint32 drill = AddItem("Drill");
+    Execute("update Material set Vendor=" + QString::number(m_acme) + " where PKey=" + QString::number(drill));
+    SetSetting("MaterialListM", "GroupMaterial", "4");
+    const QString category = "grcat" + QString::number(m_suppliers);
+    const QString vendor = "gr" + QString::number(m_acme);
+    Pick(*m_prompts, "Material", 0, [&](PersonListM &picker) {
+        QCOMPARE(picker.viewCombo()->currentText(), QStringLiteral("Vendors"));
+        DoubleClickNode(picker, category);
+        ClickNode(picker, vendor);
+        QCOMPARE(picker.grid()->rowKey(1), drill);
+        // A category node loads nothing; the vendor's items stay shown.
+        ClickNode(picker, category);
+        QCOMPARE(picker.selectedNodeKey(), category);
+        picker.reject();
+    });
+    QCOMPARE(Setting("MaterialList", "Company"), vendor);
+    QCOMPARE(Setting("MaterialListM", "ProjCategory"), category);
+
+    Pick(*m_prompts, "Material", 0, [&](PersonListM &picker) {
+        QCOMPARE(picker.viewCombo()->currentText(), QStringLiteral("Vendors"));
+        QCOMPARE(picker.selectedNodeKey(), vendor);
+        QCOMPARE(picker.grid()->rowKey(1), drill);
+        picker.reject();
+    });
 }
 
 void TestPicker::materialPickerViews()
@@ -268,7 +337,7 @@ void TestPicker::groupButtons()
         QCOMPARE(requests.value(0).tekKey, 0);
         QTreeWidgetItem *node = picker.tree()->node("gr" + QString::number(added));
         QVERIFY(node);
-        QCOMPARE(node->text(0), QStringLiteral("Brokers"));
+        QCOMPARE(node->text(0), QStringLiteral("  Brokers ")); // only locations are trimmed
         QCOMPARE(ListTree::keyOf(node->parent()), "gr" + QString::number(m_suppliers));
         QCOMPARE(picker.tree()->selectedNode(), node);
         QCOMPARE(picker.grid()->rowKey(1), m_acme);
