@@ -95,7 +95,8 @@ void PersonListF::reloadFromDatabase()
         return;
     // The view is selected again where the user stands, as a new load would
     // open it: the groups may have changed as well as the records.
-    storeViewAndNode();
+    storeView();
+    storeNodeKey();
     SelectView();
 }
 
