@@ -446,11 +446,12 @@ void TestBackends::serverSchemaMatchesTemplate()
 namespace {
 
 // Ends the server session with the given process number, as a server restart
-// or a dropped network would, from a connection of its own.
+// or a dropped network would, from a connection of its own; returns once the
+// session is gone.
 void EndSession(const ServerTestDatabase &database, qint64 pid)
 {
     PgConnection other(ParseConnectionString(database.connectionString()));
-    other.execute(QStringLiteral("SELECT pg_terminate_backend($1)"), {QVariant(pid)});
+    other.execute(QStringLiteral("SELECT pg_terminate_backend($1, 10000)"), {QVariant(pid)});
 }
 
 qint64 SessionOfKeptConnection()
@@ -462,22 +463,31 @@ qint64 SessionOfKeptConnection()
 
 } // namespace
 
-// The kept connection died while idle: the next operation fails through the
-// failure path (logged out, login asked) and the one after works again.
+// The server ended the kept connection while it was idle: the next query, save
+// and statement each connect once more and work, with no one logged out.
 void TestBackends::serverConnectionLostBetweenQueries()
 {
     QFETCH_GLOBAL(bool, server);
     if (!server)
         QSKIP("server only");
-    EndSession(*m_engine.server(), SessionOfKeptConnection());
+    const ServerTestDatabase &database = *m_engine.server();
+    EndSession(database, SessionOfKeptConnection());
     RecordSet records;
-    OpenQuery(records, QStringLiteral("select * from Material"));
-    QVERIFY(!records.isOpen());
-    QVERIFY(!CurrentUser.LoggedIn);
-    QCOMPARE(m_logins, 1);
-    CurrentUser.LoggedIn = true;
-    OpenQuery(records, QStringLiteral("select * from Material"));
+    OpenQuery(records, QStringLiteral("select PKey, MaterialName from Material"));
     QVERIFY(records.isOpen());
+
+    EndSession(database, SessionOfKeptConnection());
+    records.addNew();
+    records.setValue(QStringLiteral("MaterialName"), QStringLiteral("saved"));
+    SaveChanges(records);
+
+    EndSession(database, SessionOfKeptConnection());
+    QVERIFY(ExecuteStatement(
+        QStringLiteral("update Material set MaterialName='run' where MaterialName='saved'")));
+    QCOMPARE(Column(QStringLiteral("select MaterialName from Material"), QStringLiteral("MaterialName")),
+             QStringLiteral("run"));
+    QVERIFY(CurrentUser.LoggedIn);
+    QCOMPARE(m_logins, 0);
 }
 
 // The connection is lost after the save began: the save fails with nothing
