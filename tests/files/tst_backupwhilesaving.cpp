@@ -61,7 +61,8 @@ void TestBackupWhileSaving::savesBesideABackupLoopAllSucceed()
         QCOMPARE(report, QStringLiteral("saved %1 failed 0").arg(kSaves));
     }
     QCOMPARE(LocationRows(database), kStartRows + 2 * kSaves);
-    QVERIFY2(backups > 0, qPrintable(backupErrors.join(QLatin1Char('\n'))));
+    // Backups end while the saves go on, not only once they stop.
+    QVERIFY2(backups > 1, qPrintable(backupErrors.join(QLatin1Char('\n'))));
     QVERIFY2(backupErrors.isEmpty(), qPrintable(backupErrors.join(QLatin1Char('\n'))));
 }
 
