@@ -80,6 +80,8 @@ private Q_SLOTS:
     void serverSchemaMatchesTemplate();
     void serverConnectionLostBetweenQueries();
     void serverConnectionLostInsideSave();
+    void firstStatementOnAnEndedConnection_data();
+    void firstStatementOnAnEndedConnection();
 
 private:
     TestEngine m_engine;
@@ -522,6 +524,38 @@ void TestBackends::serverConnectionLostInsideSave()
     QCOMPARE(Column(QStringLiteral("select MaterialName from Material order by PKey"),
                     QStringLiteral("MaterialName")),
              QStringLiteral("changed|two"));
+}
+
+void TestBackends::firstStatementOnAnEndedConnection_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("a read runs on a new connection") << "select count(*) from material" << true;
+    QTest::newRow("a save's BEGIN runs on a new connection") << " BEGIN" << true;
+    QTest::newRow("a change is not sent again") << "update material set materialname = 'x'" << false;
+}
+
+// A kept connection that the server ended after it was looked at: its first
+// statement finds it gone. Only a statement that changes nothing by running
+// twice is sent once more.
+void TestBackends::firstStatementOnAnEndedConnection()
+{
+    QFETCH_GLOBAL(bool, server);
+    if (!server)
+        QSKIP("server only");
+    QFETCH(QString, sql);
+    QFETCH(bool, runs);
+    const ServerTestDatabase &database = *m_engine.server();
+    PgConnection kept(ParseConnectionString(database.connectionString()));
+    const qint64 pid = kept.execute(QStringLiteral("select pg_backend_pid()")).text(0, 0).toLongLong();
+    kept.markReused();
+    EndSession(database, pid);
+    if (runs) {
+        kept.execute(sql);
+        QVERIFY(kept.execute(QStringLiteral("select pg_backend_pid()")).text(0, 0).toLongLong() != pid);
+    } else {
+        QVERIFY_THROWS_EXCEPTION(DataError, kept.execute(sql));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBackends)
