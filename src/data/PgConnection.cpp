@@ -294,9 +294,9 @@ PGresult *PgConnection::run(const QByteArray &sql, int count, const Oid *types, 
     m_reused = false;
     if (!firstOnKept || PQstatus(m_conn) != CONNECTION_BAD)
         return result;
-    // The server ended the kept connection before this statement reached it:
-    // a BEGIN or a read runs on a new connection; anything else may have run,
-    // and fails as it did.
+    // The server ended the kept connection, most likely before this statement
+    // reached it. A BEGIN or a read is safe to send again on a new connection;
+    // any other statement might have run after all, so it fails as it did.
     static const QRegularExpression repeatable(QStringLiteral("^\\s*(begin|select)\\b"),
                                                QRegularExpression::CaseInsensitiveOption);
     if (!repeatable.match(QString::fromUtf8(sql)).hasMatch())
