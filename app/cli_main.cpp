@@ -87,7 +87,8 @@ QString CellText(const QVariant &value)
 QString FirstError(const QString &fallback)
 {
     const QStringList errors = CurrentConnectionErrors();
-    return errors.isEmpty() ? fallback : errors.first();
+    const QString first = errors.isEmpty() ? QString() : errors.first().trimmed();
+    return first.isEmpty() ? fallback : first;
 }
 
 int RunSql(const QString &sql, bool csv, QTextStream &out, QTextStream &err)

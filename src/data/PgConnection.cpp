@@ -11,6 +11,8 @@
 
 #include <map>
 
+#include <poll.h>
+
 namespace {
 
 // Type numbers fixed by the server's catalog.
@@ -30,12 +32,41 @@ const QString kNoSchemaMessage =
     QStringLiteral("The server database '%1' has no Stocklane tables. Create them with "
                    "\"stocklane-cli server-init\".");
 
+const QString kEmptyStatementMessage = QStringLiteral("Invalid SQL statement: the text holds no statement.");
+const QString kCopyMessage = QStringLiteral(
+    "COPY to or from the client (TO STDOUT, FROM STDIN) is not supported: select the rows instead.");
+
+// One line: the server's primary message of a failed statement (without the
+// LINE, caret, DETAIL and HINT lines that follow it), else libpq's text with
+// its lines joined.
 QString ErrorText(PGconn *conn, PGresult *result)
 {
+    const char *primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    if (primary && *primary)
+        return QString::fromUtf8(primary).trimmed();
     const char *message = result ? PQresultErrorMessage(result) : nullptr;
     if (!message || !*message)
         message = PQerrorMessage(conn);
-    return QString::fromUtf8(message).trimmed();
+    QStringList lines = QString::fromUtf8(message).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString &line : lines)
+        line = line.trimmed();
+    lines.removeAll(QString());
+    return lines.join(QLatin1Char(' '));
+}
+
+// Ends a COPY that a statement started, so that the connection takes the next
+// statement: the client's rows refused, the server's rows read and dropped.
+void EndCopy(PGconn *conn, ExecStatusType status)
+{
+    if (status == PGRES_COPY_IN)
+        PQputCopyEnd(conn, "not supported");
+    if (status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH) {
+        char *row = nullptr;
+        while (PQgetCopyData(conn, &row, 0) > 0)
+            PQfreemem(row);
+    }
+    while (PGresult *rest = PQgetResult(conn))
+        PQclear(rest);
 }
 
 std::map<QString, std::unique_ptr<PgConnection>> &IdleConnections()
@@ -148,7 +179,11 @@ PgConnection::PgConnection(const ConnectionTarget &target, SchemaCheck check)
     add("user", user);
     add("password", password);
     keys.insert(keys.end(), {"client_encoding", "application_name", "connect_timeout", "options", nullptr});
-    values.insert(values.end(), {"UTF8", "stocklane", "10", "-c DateStyle=ISO,YMD -c TimeZone=UTC", nullptr});
+    // Standard strings whatever the database's default: the translator writes
+    // '...' texts in which a backslash is a plain character.
+    values.insert(values.end(),
+                  {"UTF8", "stocklane", "10",
+                   "-c DateStyle=ISO,YMD -c TimeZone=UTC -c standard_conforming_strings=on", nullptr});
 
     m_conn = PQconnectdbParams(keys.data(), values.data(), 0);
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) {
@@ -184,8 +219,19 @@ PgConnection::~PgConnection()
 
 void PgConnection::fail(pg_result *result) const
 {
-    const QString message = ErrorText(m_conn, result);
+    const ExecStatusType status = PQresultStatus(result);
+    QString message;
+    if (status == PGRES_EMPTY_QUERY) {
+        message = kEmptyStatementMessage;
+    } else if (status == PGRES_COPY_IN || status == PGRES_COPY_OUT || status == PGRES_COPY_BOTH) {
+        EndCopy(m_conn, status);
+        message = kCopyMessage;
+    } else {
+        message = ErrorText(m_conn, result);
+    }
     PQclear(result);
+    if (message.isEmpty())
+        message = QStringLiteral("The server gave no reason.");
     throw DataError(message);
 }
 
@@ -233,17 +279,52 @@ PgResult PgConnection::execute(const QString &sql, const std::vector<QVariant> &
         values[i] = held[i].constData();
         lengths[i] = static_cast<int>(held[i].size());
     }
-    PGresult *result = PQexecParams(m_conn, sql.toUtf8().constData(), count, types.data(), values.data(),
-                                    lengths.data(), formats.data(), 0);
+    PGresult *result = run(sql.toUtf8(), count, types.data(), values.data(), lengths.data(), formats.data());
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         fail(result);
     return PgResult(result);
 }
 
+PGresult *PgConnection::run(const QByteArray &sql, int count, const Oid *types, const char *const *values,
+                            const int *lengths, const int *formats)
+{
+    PGresult *result = PQexecParams(m_conn, sql.constData(), count, types, values, lengths, formats, 0);
+    const bool firstOnKept = m_reused;
+    m_reused = false;
+    if (!firstOnKept || PQstatus(m_conn) != CONNECTION_BAD)
+        return result;
+    // The server ended the kept connection, most likely before this statement
+    // reached it. A BEGIN or a read is safe to send again on a new connection;
+    // any other statement might have run after all, so it fails as it did.
+    static const QRegularExpression repeatable(QStringLiteral("^\\s*(begin|select)\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    if (!repeatable.match(QString::fromUtf8(sql)).hasMatch())
+        return result;
+    PQreset(m_conn);
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        return result;
+    PQclear(result);
+    return PQexecParams(m_conn, sql.constData(), count, types, values, lengths, formats, 0);
+}
+
 bool PgConnection::isIdle() const
 {
     return PQstatus(m_conn) == CONNECTION_OK && PQtransactionStatus(m_conn) == PQTRANS_IDLE;
+}
+
+bool PgConnection::stillConnected()
+{
+    // Whatever the server sent while the connection was kept (its last
+    // message, then the end of the stream) is read; a few rounds at most.
+    for (int round = 0; round < 4 && PQstatus(m_conn) == CONNECTION_OK; ++round) {
+        pollfd waiting{PQsocket(m_conn), POLLIN, 0};
+        if (waiting.fd < 0 || poll(&waiting, 1, 0) <= 0)
+            break;
+        if (!PQconsumeInput(m_conn))
+            break;
+    }
+    return PQstatus(m_conn) == CONNECTION_OK;
 }
 
 const PgConnection::BaseColumn &PgConnection::baseColumn(unsigned int tableOid, int columnNumber)
@@ -349,8 +430,10 @@ std::unique_ptr<PgConnection> connect(const QString &connectionString)
     if (found != idle.end()) {
         std::unique_ptr<PgConnection> connection = std::move(found->second);
         idle.erase(found);
-        if (PQstatus(connection->handle()) == CONNECTION_OK)
+        if (connection->stillConnected()) {
+            connection->markReused();
             return connection;
+        }
     }
     return std::make_unique<PgConnection>(target);
 }

@@ -71,6 +71,14 @@ public:
 
     // Whether the connection is up and outside any transaction: fit to be kept.
     bool isIdle() const;
+    // Whether a kept connection still stands: false when the server has ended
+    // it meanwhile (libpq learns that only from what the server sent). Reads
+    // what is waiting without sending anything.
+    bool stillConnected();
+    // Taken from the kept connections: should its first statement find it
+    // ended, the connection is made once more and a statement that changes
+    // nothing by running twice (BEGIN, SELECT) is sent again.
+    void markReused() { m_reused = true; }
 
     // What the catalog says of a column of a table (PQftable/PQftablecol),
     // remembered per connection.
@@ -89,8 +97,11 @@ public:
 
 private:
     [[noreturn]] void fail(pg_result *result = nullptr) const;
+    pg_result *run(const QByteArray &sql, int count, const unsigned int *types, const char *const *values,
+                   const int *lengths, const int *formats);
 
     pg_conn *m_conn = nullptr;
+    bool m_reused = false;
     QString m_identity;
     std::unordered_map<quint64, BaseColumn> m_baseColumns;
 };

@@ -6,8 +6,8 @@
 
 #include <optional>
 
-// The translation works on tokens so that text inside literals and bracketed
-// names is never touched. One pass over the tokens; parenthesised groups and
+// The translation works on tokens so that text inside literals, comments and
+// bracketed names is never touched. One pass over the tokens; parenthesised groups and
 // derived tables are translated recursively, so every select knows where it
 // ends (for its LIMIT). Input that does not nest properly is returned as it
 // came: SQLite then reports the error through the normal failure path. So is
@@ -25,6 +25,7 @@ enum class TokenKind {
     Word,
     Number,
     Literal,    // 'text' or "text", quotes included
+    Comment,    // -- to the end of the line, or /* ... */
     Identifier, // [name], brackets included
     DerivedOpen,
     DerivedClose, // the "]." of a derived table
@@ -50,7 +51,7 @@ bool isWordChar(QChar c)
 class SqlLexer
 {
 public:
-    explicit SqlLexer(const QString &text);
+    SqlLexer(const QString &text, SqlTarget target);
 
     // Empty when a literal or a bracket is not closed, a "]" or "]." closes
     // nothing, or the nesting goes deeper than kMaxNesting.
@@ -75,13 +76,19 @@ private:
     // Index just past the quote that closes the literal opened at `open`; -1 when
     // it is not closed. A doubled quote stands for one quote inside.
     qsizetype skipQuoted(qsizetype open) const;
+    // Index just past the comment that starts at `pos`; -1 when none starts
+    // there. A comment runs as the target engine reads it: "--" to the end of
+    // the line, "/*" to its "*/" (nested on the server) or to the end of the text.
+    qsizetype skipComment(qsizetype pos) const;
 
     const QString &m_text;
+    const SqlTarget m_target;
     QList<qsizetype> m_nextClose; // for each index, the first ']' at or after it (-1: none)
     QHash<qsizetype, Bracket> m_scanned;
 };
 
-SqlLexer::SqlLexer(const QString &text) : m_text(text), m_nextClose(text.size() + 1, -1)
+SqlLexer::SqlLexer(const QString &text, SqlTarget target)
+    : m_text(text), m_target(target), m_nextClose(text.size() + 1, -1)
 {
     for (qsizetype pos = text.size() - 1; pos >= 0; --pos)
         m_nextClose[pos] = text.at(pos) == u']' ? pos : m_nextClose[pos + 1];
@@ -132,6 +139,39 @@ qsizetype SqlLexer::skipQuoted(qsizetype open) const
     return -1;
 }
 
+qsizetype SqlLexer::skipComment(qsizetype pos) const
+{
+    const qsizetype n = m_text.size();
+    if (pos + 1 >= n)
+        return -1;
+    const QChar first = m_text.at(pos);
+    const QChar second = m_text.at(pos + 1);
+    const bool server = m_target == SqlTarget::PostgreSql;
+    if (first == u'-' && second == u'-') {
+        pos += 2;
+        while (pos < n && m_text.at(pos) != u'\n' && !(server && m_text.at(pos) == u'\r'))
+            ++pos;
+        return pos;
+    }
+    if (first != u'/' || second != u'*')
+        return -1;
+    int depth = 1;
+    pos += 2;
+    while (pos < n) {
+        if (m_text.at(pos) == u'*' && pos + 1 < n && m_text.at(pos + 1) == u'/') {
+            pos += 2;
+            if (--depth == 0)
+                return pos;
+        } else if (server && m_text.at(pos) == u'/' && pos + 1 < n && m_text.at(pos + 1) == u'*') {
+            pos += 2;
+            ++depth;
+        } else {
+            ++pos;
+        }
+    }
+    return n;
+}
+
 SqlLexer::Bracket SqlLexer::scanBracket(qsizetype open, int depth)
 {
     const auto known = m_scanned.constFind(open);
@@ -155,6 +195,10 @@ SqlLexer::Bracket SqlLexer::scanBracket(qsizetype open, int depth)
             pos = skipQuoted(pos);
             if (pos < 0)
                 break;
+            continue;
+        }
+        if (const qsizetype commentEnd = skipComment(pos); commentEnd >= 0) {
+            pos = commentEnd; // a "]" or ")" in a comment closes nothing
             continue;
         }
         if (c == u'[') {
@@ -193,7 +237,10 @@ std::optional<QList<Token>> SqlLexer::tokenize()
         const qsizetype start = pos;
         const QChar c = m_text.at(pos);
         TokenKind kind = TokenKind::Other;
-        if (c.isSpace()) {
+        if (const qsizetype commentEnd = skipComment(pos); commentEnd >= 0) {
+            pos = commentEnd;
+            kind = TokenKind::Comment;
+        } else if (c.isSpace()) {
             while (pos < n && m_text.at(pos).isSpace())
                 ++pos;
             kind = TokenKind::Space;
@@ -275,7 +322,12 @@ private:
     QString takeTop(QString &out, bool &fail);
     // "delete <fields> from": true when it wrote "delete " and moved to "from".
     bool dropDeleteFields(QString &out);
-    static void appendLimit(QString &out, QString &limit);
+    // Inserts " LIMIT n" at `codeEnd`, the end of the select's last token other
+    // than blanks and comments.
+    static void appendLimit(QString &out, qsizetype codeEnd, QString &limit);
+    // Appends a '...' literal; after an "e" a blank keeps the server from reading
+    // an escape string, where a backslash would quote the closing quote.
+    void appendQuoted(QString &out, QStringView literal) const;
 
     QStringView textOf(const Token &token) const
     {
@@ -347,16 +399,21 @@ bool SqlTranslator::translateEnclosed(TokenKind end, QLatin1String before, QLati
     return true;
 }
 
-void SqlTranslator::appendLimit(QString &out, QString &limit)
+void SqlTranslator::appendLimit(QString &out, qsizetype codeEnd, QString &limit)
 {
     if (limit.isEmpty())
         return;
-    // Before the blanks that end the select, so "... x ;" becomes "... x LIMIT 1 ;".
-    qsizetype end = out.size();
-    while (end > 0 && out.at(end - 1).isSpace())
-        --end;
-    out.insert(end, QLatin1String(" LIMIT ") + limit);
+    // Before the blanks and comments that end the select, so "... x -- c" becomes
+    // "... x LIMIT 1 -- c".
+    out.insert(codeEnd, QLatin1String(" LIMIT ") + limit);
     limit.clear();
+}
+
+void SqlTranslator::appendQuoted(QString &out, QStringView literal) const
+{
+    if (m_target == SqlTarget::PostgreSql && !out.isEmpty() && (out.back() == u'e' || out.back() == u'E'))
+        out += u' ';
+    out += literal;
 }
 
 QString SqlTranslator::takeTop(QString &out, bool &fail)
@@ -443,12 +500,22 @@ bool SqlTranslator::translateGroup(TokenKind end, QString &out, QList<qsizetype>
     QString limit;         // LIMIT owed by the select of this level
     bool compound = false; // a UNION, EXCEPT or INTERSECT seen at this level
     bool statementStart = topLevel;
+    qsizetype codeEnd = out.size(); // where the last token other than blanks and comments ends
+    bool lastWasCode = false;
     while (m_pos < m_tokens.size()) {
         const Token &token = m_tokens.at(m_pos);
+        if (lastWasCode)
+            codeEnd = out.size();
         if (token.kind == end)
             break;
+        lastWasCode = token.kind != TokenKind::Space && token.kind != TokenKind::Comment;
+        if (!lastWasCode) {
+            out += textOf(token);
+            ++m_pos;
+            continue;
+        }
         const bool aliasPlace = afterAs;
-        if (server && token.kind != TokenKind::Space)
+        if (server)
             afterAs = isWord(m_pos, QLatin1String("as"));
         switch (token.kind) {
         case TokenKind::CloseParen:
@@ -464,7 +531,7 @@ bool SqlTranslator::translateGroup(TokenKind end, QString &out, QList<qsizetype>
             continue;
         }
         case TokenKind::Semicolon:
-            appendLimit(out, limit);
+            appendLimit(out, codeEnd, limit);
             compound = false;
             out += u';';
             ++m_pos;
@@ -480,7 +547,13 @@ bool SqlTranslator::translateGroup(TokenKind end, QString &out, QList<qsizetype>
             break;
         case TokenKind::Literal:
             if (server && m_text.at(token.start) == u'"' && !aliasPlace) {
-                out += ServerLiteral(textOf(token));
+                appendQuoted(out, ServerLiteral(textOf(token)));
+                ++m_pos;
+                statementStart = false;
+                continue;
+            }
+            if (m_text.at(token.start) == u'\'') {
+                appendQuoted(out, textOf(token));
                 ++m_pos;
                 statementStart = false;
                 continue;
@@ -539,13 +612,14 @@ bool SqlTranslator::translateGroup(TokenKind end, QString &out, QList<qsizetype>
             break;
         }
         out += textOf(token);
-        if (token.kind != TokenKind::Space)
-            statementStart = false;
+        statementStart = false;
         ++m_pos;
     }
     if (!topLevel && m_pos >= m_tokens.size())
         return false; // the group is never closed
-    appendLimit(out, limit);
+    if (lastWasCode && m_pos >= m_tokens.size())
+        codeEnd = out.size();
+    appendLimit(out, codeEnd, limit);
     return true;
 }
 
@@ -558,7 +632,7 @@ QString TranslateSql(const QString &programSql)
 
 QString TranslateSql(const QString &programSql, SqlTarget target)
 {
-    const std::optional<QList<Token>> tokens = SqlLexer(programSql).tokenize();
+    const std::optional<QList<Token>> tokens = SqlLexer(programSql, target).tokenize();
     if (!tokens)
         return programSql;
     SqlTranslator translator(programSql, *tokens, target);

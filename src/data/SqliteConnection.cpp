@@ -17,6 +17,24 @@ namespace {
 
 int g_busyTimeoutMs = 5000;
 
+// While another connection holds the file, the lock is tried again this often.
+// The engine's own timeout sleeps up to 100 ms between tries: a writer that
+// sleeps so long can miss every gap between another writer's saves (or a
+// backup's steps) and give up although the file was free again and again.
+constexpr int kBusyPollMs = 2;
+
+int WaitWhileBusy(void *since, int tries)
+{
+    auto &start = *static_cast<std::chrono::steady_clock::time_point *>(since);
+    const auto now = std::chrono::steady_clock::now();
+    if (tries == 0)
+        start = now;
+    if (g_busyTimeoutMs <= 0 || now - start >= std::chrono::milliseconds(g_busyTimeoutMs))
+        return 0;
+    sqlite3_sleep(kBusyPollMs);
+    return 1;
+}
+
 // Idle connections by file path.
 std::map<QString, std::unique_ptr<SqliteConnection>> &IdleConnections()
 {
@@ -222,7 +240,7 @@ SqliteConnection::SqliteConnection(const QString &path, StockUpkeep upkeep) : m_
         throw DataError(QStringLiteral("Cannot open database '%1': %2").arg(path, message));
     }
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, g_busyTimeoutMs);
+    sqlite3_busy_handler(m_db, WaitWhileBusy, &m_busySince);
     sqlite3_create_function_v2(m_db, "ucase", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, UcaseFunction,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(m_db, "str", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, StrFunction,
@@ -349,9 +367,7 @@ void closeIdleConnections(const QString &path)
 
 void setBusyTimeout(int milliseconds)
 {
-    g_busyTimeoutMs = milliseconds;
-    for (auto &entry : IdleConnections())
-        sqlite3_busy_timeout(entry.second->handle(), milliseconds);
+    g_busyTimeoutMs = milliseconds; // read by every connection's busy handler
 }
 
 int busyTimeout()

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -79,6 +80,7 @@ private:
     quint64 m_inode = 0;
     std::unordered_map<std::string, bool> m_primaryKeys;
     std::unordered_map<QString, SqliteStatement> m_statements;
+    std::chrono::steady_clock::time_point m_busySince; // when the current wait for a lock began
 };
 
 // The message of the connection's last error.

@@ -4,8 +4,9 @@
 #include "FilterMaterial.h"
 #include "FilterPerson.h"
 
-#include "shell/FormFont.h"
 #include "settings/ProgramFolder.h"
+#include "shell/DialogLayout.h"
+#include "shell/FormFont.h"
 #include "shell/RecordWidgets.h"
 
 #include <QApplication>
@@ -94,10 +95,7 @@ void FilterDialog::addCriterionRow(const FilterCriterion &criterion, int row)
         grid->addWidget(new QLabel(QStringLiteral("to:"), this), row, 2);
         grid->addWidget(to, row, 3);
     } else {
-        auto *operatorBox = new QComboBox(this);
-        operatorBox->setObjectName(criterion.operatorKey);
-        operatorBox->setEditable(true);
-        operatorBox->setInsertPolicy(QComboBox::NoInsert);
+        QComboBox *operatorBox = EditableList(criterion.operatorKey, this);
         operatorBox->addItems(criterion.operators);
         m_operatorBoxes.insert(criterion.operatorKey, operatorBox);
         QLineEdit *text = TextBox(criterion.textKey, this);

@@ -1,6 +1,7 @@
 #include "DialogLayout.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,5 +47,8 @@ QComboBox *EditableList(const QString &name, QWidget *parent)
     auto *list = Named(new QComboBox(parent), name);
     list->setEditable(true);
     list->setInsertPolicy(QComboBox::NoInsert);
+    // Matching entries are offered in a popup only: the default inline
+    // completion would turn a typed "Saw" into an existing "Saws".
+    list->completer()->setCompletionMode(QCompleter::PopupCompletion);
     return list;
 }

@@ -31,5 +31,5 @@ template <typename T> T *Named(T *widget, const QString &name)
 QLabel *Caption(const QString &name, const QString &text, QWidget *buddy, QWidget *parent);
 
 // A drop-down list that also takes typed text, which it never adds as an
-// entry.
+// entry and never completes: matching entries are offered in a popup.
 QComboBox *EditableList(const QString &name, QWidget *parent);

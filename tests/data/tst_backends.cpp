@@ -80,6 +80,8 @@ private Q_SLOTS:
     void serverSchemaMatchesTemplate();
     void serverConnectionLostBetweenQueries();
     void serverConnectionLostInsideSave();
+    void firstStatementOnAnEndedConnection_data();
+    void firstStatementOnAnEndedConnection();
 
 private:
     TestEngine m_engine;
@@ -446,11 +448,12 @@ void TestBackends::serverSchemaMatchesTemplate()
 namespace {
 
 // Ends the server session with the given process number, as a server restart
-// or a dropped network would, from a connection of its own.
+// or a dropped network would, from a connection of its own; returns once the
+// session is gone.
 void EndSession(const ServerTestDatabase &database, qint64 pid)
 {
     PgConnection other(ParseConnectionString(database.connectionString()));
-    other.execute(QStringLiteral("SELECT pg_terminate_backend($1)"), {QVariant(pid)});
+    other.execute(QStringLiteral("SELECT pg_terminate_backend($1, 10000)"), {QVariant(pid)});
 }
 
 qint64 SessionOfKeptConnection()
@@ -462,22 +465,31 @@ qint64 SessionOfKeptConnection()
 
 } // namespace
 
-// The kept connection died while idle: the next operation fails through the
-// failure path (logged out, login asked) and the one after works again.
+// The server ended the kept connection while it was idle: the next query, save
+// and statement each connect once more and work, with no one logged out.
 void TestBackends::serverConnectionLostBetweenQueries()
 {
     QFETCH_GLOBAL(bool, server);
     if (!server)
         QSKIP("server only");
-    EndSession(*m_engine.server(), SessionOfKeptConnection());
+    const ServerTestDatabase &database = *m_engine.server();
+    EndSession(database, SessionOfKeptConnection());
     RecordSet records;
-    OpenQuery(records, QStringLiteral("select * from Material"));
-    QVERIFY(!records.isOpen());
-    QVERIFY(!CurrentUser.LoggedIn);
-    QCOMPARE(m_logins, 1);
-    CurrentUser.LoggedIn = true;
-    OpenQuery(records, QStringLiteral("select * from Material"));
+    OpenQuery(records, QStringLiteral("select PKey, MaterialName from Material"));
     QVERIFY(records.isOpen());
+
+    EndSession(database, SessionOfKeptConnection());
+    records.addNew();
+    records.setValue(QStringLiteral("MaterialName"), QStringLiteral("saved"));
+    SaveChanges(records);
+
+    EndSession(database, SessionOfKeptConnection());
+    QVERIFY(ExecuteStatement(
+        QStringLiteral("update Material set MaterialName='run' where MaterialName='saved'")));
+    QCOMPARE(Column(QStringLiteral("select MaterialName from Material"), QStringLiteral("MaterialName")),
+             QStringLiteral("run"));
+    QVERIFY(CurrentUser.LoggedIn);
+    QCOMPARE(m_logins, 0);
 }
 
 // The connection is lost after the save began: the save fails with nothing
@@ -512,6 +524,38 @@ void TestBackends::serverConnectionLostInsideSave()
     QCOMPARE(Column(QStringLiteral("select MaterialName from Material order by PKey"),
                     QStringLiteral("MaterialName")),
              QStringLiteral("changed|two"));
+}
+
+void TestBackends::firstStatementOnAnEndedConnection_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("a read runs on a new connection") << "select count(*) from material" << true;
+    QTest::newRow("a save's BEGIN runs on a new connection") << " BEGIN" << true;
+    QTest::newRow("a change is not sent again") << "update material set materialname = 'x'" << false;
+}
+
+// A kept connection that the server ended after it was looked at: its first
+// statement finds it gone. Only a statement that changes nothing by running
+// twice is sent once more.
+void TestBackends::firstStatementOnAnEndedConnection()
+{
+    QFETCH_GLOBAL(bool, server);
+    if (!server)
+        QSKIP("server only");
+    QFETCH(QString, sql);
+    QFETCH(bool, runs);
+    const ServerTestDatabase &database = *m_engine.server();
+    PgConnection kept(ParseConnectionString(database.connectionString()));
+    const qint64 pid = kept.execute(QStringLiteral("select pg_backend_pid()")).text(0, 0).toLongLong();
+    kept.markReused();
+    EndSession(database, pid);
+    if (runs) {
+        kept.execute(sql);
+        QVERIFY(kept.execute(QStringLiteral("select pg_backend_pid()")).text(0, 0).toLongLong() != pid);
+    } else {
+        QVERIFY_THROWS_EXCEPTION(DataError, kept.execute(sql));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBackends)

@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 struct CliRun
@@ -49,9 +51,12 @@ private Q_SLOTS:
     void serverInitImportAndQueries();
     void serverFailures_data();
     void serverFailures();
+    void serverStatementErrorsTakeOneLine_data();
+    void serverStatementErrorsTakeOneLine();
 
 private:
     QString m_database;
+    std::unique_ptr<ServerTestDatabase> m_server; // shared by the statement cases
 };
 
 void TestCli::execThenSql()
@@ -150,6 +155,12 @@ void TestCli::failures_data()
     QTest::newRow("bad statement") << "exec"
                                    << "stocklan.mdb"
                                    << "delete from Nowhere";
+    QTest::newRow("a semicolon only") << "sql"
+                                      << "stocklan.mdb"
+                                      << ";";
+    QTest::newRow("a comment only") << "exec"
+                                    << "stocklan.mdb"
+                                    << "-- nothing";
     QTest::newRow("unknown command") << "drop"
                                      << "stocklan.mdb"
                                      << "x";
@@ -282,6 +293,53 @@ void TestCli::serverFailures()
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QVERIFY(!run.err.contains(ServerTestDatabase::password()));
+}
+
+void TestCli::serverStatementErrorsTakeOneLine_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("syntax error") << "sql"
+                                  << "selec * from Material"
+                                  << "syntax error at or near \"selec\"";
+    QTest::newRow("unknown table") << "exec"
+                                   << "delete from Nowhere"
+                                   << "relation \"nowhere\" does not exist";
+    QTest::newRow("a semicolon") << "sql"
+                                 << ";"
+                                 << "the text holds no statement";
+    QTest::newRow("blanks") << "exec"
+                            << "  \n "
+                            << "the text holds no statement";
+    QTest::newRow("a comment only") << "sql"
+                                    << "-- nothing"
+                                    << "the text holds no statement";
+    QTest::newRow("copy to the client") << "sql"
+                                        << "COPY Material TO STDOUT"
+                                        << "COPY to or from the client";
+    QTest::newRow("copy from the client") << "exec"
+                                          << "COPY Material (MaterialName) FROM STDIN"
+                                          << "COPY to or from the client";
+}
+
+// A statement the server refuses prints one line with the server's own
+// reason, as the same statement does on a file.
+void TestCli::serverStatementErrorsTakeOneLine()
+{
+    SKIP_WITHOUT_SERVER();
+    QFETCH(QString, command);
+    QFETCH(QString, sql);
+    QFETCH(QString, message);
+    if (!m_server)
+        m_server = std::make_unique<ServerTestDatabase>();
+    const CliRun run = RunCli(QStringList{command} + ServerOptions(m_server->name()) + QStringList{sql});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.startsWith(QStringLiteral("stocklane-cli: ")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY2(!run.err.contains(QLatin1String("ERROR:")), qPrintable(run.err));
+    QVERIFY2(!run.err.trimmed().contains(QLatin1Char('\n')), qPrintable(run.err));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -261,6 +261,20 @@ QList<Case> dialectShapes()
             "AS q "
             "from [MaterialAction] where [MaterialAction].Quantity <> 0 and 'x]. AS y' <> '') AS m",
             true),
+        row("comments holding the end of a derived table",
+            "select x.k from [select PKey AS k -- the key]. AS y\n /* ]. AS z */ from Material]. AS x",
+            "select x.k from (select PKey AS k -- the key]. AS y\n /* ]. AS z */ from Material) AS x", true),
+        row("a comment that runs past a derived table's end is left as it came",
+            "select * from [select 1 --]. as x, [a\n; delete from Material]",
+            "select * from [select 1 --]. as x, [a\n; delete from Material]", false),
+        row("top before a trailing comment", "select top 1 PKey from Material -- the first\n",
+            "select PKey from Material LIMIT 1 -- the first\n", true),
+        row("top in a derived table ending in a comment",
+            "select x.k from [select top 1 PKey AS k from Material -- first\n]. AS x",
+            "select x.k from (select PKey AS k from Material LIMIT 1 -- first\n) AS x", true),
+        row("quotes and brackets in comments",
+            "select top 1 PKey /* it's [ */ from Material where MaterialName = 'x' -- ]",
+            "select PKey /* it's [ */ from Material where MaterialName = 'x' LIMIT 1 -- ]", true),
         row("bracketed names",
             "select [PKey], [MaterialName] from [Material] where [Material].[PKey]=5 order by [MaterialName]",
             "select [PKey], [MaterialName] from [Material] where [Material].[PKey]=5 order by [MaterialName]",
@@ -358,6 +372,13 @@ QList<Case> serverShapes()
         row("iif as a name", "select iif from t", "select iif from t", false),
         row("unclosed iif", "select iif(Cost>1, 2, 3 from Material", "select iif(Cost>1, 2, 3 from Material",
             false),
+        row("double-quoted text in a comment stays", "select \"it's\" AS a -- \"say\"\n from Material",
+            "select 'it''s' AS a -- \"say\"\n from Material", true),
+        row("block comments nest", "select 1 /* a /* b */ [x] \"y\" */ AS n",
+            "select 1 /* a /* b */ [x] \"y\" */ AS n", true),
+        // The server reads e'...' as an escape string, where \' quotes the quote.
+        row("a text after e stays a standard string", "select e\"\\';x\" from t, E'\\'",
+            "select e '\\'';x' from t, E '\\'", false),
     };
 }
 
@@ -408,6 +429,7 @@ private slots:
     void translateForServer();
     void serverTranslationRunsOnServer_data();
     void serverTranslationRunsOnServer();
+    void textAfterEStaysOneLiteral();
 
 private:
     sqlite3 *m_database = nullptr;
@@ -534,6 +556,30 @@ void TestSqlDialect::serverTranslationRunsOnServer()
     connection.execute(QStringLiteral("BEGIN"));
     try {
         connection.execute(TranslateSql(input, SqlTarget::PostgreSql));
+    } catch (const DataError &error) {
+        QFAIL(qPrintable(error.description()));
+    }
+    connection.execute(QStringLiteral("ROLLBACK"));
+}
+
+// A translated text is one literal even where the database would read
+// backslashes as escapes and where a type named e stands before it.
+void TestSqlDialect::textAfterEStaysOneLiteral()
+{
+    SKIP_WITHOUT_SERVER();
+    if (!m_server)
+        m_server = std::make_unique<ServerTestDatabase>();
+    const ConnectionTarget target = ParseConnectionString(m_server->connectionString());
+    PgConnection(target).execute(
+        QStringLiteral("ALTER DATABASE \"%1\" SET standard_conforming_strings = off").arg(m_server->name()));
+    PgConnection connection(target);
+    connection.execute(QStringLiteral("BEGIN"));
+    connection.execute(QStringLiteral("CREATE DOMAIN e AS text"));
+    const QString input = QStringLiteral("select e\"\\';select 1\", 'a\\'");
+    try {
+        const PgResult result = connection.execute(TranslateSql(input, SqlTarget::PostgreSql));
+        QCOMPARE(result.text(0, 0), QStringLiteral("\\';select 1"));
+        QCOMPARE(result.text(0, 1), QStringLiteral("a\\"));
     } catch (const DataError &error) {
         QFAIL(qPrintable(error.description()));
     }

@@ -182,6 +182,8 @@ private Q_SLOTS:
     void changesEnableOk();
     void savesANewItemInOrderWithItsTag();
     void typedNamesFindExistingEntries();
+    void typedNameIsNeverCompleted_data();
+    void typedNameIsNeverCompleted();
     void vendorKeyIsKeptOrDropped_data();
     void vendorKeyIsKeptOrDropped();
     void vendorPickerSetsTheVendor();
@@ -440,6 +442,48 @@ void TestMaterialEdit::typedNamesFindExistingEntries()
     QCOMPARE(editor.form().pbType, power);
     // An existing item: no initial receiving question.
     QVERIFY(m_prompts->messages().isEmpty());
+}
+
+void TestMaterialEdit::typedNameIsNeverCompleted_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("category") << "cmbCategory"
+                              << "MaterialGroup"
+                              << "Categories";
+    QTest::newRow("type") << "cmbType"
+                          << "MaterialType"
+                          << "cType";
+    QTest::newRow("manufacturer") << "cmbManufacturer"
+                                  << "Manufacturer"
+                                  << "Manufacturer";
+}
+
+// A typed name that begins an existing one stays as typed and is created on
+// save; the existing entry is only offered.
+void TestMaterialEdit::typedNameIsNeverCompleted()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, table);
+    QFETCH(QString, field);
+    const qint32 saws = AddGroup(table, QStringLiteral("Saws"));
+    const qint32 item = AddItem(QStringLiteral("Jigsaw"));
+    Editor editor(item);
+    // Typed as a user types: into the focused box of the active window, where
+    // a completer acts.
+    editor.form().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&editor.form()));
+    editor.list(list)->lineEdit()->setFocus();
+    QTRY_VERIFY(editor.list(list)->lineEdit()->hasFocus());
+    editor.typeInList(list, QStringLiteral("Saw"));
+    QCOMPARE(editor.list(list)->currentText(), QStringLiteral("Saw"));
+    QVERIFY(editor.save());
+    const qint32 linked = ItemValue(item, field).toInt();
+    QVERIFY(linked != saws);
+    QCOMPARE(
+        Scalar(QStringLiteral("select GroupName from %1 where GroupID=%2").arg(table).arg(linked)).toString(),
+        QStringLiteral("Saw"));
 }
 
 void TestMaterialEdit::vendorKeyIsKeptOrDropped_data()
