@@ -50,7 +50,7 @@ QString GridCellText(const QVariant &value, FieldType type, bool withTime)
         return QString();
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    return TextOrEmpty(value).toString();
+    return ValueText(value);
 }
 
 int GridColumnWidthTwips(FieldType type)
