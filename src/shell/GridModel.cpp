@@ -53,6 +53,11 @@ QString GridCellText(const QVariant &value, FieldType type, bool withTime)
     return ValueText(value);
 }
 
+bool GridShowsNullAsZero(FieldType type)
+{
+    return IsPlainNumber(type);
+}
+
 int GridColumnWidthTwips(FieldType type)
 {
     return IsPlainNumber(type) || type == FieldType::Date ? kNarrowColumnTwips : kWideColumnTwips;

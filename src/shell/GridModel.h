@@ -17,6 +17,10 @@ class RecordSet;
 // date; a double as FigureText writes it; any other value as its text.
 QString GridCellText(const QVariant &value, FieldType type, bool withTime);
 
+// Whether a grid shows a null of the field type as "0": the plain number
+// types (not currency, not boolean).
+bool GridShowsNullAsZero(FieldType type);
+
 // Width of a grid column in twips: narrow for numbers and dates.
 int GridColumnWidthTwips(FieldType type);
 
