@@ -74,10 +74,10 @@ QString NumberFragment(const FilterCriterion &criterion, const QString &op, cons
         return {};
     // Only the number itself reaches the SQL, in the form SQL reads.
     const QString number = QString::number(ToDouble(text), 'g', QLocale::FloatingPointShortest);
-    const QString column = criterion.nullIsZero ? QStringLiteral("iif(isnull(") + criterion.column +
-                                                      QStringLiteral("),0,") + criterion.column +
-                                                      QStringLiteral(")")
-                                                : criterion.column;
+    const QString column = criterion.nullIsZero
+                               ? QStringLiteral("iif(isnull(") + criterion.column + QStringLiteral("),0,") +
+                                     criterion.column + QStringLiteral(")")
+                               : criterion.column;
     return QStringLiteral(" ") + column + QStringLiteral(" ") + op + number;
 }
 

@@ -101,7 +101,8 @@ void TestCompletion::learnAppendsOnlyWhatNoEntryBegins_data()
     QTest::newRow("line break becomes a blank") << "New\nYork" << (start + QStringList{"New York"});
     QTest::newRow("CR LF becomes one blank") << " New\r\nYork\r\n" << (start + QStringList{"New York"});
     QTest::newRow("lone CR becomes a blank") << "Sankt\rGallen" << (start + QStringList{"Sankt Gallen"});
-    QTest::newRow("prefix checked on the joined text") << "Spring\nfield" << (start + QStringList{"Spring field"});
+    QTest::newRow("prefix checked on the joined text")
+        << "Spring\nfield" << (start + QStringList{"Spring field"});
 }
 
 void TestCompletion::learnAppendsOnlyWhatNoEntryBegins()
