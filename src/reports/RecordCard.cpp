@@ -29,20 +29,16 @@ QFont CardFont(bool bold)
     return font;
 }
 
-// The height one line of a box takes: the card's line height, or the font's
-// when a large form font needs more.
-int LineStep(const QFont &font)
-{
-    return std::max(kLineHeight, int(std::ceil(QFontMetricsF(font).lineSpacing())));
-}
-
-// Gives a box that may wrap its width and the height of the lines it takes.
+// Gives a box that may wrap its width and the height of the lines it takes:
+// at least the card's line height, and the font's line spacing for each
+// line, as the lines are printed.
 void FitLines(RptControl &box, int width)
 {
     box.width = width;
     box.wordWrap = true;
     const int lines = int(ReportTextLines(box.caption, box.font, width, true, kManyLines).size());
-    box.height = std::max(1, lines) * LineStep(box.font);
+    const int spacing = int(std::ceil(QFontMetricsF(box.font).lineSpacing()));
+    box.height = std::max(kLineHeight, std::max(1, lines) * spacing);
 }
 
 // Widths for values that want `wanted` within `room`: when they do not fit,
