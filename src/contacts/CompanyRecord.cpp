@@ -10,7 +10,7 @@ namespace {
 
 QString Text(const QVariant &value)
 {
-    return TextOrEmpty(value).toString();
+    return ValueText(value);
 }
 
 qint32 Number(const QVariant &value)

@@ -29,9 +29,24 @@ int CompletionList::findPrefix(const QString &text) const
     return -1;
 }
 
+namespace {
+
+// Each entry is one line of its file: a line break inside a value would make
+// two entries of it, so each break (CR LF counting as one) becomes a blank.
+QString OneLine(const QString &text)
+{
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (const QChar lineBreak : {QChar(u'\r'), QChar(u'\n'), QChar(0x2028), QChar(0x2029)})
+        line.replace(lineBreak, QLatin1Char(' '));
+    return line;
+}
+
+} // namespace
+
 bool CompletionList::learn(const QString &text)
 {
-    const QString trimmed = text.trimmed();
+    const QString trimmed = OneLine(text.trimmed());
     if (trimmed.isEmpty() || findPrefix(trimmed) >= 0)
         return false;
     m_entries << trimmed;

@@ -21,8 +21,9 @@ public:
     // The first entry that begins with the text, ignoring case; -1 when none
     // does or the text is empty.
     int findPrefix(const QString &text) const;
-    // The text, trimmed, is appended unless it is empty or an entry already
-    // begins with it; true when it was appended.
+    // The text, trimmed and with each line break inside it replaced by a
+    // blank, is appended unless it is empty or an entry already begins with
+    // it; true when it was appended.
     bool learn(const QString &text);
 
     const QString &fileName() const { return m_fileName; }

@@ -66,10 +66,11 @@ QString NumberFieldText(const QVariant &value, FieldType type)
         break;
     }
     // A computed column may bring a number as text; the C locale decides, so a
-    // text such as "1,5" stays text.
+    // text such as "1,5" stays text, and so does "nan" or "inf", which the
+    // locale reads as numbers that have no digits to write.
     bool isNumber = false;
     const double number = QLocale::c().toDouble(value.toString().trimmed(), &isNumber);
-    return isNumber ? NumberText(number) : PlainText(value);
+    return isNumber && std::isfinite(number) ? NumberText(number) : PlainText(value);
 }
 
 QString DateFieldText(const QVariant &value)

@@ -179,6 +179,22 @@ QString LocaleNumberText(double value, char format, int precision)
     return locale.toString(value + 0.0, format, precision);
 }
 
+QString FigureText(double value)
+{
+    // Adding 0.0 turns -0 into 0; a value that rounds to -0 is written 0 too.
+    const QString text = QString::number(value + 0.0, 'g', 15);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
+QString ValueText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return FigureText(value.toDouble());
+    return value.toString();
+}
+
 QString QuoteSql(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())

@@ -29,6 +29,17 @@ double ToDouble(const QVariant &value);
 // is written as 0).
 QString LocaleNumberText(double value, char format = 'g', int precision = 15);
 
+// A figure as grids, editors and reports show it: rounded to 15 significant
+// digits, which a double holds reliably, so that the binary rest of a sum
+// (0.1 + 0.2 is 0.30000000000000004) never shows; "." as the decimal mark, no
+// group separators, an exponent only for more than 15 digits; -0 is written 0.
+QString FigureText(double value);
+
+// A value as its text: the empty text for null, a double as FigureText
+// writes it, any other value as QVariant writes it. What every grid, editor
+// and report shows of a value goes through here.
+QString ValueText(const QVariant &value);
+
 // The text with every apostrophe doubled, ready to stand between apostrophes in
 // an SQL literal; the empty text for null.
 QString QuoteSql(const QVariant &value);

@@ -17,7 +17,7 @@ namespace {
 
 QString Text(const RecordSet &row, const QString &field)
 {
-    return TextOrEmpty(row.value(field)).toString();
+    return ValueText(row.value(field));
 }
 
 qint32 Long(const RecordSet &row, const QString &field)

@@ -396,7 +396,7 @@ void MaterialEdit::openItem()
         fillLists(form);
         showStoredPhoto(m_record.photo());
         if (!m_record.isNew())
-            m_onHand->setText(TextOrEmpty(OnHandTotal(pbTekKey)).toString());
+            m_onHand->setText(ValueText(OnHandTotal(pbTekKey)));
     } catch (const DataError &error) {
         m_loading = false;
         ShowMessage(error.description());
@@ -475,7 +475,7 @@ void MaterialEdit::showLocations()
         const LocationOnHand &location = locations.at(row);
         m_locations->setItem(row, 0, new QTableWidgetItem(QString::number(location.location)));
         m_locations->setItem(row, 1, new QTableWidgetItem(location.path));
-        auto *quantity = new QTableWidgetItem(TextOrEmpty(location.quantity).toString());
+        auto *quantity = new QTableWidgetItem(ValueText(location.quantity));
         quantity->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_locations->setItem(row, 2, quantity);
     }

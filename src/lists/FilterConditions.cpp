@@ -74,7 +74,11 @@ QString NumberFragment(const FilterCriterion &criterion, const QString &op, cons
         return {};
     // Only the number itself reaches the SQL, in the form SQL reads.
     const QString number = QString::number(ToDouble(text), 'g', QLocale::FloatingPointShortest);
-    return QStringLiteral(" ") + criterion.column + QStringLiteral(" ") + op + number;
+    const QString column = criterion.nullIsZero
+                               ? QStringLiteral("iif(isnull(") + criterion.column + QStringLiteral("),0,") +
+                                     criterion.column + QStringLiteral(")")
+                               : criterion.column;
+    return QStringLiteral(" ") + column + QStringLiteral(" ") + op + number;
 }
 
 } // namespace
@@ -107,14 +111,17 @@ const FilterDefinition &MaterialFilterDefinition()
         FilterDefinition d;
         d.section = QStringLiteral("FilterMaterial");
         d.caption = QStringLiteral("Material Filter");
+        // An item without movements has no on-hand figure: it has none in stock.
+        FilterCriterion onHand = Criterion(CriterionKind::Number, QStringLiteral("On hand:"),
+                                           QStringLiteral("Onhand"), QStringLiteral("SumQuantity"));
+        onHand.nullIsZero = true;
         d.criteria << Range(QStringLiteral("Material Name: from"), QStringLiteral("Name"),
                             QStringLiteral("MaterialName"))
                    << Criterion(CriterionKind::Text, QStringLiteral("Vendor:"), QStringLiteral("Vendor"),
                                 QStringLiteral("CompanyName"))
                    << Criterion(CriterionKind::Number, QStringLiteral("Cost:"), QStringLiteral("Cost"),
                                 QStringLiteral("Cost"))
-                   << Criterion(CriterionKind::Number, QStringLiteral("On hand:"), QStringLiteral("Onhand"),
-                                QStringLiteral("SumQuantity"));
+                   << onHand;
         d.keys = Words("chkName txtNameFrom txtName chkVendor cmbVendor txtVendor chkCost txtCost cmbCost "
                        "chkOnhand txtOnhand cmbOnhand");
         return d;

@@ -27,6 +27,8 @@ struct FilterCriterion
     QString column;      // the list query's column
     // The Department fragments have a blank after "=" and "<>".
     bool blankAfterOperator = false;
+    // A null in the column counts as 0 (on hand: an item never received).
+    bool nullIsZero = false;
     QStringList operators; // offered, in order
 };
 
@@ -51,7 +53,8 @@ inline const QString kOpenUpperBound = QStringLiteral("ZZZZZZZZZZZZZZ");
 // The fragment of one criterion, beginning with a blank; empty when the
 // criterion does not apply. A name range that applies with a blank upper
 // bound gets kOpenUpperBound written into the fields first. Text values have
-// their apostrophes doubled; a number is written in its canonical form.
+// their apostrophes doubled; a number is written in its canonical form; a
+// column whose null counts as 0 is read as "iif(isnull(column),0,column)".
 QString CriterionFragment(const FilterCriterion &criterion, FilterFields &fields);
 
 // The fragments of all criteria in order, joined by " AND".

@@ -10,6 +10,7 @@
 #include "settings/ProgramFolder.h"
 #include "settings/SettingsFile.h"
 #include "shell/FormFont.h"
+#include "shell/GridModel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -120,13 +121,20 @@ RptList BuildListReport(const ListReportInput &input)
                                             input.records->fieldType(source));
             }
         }
+        // A null the grid shows as 0 (on hand of an item never received) is
+        // printed as 0 too.
+        QList<bool> nullIsZero;
+        for (const int source : std::as_const(sourceFields))
+            nullIsZero << GridShowsNullAsZero(input.records->fieldType(source));
         const int rows = input.records->recordCount();
         data.reserveRows(rows);
         for (int row = 0; row < rows; ++row) {
             const int target = data.addRow();
-            for (int index = 0; index < sourceFields.size(); ++index)
+            for (int index = 0; index < sourceFields.size(); ++index) {
+                const QVariant value = input.records->valueAt(row, sourceFields.at(index));
                 data.setValue(target, dataFields.at(index),
-                              input.records->valueAt(row, sourceFields.at(index)));
+                              value.isNull() && nullIsZero.at(index) ? QVariant(0) : value);
+            }
         }
     }
 

@@ -25,8 +25,14 @@ class QWidget;
 // below the values of the row before; in a row, a caption (bold) is followed
 // 200 to its right by its value (plain), and the next caption follows the
 // value 200 to its right. Footer lines stack one under the other from the
-// top of the report footer. Captions and values are single-line; text wider
-// than its box is clipped. Fonts follow the form font.
+// top of the report footer. Fonts follow the form font.
+//
+// Nothing reaches past the printable width of the page: when a row's values
+// are too wide for it, the values whose boxes are as wide as their text
+// share the room left (the narrower ones keep their width) and wrap at
+// blanks onto further lines; a footer line wider than its box wraps too.
+// The row or footer line grows by the lines it takes, and what follows moves
+// down.
 class RecordCard
 {
 public:
@@ -48,6 +54,7 @@ public:
     // A bold line in the report footer.
     RptControl &addFooterHeading(const QString &text);
     // A plain line in the report footer; width 0 makes it as wide as its text.
+    // Text wider than the box wraps.
     RptControl &addFooterText(const QString &text, int width = 0);
 
     // The report as built so far, laid out for a portrait page: its rules
@@ -60,10 +67,25 @@ public:
     void show(QWidget *parent = nullptr);
 
 private:
+    // Controls by name, with the width asked for (0: as wide as the text).
+    struct Placed
+    {
+        QString name;
+        int requestedWidth = 0;
+    };
+    struct Pair
+    {
+        Placed caption;
+        Placed value;
+    };
+
     int textWidth(const QString &text, const QFont &font) const;
-    void finishRow();
+    void layOutRows(int pageWidth);
+    void layOutFooter(int pageWidth);
 
     RptList m_report;
+    QList<QList<Pair>> m_rows;
+    QList<Placed> m_footer;
     int m_rowTop = 0;
     int m_rowLeft = 0;
     int m_rowBottom = 0; // bottom of the values of the current row

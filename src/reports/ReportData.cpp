@@ -82,7 +82,5 @@ QString ReportNumberText(double value)
 {
     if (!std::isfinite(value))
         return QString();
-    // Sums of decimal amounts carry binary noise beyond 15 digits.
-    const QString text = QString::number(value, 'g', 15);
-    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+    return FigureText(value);
 }

@@ -49,5 +49,5 @@ private:
     int m_rows = 0;
 };
 
-// A sum as a total box prints it: up to 15 significant digits, no grouping.
+// A number as a bound or total box prints it: FigureText, empty when not finite.
 QString ReportNumberText(double value);

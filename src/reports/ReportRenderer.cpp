@@ -10,6 +10,8 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +35,73 @@ int RulesBottom(const RptSection &section)
             bottom = std::max(bottom, rule.top + int(kRuleWidth));
     }
     return bottom;
+}
+
+// The text up to a line break, and where the next line starts ("\r\n" is
+// one break); -1 when no line follows.
+QString FirstLine(const QString &text, qsizetype start, qsizetype *next)
+{
+    qsizetype end = start;
+    while (end < text.size() && text.at(end) != QLatin1Char('\n') && text.at(end) != QLatin1Char('\r'))
+        ++end;
+    if (end >= text.size())
+        *next = -1;
+    else
+        *next = end + (text.at(end) == QLatin1Char('\r') && end + 1 < text.size() &&
+                               text.at(end + 1) == QLatin1Char('\n')
+                           ? 2
+                           : 1);
+    return text.mid(start, end - start);
+}
+
+// The longest beginning of a line that fits the width, cut between
+// characters (a letter and its accents stay together).
+QString FittingBeginning(const QString &line, double width, const QFontMetricsF &metrics)
+{
+    if (metrics.horizontalAdvance(line) <= width)
+        return line;
+    QList<qsizetype> ends;
+    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, line);
+    for (qsizetype end = boundaries.toNextBoundary(); end > 0; end = boundaries.toNextBoundary())
+        ends << end;
+    // The widths of the beginnings grow with their length: the longest that
+    // fits is found by halving.
+    qsizetype fitting = 0;
+    qsizetype low = 0;
+    qsizetype high = ends.size() - 1;
+    while (low <= high) {
+        const qsizetype middle = (low + high) / 2;
+        if (metrics.horizontalAdvance(line.left(ends.at(middle))) <= width) {
+            fitting = ends.at(middle);
+            low = middle + 1;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return line.left(fitting);
+}
+
+// A line wrapped at blanks to the width; a word wider than the width is
+// broken between characters. Blanks at a break are dropped.
+QStringList WrappedLine(const QString &line, const QFont &font, double width)
+{
+    if (line.isEmpty())
+        return {line};
+    QTextLayout layout(line, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList pieces;
+    layout.beginLayout();
+    for (QTextLine piece = layout.createLine(); piece.isValid(); piece = layout.createLine()) {
+        piece.setLineWidth(width);
+        QString text = line.mid(piece.textStart(), piece.textLength());
+        while (!text.isEmpty() && text.back().isSpace())
+            text.chop(1);
+        pieces << text;
+    }
+    layout.endLayout();
+    return pieces;
 }
 
 class PagePainter
@@ -78,12 +147,13 @@ private:
         return QString();
     }
 
-    // Only the lines that fit the box whole are drawn; each is clipped at the
-    // box's sides.
+    // Only the lines that fit the box whole are drawn, inside its padding.
     void paintControl(const RptControl &control, int sectionTop, int row, int page)
     {
         // A box reaching past the page is aligned within the part that shows.
-        const int width = std::min(control.width, m_pageWidth - control.left);
+        const int boxWidth = std::min(control.width, m_pageWidth - control.left);
+        const int padding = std::clamp(control.padding, 0, std::max(0, boxWidth / 8));
+        const int width = boxWidth - 2 * padding;
         if (width <= 0 || control.height <= 0)
             return;
         const QString text = controlText(control, row, page);
@@ -96,43 +166,25 @@ private:
         }
         const double lineHeight = std::max(1.0, m_metrics.lineSpacing());
         const int maxLines = std::max(1, int(control.height / lineHeight));
-        // No glyph is narrower than a fifth of the font size: text beyond
-        // that many characters can never show.
-        const qsizetype maxChars = qsizetype(width / std::max(1.0, 0.2 * m_font.pixelSize())) + 2;
-
-        qsizetype start = 0;
-        for (int line = 0; line < maxLines; ++line) {
-            qsizetype end = start;
-            while (end < text.size() && text.at(end) != QLatin1Char('\n') &&
-                   text.at(end) != QLatin1Char('\r'))
-                ++end;
-            paintLine(control.alignment, text.mid(start, std::min(end - start, maxChars)),
-                      QRectF(control.left, sectionTop + control.top + line * lineHeight, width, lineHeight));
-            if (end >= text.size())
-                break;
-            // "\r\n" is one break.
-            start = end + (text.at(end) == QLatin1Char('\r') && end + 1 < text.size() &&
-                                   text.at(end + 1) == QLatin1Char('\n')
-                               ? 2
-                               : 1);
-        }
+        const QStringList lines = ReportTextLines(text, m_font, width, control.wordWrap, maxLines);
+        for (int line = 0; line < lines.size(); ++line)
+            paintLine(control.alignment, lines.at(line),
+                      QRectF(control.left + padding, sectionTop + control.top + line * lineHeight, width,
+                             lineHeight));
     }
 
-    void paintLine(Qt::Alignment alignment, const QString &piece, const QRectF &box)
+    void paintLine(Qt::Alignment alignment, const QString &line, const QRectF &box)
     {
+        // What is drawn is what the PDF's text holds: a line wider than its
+        // box is cut to the characters that fit, and shows its beginning
+        // whatever the alignment.
+        const QString piece = FittingBeginning(line, box.width(), m_metrics);
         if (piece.isEmpty())
             return;
-        const bool overflows = m_metrics.horizontalAdvance(piece) > box.width();
-        if (overflows) {
-            m_painter.save();
-            m_painter.setClipRect(box, Qt::IntersectClip);
-        }
-        // Text wider than its box shows its beginning, whatever the alignment.
-        const Qt::Alignment horizontal = overflows ? Qt::AlignLeft : alignment & Qt::AlignHorizontal_Mask;
+        const Qt::Alignment horizontal =
+            piece.size() < line.size() ? Qt::AlignLeft : alignment & Qt::AlignHorizontal_Mask;
         m_painter.drawText(box, int(horizontal | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip),
                            piece);
-        if (overflows)
-            m_painter.restore();
     }
 
     const RptList &m_report;
@@ -143,6 +195,27 @@ private:
 };
 
 } // namespace
+
+QStringList ReportTextLines(const QString &text, const QFont &font, double width, bool wordWrap, int maxLines)
+{
+    // No glyph is narrower than a fifth of the font size: text beyond that
+    // many characters of a line can never show unless it wraps.
+    const qsizetype maxChars = qsizetype(width / std::max(1.0, 0.2 * font.pixelSize())) + 2;
+    QStringList lines;
+    qsizetype start = 0;
+    while (start >= 0 && lines.size() < maxLines) {
+        qsizetype next = -1;
+        const QString line = FirstLine(text, start, &next);
+        if (wordWrap)
+            lines << WrappedLine(line.left(maxChars * qsizetype(maxLines)), font, width);
+        else
+            lines << line.left(maxChars);
+        start = next;
+    }
+    if (lines.size() > maxLines)
+        lines.resize(maxLines);
+    return lines;
+}
 
 QList<ReportPage> PaginateReport(const RptList &report, int printableHeight)
 {

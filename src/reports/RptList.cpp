@@ -110,6 +110,7 @@ RptList::RptList()
         RptControl heading = Label(QStringLiteral("lblHeader%1").arg(column), kHeadingLeft, kHeadingTop,
                                    kHeadingWidth, kHeadingHeight, QString(), bold);
         heading.alignment = Qt::AlignHCenter;
+        heading.padding = kColumnPadding;
         pageHeader.controls << heading;
     }
     pageHeader.lines << Rule(QStringLiteral("Line2"), 360)
@@ -121,8 +122,10 @@ RptList::RptList()
     detail.name = QStringLiteral("Detail");
     detail.height = kDetailHeight;
     for (int column = 1; column <= kColumnCount; ++column) {
-        detail.controls << Bound(QStringLiteral("Text%1").arg(column), RptControl::Kind::TextBox, kTextLeft,
-                                 kTextTop, kTextWidth, kTextHeight, plain);
+        RptControl text = Bound(QStringLiteral("Text%1").arg(column), RptControl::Kind::TextBox, kTextLeft,
+                                kTextTop, kTextWidth, kTextHeight, plain);
+        text.padding = kColumnPadding;
+        detail.controls << text;
     }
     detail.lines << Rule(QStringLiteral("Line5"), kTextTop + kTextHeight + 20, false);
 
@@ -141,6 +144,7 @@ RptList::RptList()
         RptControl sum = Bound(QStringLiteral("Total%1").arg(number), RptControl::Kind::Sum, kTextLeft, 120,
                                kTextWidth, kTextHeight, bold);
         sum.alignment = Qt::AlignRight;
+        sum.padding = kColumnPadding;
         sum.visible = false;
         reportFooter.controls << sum;
     }

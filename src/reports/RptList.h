@@ -37,6 +37,12 @@ struct RptControl
     QString field;   // bound field of the report's data
     Qt::Alignment alignment = Qt::AlignLeft;
     QFont font; // its size is a pixel size in twips (1 point = 20 twips)
+    // Blank kept inside the box at its left and right, so that the values
+    // of neighbouring columns never meet; at most an eighth of the width.
+    int padding = 0;
+    // Lines wider than the box wrap at blanks onto the next line (as many
+    // as the height holds); otherwise they are cut at the box.
+    bool wordWrap = false;
 };
 
 struct RptLine
@@ -85,6 +91,8 @@ public:
     // Margin kept free at the right of a page (the rules and the page-width
     // tests of column placement).
     static constexpr int kRightMargin = 1500;
+    // Padding inside the boxes of the columns: headings, values and totals.
+    static constexpr int kColumnPadding = 40;
 
     // A fresh template: every control at its designed place, the second
     // title, Line5 and the totals hidden, fonts of the template.

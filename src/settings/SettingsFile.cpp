@@ -68,7 +68,9 @@ LoadResult loadFile(const QString &path, QByteArray *bytes)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return LoadResult::Unreadable;
-    *bytes = file.read(MaxFileSize + 1);
+    // readAll takes memory for the file's size; read(MaxFileSize + 1) would
+    // take the whole limit on every read.
+    *bytes = file.readAll();
     if (file.error() != QFileDevice::NoError || bytes->size() > MaxFileSize)
         return LoadResult::Unreadable;
     return LoadResult::Loaded;

@@ -50,7 +50,12 @@ QString GridCellText(const QVariant &value, FieldType type, bool withTime)
         return QString();
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    return TextOrEmpty(value).toString();
+    return ValueText(value);
+}
+
+bool GridShowsNullAsZero(FieldType type)
+{
+    return IsPlainNumber(type);
 }
 
 int GridColumnWidthTwips(FieldType type)

@@ -14,8 +14,12 @@ class RecordSet;
 // The text a grid shows for a value of a field: "0" for a null number, the
 // empty text for any other null; dates as "dd-MMM-yyyy HH:mm" with the time
 // of day or else in the short date form, and empty when the value is not a
-// date; any other value as its text.
+// date; a double as FigureText writes it; any other value as its text.
 QString GridCellText(const QVariant &value, FieldType type, bool withTime);
+
+// Whether a grid shows a null of the field type as "0": the plain number
+// types (not currency, not boolean).
+bool GridShowsNullAsZero(FieldType type);
 
 // Width of a grid column in twips: narrow for numbers and dates.
 int GridColumnWidthTwips(FieldType type);

@@ -98,6 +98,11 @@ void TestCompletion::learnAppendsOnlyWhatNoEntryBegins_data()
     QTest::newRow("longer than the entry is learned")
         << "Springfield East" << (start + QStringList{"Springfield East"});
     QTest::newRow("blank not learned") << "   " << start;
+    QTest::newRow("line break becomes a blank") << "New\nYork" << (start + QStringList{"New York"});
+    QTest::newRow("CR LF becomes one blank") << " New\r\nYork\r\n" << (start + QStringList{"New York"});
+    QTest::newRow("lone CR becomes a blank") << "Sankt\rGallen" << (start + QStringList{"Sankt Gallen"});
+    QTest::newRow("prefix checked on the joined text")
+        << "Spring\nfield" << (start + QStringList{"Spring field"});
 }
 
 void TestCompletion::learnAppendsOnlyWhatNoEntryBegins()
@@ -115,12 +120,14 @@ void TestCompletion::fileRoundTripKeepsOrderAndCrLf()
     CompletionList list(QStringLiteral("afcity.dat"));
     list.load();
     QVERIFY(list.learn(QStringLiteral("Malmö")));
+    QVERIFY(list.learn(QStringLiteral("Los\nAngeles")));
     QVERIFY(list.save());
-    QCOMPARE(FileBytes(QStringLiteral("afcity.dat")), QByteArray("Zagreb\r\nAthens\r\nMalm\xc3\xb6\r\n"));
+    QCOMPARE(FileBytes(QStringLiteral("afcity.dat")),
+             QByteArray("Zagreb\r\nAthens\r\nMalm\xc3\xb6\r\nLos Angeles\r\n"));
 
     CompletionList again(QStringLiteral("afcity.dat"));
     again.load();
-    QCOMPARE(again.entries(), (QStringList{"Zagreb", "Athens", "Malmö"}));
+    QCOMPARE(again.entries(), (QStringList{"Zagreb", "Athens", "Malmö", "Los Angeles"}));
 }
 
 void TestCompletion::missingOrOddFiles()

@@ -73,6 +73,11 @@ void TestCsvWriter::valueText_data()
     QTest::newRow("not finite") << QVariant(std::numeric_limits<double>::infinity()) << FieldType::Double
                                 << QString();
     QTest::newRow("number as text") << QVariant(QStringLiteral(" 12.50")) << FieldType::Double << "12.5";
+    QTest::newRow("nan as text stays text") << QVariant(QStringLiteral("nan")) << FieldType::Double << "nan";
+    QTest::newRow("infinity as text stays text")
+        << QVariant(QStringLiteral("inf")) << FieldType::Currency << "inf";
+    QTest::newRow("negative infinity as text guarded")
+        << QVariant(QStringLiteral("-Infinity")) << FieldType::Single << "'-Infinity";
     QTest::newRow("comma decimal stays text")
         << QVariant(QStringLiteral("1,5")) << FieldType::Double << "1,5";
     QTest::newRow("formula in number field")

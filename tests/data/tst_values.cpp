@@ -23,6 +23,8 @@ private Q_SLOTS:
     void numbersInLocales();
     void localeNumberTextReadsBack_data();
     void localeNumberTextReadsBack();
+    void figureText_data();
+    void figureText();
     void quoteSql_data();
     void quoteSql();
     void nullDefaults();
@@ -165,6 +167,31 @@ void TestValues::localeNumberTextReadsBack()
     QLocale::setDefault(before);
     QCOMPARE(written, text);
     QCOMPARE(read, value);
+}
+
+void TestValues::figureText_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("sum noise") << 0.1 + 0.2 << "0.3";
+    QTest::newRow("negative sum noise") << -0.1 - 0.2 << "-0.3";
+    QTest::newRow("product noise") << 1.1 * 3 << "3.3";
+    QTest::newRow("fifteen digits") << 1.0 / 3 << "0.333333333333333";
+    QTest::newRow("whole number without exponent") << 1000000.0 << "1000000";
+    QTest::newRow("fifteen-digit whole number") << 123456789012345.0 << "123456789012345";
+    QTest::newRow("beyond fifteen digits") << 1e20 << "1e+20";
+    QTest::newRow("negative zero") << -0.0 << "0";
+}
+
+void TestValues::figureText()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    const QLocale before;
+    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
+    const QString written = FigureText(value);
+    QLocale::setDefault(before);
+    QCOMPARE(written, text);
 }
 
 void TestValues::quoteSql_data()

@@ -176,6 +176,7 @@ private Q_SLOTS:
 
     void opensANewItemWithItsDefaults();
     void opensAStoredItem();
+    void figuresAreShownWithoutSumNoise();
     void upDownGoesFromTheNearestWholeNumber_data();
     void upDownGoesFromTheNearestWholeNumber();
     void changesEnableOk_data();
@@ -302,6 +303,21 @@ void TestMaterialEdit::opensAStoredItem()
     QCOMPARE(shown, QStringList({QStringLiteral("Store=6"), QStringLiteral("Store:Shelf=1"),
                                  QStringLiteral("Yard=0.5")}));
     QCOMPARE(locations->item(0, 0)->text().toInt(), store);
+}
+
+// Receivings of 0.1 and 0.2 sum to 0.30000000000000004 in binary.
+void TestMaterialEdit::figuresAreShownWithoutSumNoise()
+{
+    const qint32 item = AddItem(QStringLiteral("Sand"));
+    const qint32 store = AddLocation(QStringLiteral("Store"));
+    AddMovement(item, 0, 0.1, 0, store);
+    AddMovement(item, 0, 0.2, 0, store);
+
+    Editor editor(item);
+    QCOMPARE(editor.box(QStringLiteral("txtOnHand"))->text(), QStringLiteral("0.3"));
+    auto *locations = editor.control<QTableWidget>(QStringLiteral("LocationGrid"));
+    QCOMPARE(locations->rowCount(), 1);
+    QCOMPARE(locations->item(0, 2)->text(), QStringLiteral("0.3"));
 }
 
 void TestMaterialEdit::upDownGoesFromTheNearestWholeNumber_data()

@@ -230,7 +230,7 @@ void TestFilters::conditions_data()
     QTest::newRow("cost not a number, on hand <")
         << "Material"
         << "chkCost=1|cmbCost=>|txtCost=abc|chkOnhand=1|cmbOnhand=<|txtOnhand=5"
-        << " SumQuantity <5";
+        << " iif(isnull(SumQuantity),0,SumQuantity) <5";
     QTest::newRow("cost with SQL") << "Material"
                                    << "chkCost=1|cmbCost=>|txtCost=1 or 1=1"
                                    << "";
@@ -245,7 +245,8 @@ void TestFilters::conditions_data()
         << "chkName=1|txtNameFrom=A|txtName=C|chkVendor=1|cmbVendor==|txtVendor=Acme|chkCost=1|cmbCost=>|"
            "txtCost=0.5|"
            "chkOnhand=1|cmbOnhand=<>|txtOnhand=0"
-        << " MaterialName  Between 'A' AND 'C' AND CompanyName ='Acme' AND Cost >0.5 AND SumQuantity <>0";
+        << " MaterialName  Between 'A' AND 'C' AND CompanyName ='Acme' AND Cost >0.5 AND "
+           "iif(isnull(SumQuantity),0,SumQuantity) <>0";
 }
 
 void TestFilters::conditions()
@@ -292,6 +293,19 @@ void TestFilters::conditionsRunOnTheSchema_data()
            "''='|txtName=|chkVendor=1|cmbVendor=Like|txtVendor='|chkCost=1|cmbCost=>|"
            "txtCost=2.5|chkOnhand=1|cmbOnhand=<>|txtOnhand=-1e2"
         << QStringList{"Hammer"};
+    // Saw has never been received: its on hand counts as 0.
+    QTest::newRow("on hand below 5 includes the never received")
+        << "Material"
+        << "chkOnhand=1|cmbOnhand=<|txtOnhand=5" << QStringList{"Hammer", "Saw"};
+    QTest::newRow("on hand 0 is the never received")
+        << "Material"
+        << "chkOnhand=1|cmbOnhand==|txtOnhand=0" << QStringList{"Saw"};
+    QTest::newRow("on hand not 4 includes the never received")
+        << "Material"
+        << "chkOnhand=1|cmbOnhand=<>|txtOnhand=4" << QStringList{"Saw"};
+    QTest::newRow("on hand above 0 leaves out the never received")
+        << "Material"
+        << "chkOnhand=1|cmbOnhand=>|txtOnhand=0" << QStringList{"Hammer"};
     QTest::newRow("persons, every criterion")
         << "Person"
         << "chkDepartment=1|cmbDepartment=<>|txtDepartment=x'y|chkLastName=1|txtLastNameFrom=O'|txtLastName=|"
@@ -549,7 +563,7 @@ void TestFilters::storedFilterIsAppliedSilently_data()
                                          << "";
     QTest::newRow("on, typed by hand") << "Material"
                                        << "FilterStatus=On|chkOnhand=1|cmbOnhand=<|txtOnhand=07.0"
-                                       << " SumQuantity <7";
+                                       << " iif(isnull(SumQuantity),0,SumQuantity) <7";
     QTest::newRow("on, open upper bound") << "Person"
                                           << "FilterStatus=On|chkLastName=1|txtLastNameFrom=K"
                                           << " LastName  Between 'K' AND 'ZZZZZZZZZZZZZZ'";

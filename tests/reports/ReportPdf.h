@@ -3,6 +3,7 @@
 #include "reports/ReportRenderer.h"
 #include "reports/RptList.h"
 
+#include <QList>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -25,6 +26,37 @@ inline QString Text(const QString &pdfPath, int first = 0, int last = 0)
     if (!process.waitForFinished(60000))
         return QStringLiteral("<pdftotext failed>");
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A word of a PDF page as pdftotext finds it, its box in points from the
+// page's top left.
+struct Word
+{
+    QString text;
+    double xMin = 0;
+    double xMax = 0;
+    double yMin = 0;
+};
+
+// The words of the first page, in reading order.
+inline QList<Word> Words(const QString &pdfPath)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                   QStringLiteral("1"), pdfPath, QStringLiteral("-")});
+    QList<Word> words;
+    if (!process.waitForFinished(60000))
+        return words;
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re"));
+    auto matches = word.globalMatch(QString::fromUtf8(process.readAllStandardOutput()));
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        words << Word{match.captured(4), match.captured(1).toDouble(), match.captured(3).toDouble(),
+                      match.captured(2).toDouble()};
+    }
+    return words;
 }
 
 inline int PageCount(const QString &pdfPath)

@@ -202,6 +202,8 @@ void TestListReport::buildsFromShownRecords()
     const int name = data.fieldIndex("MaterialName");
     QCOMPARE(data.text(0, name), QString("Chain"));
     QCOMPARE(data.text(2, name), QString("Anchor"));
+    // Never received: on hand 0, as the list's grid shows it.
+    QCOMPARE(data.text(0, data.fieldIndex("SumQuantity")), QString("0"));
     records.close();
     QCOMPARE(report.data().text(1, name), QString("Bolt"));
 }

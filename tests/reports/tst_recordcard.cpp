@@ -20,6 +20,7 @@ class TestRecordCard : public QObject
 private slots:
     void placesPairsInRows();
     void printsCard();
+    void longValuesStayOnThePage();
 };
 
 void TestRecordCard::placesPairsInRows()
@@ -81,6 +82,54 @@ void TestRecordCard::printsCard()
     QCOMPARE(title, QString("Acme Ltd -Report"));
     QCOMPARE(printer.orientation(), 1);
     QCOMPARE(ProgramPrinter().pageLayout().orientation(), QPageLayout::Portrait);
+}
+
+// The item card's last row with a description longer than the page is wide,
+// and a note line longer than its 4000-twip box.
+void TestRecordCard::longValuesStayOnThePage()
+{
+    QString description;
+    for (int word = 1; word <= 40; ++word)
+        description += QStringLiteral("part%1 ").arg(word);
+    description += QStringLiteral("DESCEND");
+    QString note;
+    for (int word = 1; word <= 30; ++word)
+        note += QStringLiteral("note%1 ").arg(word);
+    note += QStringLiteral("NOTEEND");
+
+    RecordCard card("Drill");
+    card.addPair("On Hand", "12", RecordCard::kNumberWidth);
+    card.addRow();
+    card.addPair(" Description", description);
+    card.addPair("Bar code", "4006381333931");
+    card.addFooterHeading("Notes");
+    card.addFooterText(note, 4000);
+    card.addFooterText("last line", 4000);
+    const RptList &report = card.report();
+
+    const int pageWidth = PortraitPrintableSize().width;
+    for (const RptSectionId id : {RptSectionId::PageHeader, RptSectionId::ReportFooter}) {
+        for (const RptControl &control : report.section(id).controls) {
+            if (control.visible && control.width > 0)
+                QVERIFY2(control.left + control.width <= pageWidth, qPrintable(control.name));
+        }
+    }
+    // The wrapped note pushes the next line down.
+    const RptControl *wrapped = report.control("lblFooter2");
+    const RptControl *next = report.control("lblFooter3");
+    QVERIFY(wrapped && next);
+    QCOMPARE(wrapped->width, 4000);
+    QVERIFY(wrapped->height > 255);
+    QVERIFY(next->top >= wrapped->top + wrapped->height);
+
+    QTemporaryDir folder;
+    const QString pdf = ReportPdf::Save(report, folder);
+    QCOMPARE(ReportPdf::PageCount(pdf), 1);
+    const QString text = ReportPdf::Simplified(ReportPdf::Text(pdf));
+    for (const char *expected :
+         {"Bar code", "4006381333931", "part1", "DESCEND", "note1", "NOTEEND", "last line"})
+        QVERIFY2(text.contains(QLatin1String(expected)),
+                 qPrintable(QStringLiteral("%1 in: %2").arg(expected, text)));
 }
 
 QTEST_MAIN(TestRecordCard)

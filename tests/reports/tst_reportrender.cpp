@@ -16,7 +16,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPageLayout>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -87,6 +89,7 @@ private slots:
     void paginatesManyRowsQuickly();
     void gridReportPdf();
     void cellsAreClipped();
+    void columnsKeepApartInPrintAndText();
     void wideAndManyColumns_data();
     void wideAndManyColumns();
     void noEmptyLastPage();
@@ -196,6 +199,45 @@ void TestReportRender::cellsAreClipped()
     QCOMPARE(ReportPdf::PageCount(pdf), 1);
 }
 
+// A right-aligned number before a left-aligned text, and a text too wide for
+// its box before a number: on the page and in the PDF's text (what a copy or
+// a search of the PDF reads) each value stays inside its own box, apart from
+// its neighbours.
+void TestReportRender::columnsKeepApartInPrintAndText()
+{
+    RptList report = WideReport(4, 1400, {"8", "4006381333931", "twelvetwelvetwelvetwelve", "2.5"});
+    report.textBox(1).alignment = Qt::AlignRight;
+    report.textBox(4).alignment = Qt::AlignRight;
+    QTemporaryDir folder;
+    const QString pdf = ReportPdf::Save(report, folder);
+    const QString text = ReportPdf::Simplified(ReportPdf::Text(pdf));
+    QVERIFY2(!text.contains("twelve2.5") && !text.contains("twelvetwelvetwelvetwelve"), qPrintable(text));
+
+    const double left = ProgramPrinter().pageLayout().paintRect(QPageLayout::Point).left();
+    const auto boxRight = [&](int column) {
+        const RptControl &box = report.textBox(column);
+        return left + (box.left + box.width) / 20.0;
+    };
+    const QList<ReportPdf::Word> words = ReportPdf::Words(pdf);
+    const auto find = [&words](const QString &prefix) {
+        for (const ReportPdf::Word &word : words) {
+            if (word.text.startsWith(prefix))
+                return word;
+        }
+        return ReportPdf::Word{};
+    };
+    const ReportPdf::Word number = find("8");
+    const ReportPdf::Word code = find("4006381333931");
+    const ReportPdf::Word cut = find("twelve");
+    QVERIFY2(!number.text.isEmpty() && !code.text.isEmpty() && !cut.text.isEmpty(), qPrintable(text));
+    // A blank of at least 2 points inside each box: 4 points between them.
+    QVERIFY2(code.xMin - number.xMax >= 4.0, qPrintable(QString::number(code.xMin - number.xMax)));
+    QVERIFY2(number.xMax <= boxRight(1) - 1.5, qPrintable(QString::number(boxRight(1) - number.xMax)));
+    // The cut value ends inside its box, in the text as on the page.
+    QVERIFY2(cut.xMax <= boxRight(3), qPrintable(QString::number(cut.xMax - boxRight(3))));
+    QVERIFY(cut.text.size() < 24);
+}
+
 void TestReportRender::wideAndManyColumns_data()
 {
     QTest::addColumn<int>("columns");
@@ -226,8 +268,20 @@ void TestReportRender::wideAndManyColumns()
     const QString pdf = ReportPdf::Save(report, folder);
     QCOMPARE(ReportPdf::PageCount(pdf), 1);
     const QString text = ReportPdf::Simplified(ReportPdf::Text(pdf));
-    const QString last = QString::number(columns);
-    QVERIFY2(text.contains("H" + last) && text.contains("V" + last), qPrintable(text));
+    // Every heading and value prints, at least its beginning where the box
+    // is too narrow for all of it.
+    int headings = 0;
+    int values = 0;
+    for (const QString &word : text.split(QLatin1Char(' '))) {
+        headings += word.startsWith(QLatin1Char('H')) ? 1 : 0;
+        values += word.startsWith(QLatin1Char('V')) ? 1 : 0;
+    }
+    QCOMPARE(headings, columns);
+    QCOMPARE(values, columns);
+    if (width >= 1200) {
+        const QString last = QString::number(columns);
+        QVERIFY2(text.contains("H" + last) && text.contains("V" + last), qPrintable(text));
+    }
 }
 
 void TestReportRender::noEmptyLastPage()

@@ -161,6 +161,14 @@ void TestRecordWidgets::gridCellByFieldType_data()
                                  << "null" << false << "0" << 1200;
     QTest::newRow("double") << "DOUBLE"
                             << "-12.75" << false << "-12.75" << 1200;
+    QTest::newRow("sum noise rounded away") << "DOUBLE"
+                                            << "0.1 + 0.2" << false << "0.3" << 1200;
+    QTest::newRow("whole million without exponent") << "DOUBLE"
+                                                    << "1000000" << false << "1000000" << 1200;
+    QTest::newRow("fifteen digits kept") << "DOUBLE"
+                                         << "123456789.012345" << false << "123456789.012345" << 1200;
+    QTest::newRow("currency sum noise rounded away") << "CURRENCY"
+                                                     << "1.1 * 3" << false << "3.3" << 1700;
     QTest::newRow("null currency") << "CURRENCY"
                                    << "null" << false << "" << 1700;
     QTest::newRow("currency") << "CURRENCY"

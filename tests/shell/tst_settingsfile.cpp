@@ -12,6 +12,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <new>
+
 #include <unistd.h>
 
 namespace {
@@ -52,6 +54,7 @@ private slots:
     void read();
     void readUnreadableFileGivesDefault();
     void readWithEmptyNameGivesEmptyText();
+    void readTakesMemoryForTheFileOnly();
 
     void write_data();
     void write();
@@ -165,6 +168,28 @@ void TestSettingsFile::readWithEmptyNameGivesEmptyText()
     writeBytes(m_file, "[A]\nk=1\n");
     QCOMPARE(ReadSetting(m_file, QString(), QStringLiteral("k"), Default), QString());
     QCOMPARE(ReadSetting(m_file, QStringLiteral("A"), QStringLiteral("  "), Default), QString());
+}
+
+// Settings are read many times a session; each read takes memory for the file
+// it reads, not for the largest file it would accept.
+void TestSettingsFile::readTakesMemoryForTheFileOnly()
+{
+    writeBytes(m_file, "[A]\nk=1\n");
+    QString value;
+    bool outOfMemory = false;
+    {
+        const AddressSpaceLimit limit(4 * 1024 * 1024);
+        if (!limit.isActive())
+            QSKIP("cannot limit the address space");
+        try {
+            for (int i = 0; i < 20; ++i)
+                value = ReadSetting(m_file, QStringLiteral("A"), QStringLiteral("k"), Default);
+        } catch (const std::bad_alloc &) {
+            outOfMemory = true;
+        }
+    }
+    QVERIFY(!outOfMemory);
+    QCOMPARE(value, QStringLiteral("1"));
 }
 
 void TestSettingsFile::write_data()

@@ -1,12 +1,15 @@
 #pragma once
 
-// Scoped changes to the test process: environment variables, file size limit.
+// Scoped changes to the test process: environment variables, file size and
+// address space limits.
 
 #include <QByteArray>
 #include <QtGlobal>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
+#include <unistd.h>
 
 // Sets or unsets an environment variable for one scope.
 class EnvironmentOverride
@@ -61,5 +64,43 @@ public:
 private:
     rlimit m_old{};
     void (*m_oldHandler)(int) = nullptr;
+    bool m_active = false;
+};
+
+// Lets the process map only a little more memory than it has mapped now, so
+// that a large allocation made inside the scope fails (std::bad_alloc from Qt's
+// containers). Not active under AddressSanitizer, whose allocator needs room.
+class AddressSpaceLimit
+{
+public:
+    explicit AddressSpaceLimit(rlim_t spareBytes)
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        Q_UNUSED(spareBytes);
+#else
+        unsigned long mappedPages = 0;
+        if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%lu", &mappedPages) != 1)
+                mappedPages = 0;
+            std::fclose(statm);
+        }
+        if (mappedPages == 0 || getrlimit(RLIMIT_AS, &m_old) != 0)
+            return;
+        rlimit limit = m_old;
+        limit.rlim_cur = rlim_t(mappedPages) * rlim_t(sysconf(_SC_PAGESIZE)) + spareBytes;
+        m_active = setrlimit(RLIMIT_AS, &limit) == 0;
+#endif
+    }
+    ~AddressSpaceLimit()
+    {
+        if (m_active)
+            setrlimit(RLIMIT_AS, &m_old);
+    }
+    AddressSpaceLimit(const AddressSpaceLimit &) = delete;
+    AddressSpaceLimit &operator=(const AddressSpaceLimit &) = delete;
+    bool isActive() const { return m_active; }
+
+private:
+    rlimit m_old{};
     bool m_active = false;
 };
