@@ -69,7 +69,9 @@ LoadResult loadFile(const QString &path, QByteArray *bytes)
     if (!file.open(QIODevice::ReadOnly))
         return LoadResult::Unreadable;
     // readAll takes memory for the file's size; read(MaxFileSize + 1) would
-    // take the whole limit on every read.
+    // take the whole limit on every read. A file above the limit is not read.
+    if (file.size() > MaxFileSize)
+        return LoadResult::Unreadable;
     *bytes = file.readAll();
     if (file.error() != QFileDevice::NoError || bytes->size() > MaxFileSize)
         return LoadResult::Unreadable;
