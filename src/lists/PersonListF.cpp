@@ -236,10 +236,7 @@ bool PersonListF::loadWindow()
     if (!setUpKind(ListKindOf(pbRegim)))
         return false;
     applyKindLook();
-    ApplyFormFont(*this, false);
-    QFont comboFont = viewCombo()->font();
-    comboFont.setBold(true);
-    viewCombo()->setFont(comboFont);
+    ApplyFormFont(*this);
     setProperty(kWindowTagProperty, pbRegim);
     // The split is back at its design width at every load.
     const int treeWidth = TwipsToPixelsX(kDesignTreeWidth, this);

@@ -197,10 +197,7 @@ bool PersonListM::loadWindow()
         return false;
     applyKindLook();
     commandButton("cmdNew")->setVisible(pbRegim != QLatin1String("Company") || CurrentUser.CompanyNew == 1);
-    ApplyFormFont(*this, false);
-    QFont comboFont = viewCombo()->font();
-    comboFont.setBold(true);
-    viewCombo()->setFont(comboFont);
+    ApplyFormFont(*this);
     const int treeWidth = TwipsToPixelsX(kDesignTreeWidth, this);
     m_splitter->setSizes({treeWidth, std::max(1, width() - treeWidth)});
     // The stored sort of an earlier use is gone: the window loads anew.
