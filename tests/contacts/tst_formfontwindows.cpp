@@ -20,6 +20,7 @@
 #include "lists/PersonListF.h"
 #include "lists/PersonListM.h"
 #include "shell/FormFont.h"
+#include "shell/MainForm1.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -30,6 +31,9 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 
@@ -151,6 +155,7 @@ private Q_SLOTS:
     void everyControlTakesTheSize_data();
     void everyControlTakesTheSize();
     void openListFollowsAChoice();
+    void mainWindowMakesRoomForAList();
 
 private:
     std::unique_ptr<ScriptedPrompts> m_prompts;
@@ -250,6 +255,37 @@ void TestFormFontWindows::openListFollowsAChoice()
     CheckWindow(list, kLargeSize);
     QVERIFY(grid->columnWidth(1) > nameWidth * 1.5);
     QVERIFY(grid->rowHeight(0) > rowHeight);
+}
+
+void TestFormFontWindows::mainWindowMakesRoomForAList()
+{
+    PersonListF::setEndProgramFunction(nullptr);
+    MainFormServices services;
+    services.requireLogin = [] { return true; };
+    services.createListWindow = [](const QString &kind) -> QWidget * {
+        auto *list = new PersonListF;
+        list->pbRegim = kind;
+        return list;
+    };
+    MainForm1 mainForm(services);
+    mainForm.resize(500, 300);
+    mainForm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainForm));
+    mainForm.openListWindow(QStringLiteral("Material"));
+    QMdiSubWindow *frame = mainForm.mdiArea()->activeSubWindow();
+    QVERIFY(frame);
+    QApplication::processEvents();
+
+    // The list fits the workspace, or the main window fills the screen.
+    const QSize needed = frame->minimumSizeHint();
+    const QSize room = mainForm.mdiArea()->viewport()->size();
+    const QSize screen = mainForm.screen()->availableGeometry().size();
+    QVERIFY2(room.width() >= needed.width() || mainForm.frameGeometry().width() >= screen.width(),
+             qPrintable(QStringLiteral("%1 of %2").arg(room.width()).arg(needed.width())));
+    QVERIFY2(room.height() >= needed.height() || mainForm.frameGeometry().height() >= screen.height(),
+             qPrintable(QStringLiteral("%1 of %2").arg(room.height()).arg(needed.height())));
+    QVERIFY(mainForm.width() > 500);
+    frame->close();
 }
 
 QTEST_MAIN(TestFormFontWindows)
