@@ -58,7 +58,7 @@ frmLogin::frmLogin(QWidget *parent)
     m_userName->setText(ReadSetting(SettingsFilePath(), QStringLiteral("ProjectMain"), QStringLiteral("USN"),
                                     QStringLiteral("admin")));
     m_userName->setFocus();
-    ApplyFormFont(*this, false);
+    ApplyFormFont(*this);
 }
 
 void frmLogin::showEvent(QShowEvent *event)

@@ -68,7 +68,7 @@ frmPassword::frmPassword(QWidget *parent)
     connect(m_cancel, &QPushButton::clicked, this, &frmPassword::reject);
 
     m_userName->setText(StoredUserName());
-    ApplyFormFont(*this, false);
+    ApplyFormFont(*this);
 }
 
 void frmPassword::focusAndSelect(QLineEdit *box)

@@ -274,8 +274,9 @@ void MaterialEdit::buildGeneralPage(QWidget *page)
     m_locations->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_locations->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_locations->setColumnHidden(0, true);
-    m_locations->setColumnWidth(1, TwipsToPixelsX(2800, page));
-    m_locations->setColumnWidth(2, TwipsToPixelsX(1000, page));
+    const double scale = FormFontWidthScale(*m_locations);
+    m_locations->setColumnWidth(1, TwipsToPixelsX(2800 * scale, page));
+    m_locations->setColumnWidth(2, TwipsToPixelsX(1000 * scale, page));
 
     auto *fields = new QGridLayout;
     int row = 0;

@@ -2,6 +2,7 @@
 
 #include "settings/ProgramFolder.h"
 #include "settings/SettingsFile.h"
+#include "shell/FormFont.h"
 #include "shell/Twips.h"
 
 #include <QAbstractItemModel>
@@ -60,14 +61,17 @@ void SaveColumnWidths(const QTableView *grid, const QString &gridName)
 {
     const QString file = ColumnWidthsFilePath();
     const QString section = Section(gridName);
+    // Stored lengths are those of the design font size.
+    const double scale = FormFontWidthScale(*grid);
     const int columns = ColumnCount(grid);
     for (int column = 1; column < columns; ++column) {
         const int width = grid->columnWidth(column);
         if (width > 0)
-            WriteSetting(file, section, ColumnKey(column), TwipsText(PixelsToTwipsX(width, grid)));
+            WriteSetting(file, section, ColumnKey(column), TwipsText(PixelsToTwipsX(width, grid) / scale));
     }
     if (HasDataRow(grid))
-        WriteSetting(file, section, kRowHeightKey, TwipsText(PixelsToTwipsY(grid->rowHeight(0), grid)));
+        WriteSetting(file, section, kRowHeightKey,
+                     TwipsText(PixelsToTwipsY(grid->rowHeight(0), grid) / scale));
 }
 
 void LoadColumnWidths(QTableView *grid, const QString &gridName)
@@ -78,6 +82,7 @@ void LoadColumnWidths(QTableView *grid, const QString &gridName)
     if (!QFileInfo::exists(file))
         return;
     const QString section = Section(gridName);
+    const double scale = FormFontWidthScale(*grid);
     const int columns = ColumnCount(grid);
     for (int column = 1; column < columns; ++column) {
         const std::optional<int> twips = ParseTwips(ReadSetting(file, section, ColumnKey(column), QString()));
@@ -88,11 +93,11 @@ void LoadColumnWidths(QTableView *grid, const QString &gridName)
             continue;
         }
         grid->setColumnHidden(column, false);
-        grid->setColumnWidth(column, TwipsToPixelsX(*twips, grid));
+        grid->setColumnWidth(column, TwipsToPixelsX(*twips * scale, grid));
     }
     if (HasDataRow(grid)) {
         const std::optional<int> twips = ParseTwips(ReadSetting(file, section, kRowHeightKey, QString()));
         if (twips)
-            grid->setRowHeight(0, TwipsToPixelsY(*twips, grid));
+            grid->setRowHeight(0, TwipsToPixelsY(*twips * scale, grid));
     }
 }

@@ -9,7 +9,9 @@ class QTableView;
 // Column widths and the data row height of a grid, kept per grid name in
 // ProjectGr.ini in the program folder: section "GridColumn" + name, keys
 // "Column1", "Column2", ... (view column 1 on; column 0 is the hidden record
-// key) and "RowHeight", all in twips. Widths apply by position.
+// key) and "RowHeight", all in twips at the design font size: shown lengths
+// are scaled by the form font's height (FormFontWidthScale). Widths apply by
+// position.
 
 QString ColumnWidthsFilePath();
 

@@ -165,7 +165,7 @@ void FilterDialog::load()
 {
     pbCurrent_Form = m_definition.section;
     setFields(ReadFilterFields(m_definition, SettingsFilePath()));
-    ApplyFormFont(*this, false);
+    ApplyFormFont(*this);
     m_loadOnShow = false;
 }
 

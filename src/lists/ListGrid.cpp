@@ -109,7 +109,7 @@ ListGrid::ListGrid(QWidget *parent) : QTableView(parent)
     verticalHeader()->hide();
     // Fixed row heights: a list of 100,000 rows lays out at once.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    fitRowsToFont();
     QHeaderView *header = horizontalHeader();
     header->setSectionsClickable(false);
     header->setHighlightSections(false);
@@ -207,8 +207,11 @@ void ListGrid::FormatGridHeader(const ColumnTable &columns, bool locationsView, 
     }
     if (specialHeaders && locationsView && fieldCount > 1)
         writeCaption(fieldCount - 1, QStringLiteral("On Location"));
-    // The first shown column holds the record's name: until the user stores
-    // a width of their own, it is wide enough for a name of some twenty-four letters.
+    // Until the user stores widths of their own, every column shows its
+    // whole caption, and the first shown column, which holds the record's
+    // name, is wide enough for a name of some twenty-four letters.
+    for (int column = 1; column < fieldCount; ++column)
+        setColumnWidth(column, std::max(columnWidth(column), horizontalHeader()->sectionSizeHint(column)));
     if (fieldCount > 1)
         setColumnWidth(1, std::max(columnWidth(1), fontMetrics().averageCharWidth() * kNameColumnLetters));
     LoadColumnWidths(this, widthsName);
@@ -526,6 +529,19 @@ void ListGrid::focusOutEvent(QFocusEvent *event)
     setPalette(colours);
     if (event)
         QTableView::focusOutEvent(event);
+}
+
+void ListGrid::fitRowsToFont()
+{
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+}
+
+void ListGrid::changeEvent(QEvent *event)
+{
+    QTableView::changeEvent(event);
+    // The form font may come after the rows were laid out.
+    if (event->type() == QEvent::FontChange)
+        fitRowsToFont();
 }
 
 void ListGrid::paintEvent(QPaintEvent *event)

@@ -118,8 +118,11 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // Rows tall enough for the grid's text.
+    void fitRowsToFont();
     void bindModel();
     void paintGridLines();
     void startRowDrag();

@@ -4,6 +4,7 @@
 #include "ListSidePanel.h"
 #include "shell/Prompts.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QStyle>
@@ -38,12 +39,25 @@ ListNavigator::ListNavigator(ListGrid *grid, QWidget *parent) : QWidget(parent),
     m_count->setReadOnly(true);
     m_count->setFocusPolicy(Qt::NoFocus);
     m_count->setAlignment(Qt::AlignCenter);
-    m_count->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000000/0000000")));
+    fitCountToFont();
+    m_count->installEventFilter(this);
     row->addWidget(m_count);
     addButton("cmdNext", QStringLiteral("Next record"), QStyle::SP_MediaSeekForward,
               &ListNavigator::moveNext);
     addButton("cmdLast", QStringLiteral("Last record"), QStyle::SP_MediaSkipForward,
               &ListNavigator::moveLast);
+}
+
+void ListNavigator::fitCountToFont()
+{
+    m_count->setFixedWidth(m_count->fontMetrics().horizontalAdvance(QStringLiteral("0000000/0000000")));
+}
+
+bool ListNavigator::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_count && event->type() == QEvent::FontChange)
+        fitCountToFont();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ListNavigator::ShowCount(bool scrollIntoView)

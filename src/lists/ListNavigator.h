@@ -24,8 +24,13 @@ public:
     void moveNext();
     void moveLast();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void moveTo(int row);
+    // The count box wide enough for "0000000/0000000" in its font.
+    void fitCountToFont();
 
     ListGrid *m_grid;
     QLineEdit *m_count = nullptr;

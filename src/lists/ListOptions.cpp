@@ -145,7 +145,7 @@ void ListOptions::load()
         if (!m_table.ColumnCaptions.at(index).isEmpty() && !shown.contains(index))
             AddEntry(m_available, m_table.ColumnCaptions.at(index), index);
     }
-    ApplyFormFont(*this, false);
+    ApplyFormFont(*this);
 }
 
 void ListOptions::selectField()

@@ -2,6 +2,7 @@
 
 #include "ListKinds.h"
 #include "ListTree.h"
+#include "shell/FormFont.h"
 #include "shell/RecordWidgets.h"
 #include "shell/Twips.h"
 
@@ -111,6 +112,7 @@ ListSidePanel::ListSidePanel(QWidget *parent) : QWidget(parent)
     m_viewCombo->setToolTip(QStringLiteral("Show only department or group"));
     m_viewCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_viewCombo->setMinimumContentsLength(4);
+    m_viewCombo->setProperty(kFormFontStaysBold, true);
     viewRow->addWidget(m_viewCombo);
     column->addWidget(m_viewPanel);
 

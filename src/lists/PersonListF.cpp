@@ -1,5 +1,6 @@
 #include "lists/PersonListF.h"
 
+#include "CommandPictures.h"
 #include "FilterDialog.h"
 #include "ListGrid.h"
 #include "ListNavigator.h"
@@ -164,33 +165,32 @@ void PersonListF::buildControls()
     commandRow->setContentsMargins(0, 0, 0, 0);
     commandRow->setSpacing(2);
     addCommandButton("cmdNew", QStringLiteral("New "), QString(), &PersonListF::cmdNew_Click)
-        ->setIcon(StandardPicture(QStyle::SP_FileIcon));
+        ->setIcon(CommandPicture(ListCommand::New));
     addCommandButton("cmdEdit", QStringLiteral("Edit record"), QString(), &PersonListF::cmdEdit_Click)
-        ->setIcon(StandardPicture(QStyle::SP_FileDialogContentsView));
+        ->setIcon(CommandPicture(ListCommand::Edit));
     addCommandButton("cmdDelete", QStringLiteral("Delete "), QString(), &PersonListF::cmdDelete_Click)
-        ->setIcon(StandardPicture(QStyle::SP_TrashIcon));
+        ->setIcon(CommandPicture(ListCommand::Delete));
     addCommandButton("cmdFind", QStringLiteral("Find"), QString(), &PersonListF::cmdFind_Click)
-        ->setIcon(StandardPicture(QStyle::SP_FileDialogContentsView));
+        ->setIcon(CommandPicture(ListCommand::Find));
     addCommandButton("cmdReceiv", QStringLiteral("Item Receiving"), QString(), &PersonListF::cmdReceiv_Click)
-        ->setIcon(StandardPicture(QStyle::SP_ArrowDown));
+        ->setIcon(CommandPicture(ListCommand::Receive));
     addCommandButton("cmdSend", QStringLiteral("Item Shipping"), QString(), &PersonListF::cmdSend_Click)
-        ->setIcon(StandardPicture(QStyle::SP_ArrowUp));
+        ->setIcon(CommandPicture(ListCommand::Ship));
     addCommandButton("cmdTransfer", QStringLiteral("Transfer item between locations"), QString(),
                      &PersonListF::cmdTransfer_Click)
-        ->setIcon(StandardPicture(QStyle::SP_ArrowRight));
+        ->setIcon(CommandPicture(ListCommand::Transfer));
     addCommandButton("cmdPrint", QStringLiteral("Print List"), QString(), &PersonListF::cmdPrint_Click)
-        ->setIcon(StandardPicture(QStyle::SP_DialogSaveButton));
+        ->setIcon(CommandPicture(ListCommand::Print));
     QToolButton *exportCsv =
         addCommandButton("cmdExportCsv", QStringLiteral("Export to CSV"), QString(), nullptr);
-    exportCsv->setIcon(
-        QIcon::fromTheme(QStringLiteral("document-export"), StandardPicture(QStyle::SP_FileDialogToParent)));
+    exportCsv->setIcon(CommandPicture(ListCommand::ExportCsv));
     addCommandButton("cmdFilter", QStringLiteral("Filter"), QString(), &PersonListF::cmdFilter_Click)
-        ->setIcon(StandardPicture(QStyle::SP_FileDialogListView));
+        ->setIcon(CommandPicture(ListCommand::Filter));
     addCommandButton("cmdOptions", QStringLiteral(" Screen Options"), QString(),
                      &PersonListF::cmdOptions_Click)
-        ->setIcon(StandardPicture(QStyle::SP_FileDialogDetailedView));
+        ->setIcon(CommandPicture(ListCommand::Options));
     addCommandButton("cmdHelp", QStringLiteral("Help, F1"), QString(), &PersonListF::cmdHelp_Click)
-        ->setIcon(StandardPicture(QStyle::SP_DialogHelpButton));
+        ->setIcon(CommandPicture(ListCommand::Help));
     // The display modes of time sheets and Gantt charts are not part of
     // this program: their buttons stay hidden.
     for (const char *name : {"chkTimeSheet", "chkGantt", "chkGanttP"})
@@ -256,10 +256,7 @@ bool PersonListF::loadWindow()
     if (!setUpKind(ListKindOf(pbRegim)))
         return false;
     applyKindLook();
-    ApplyFormFont(*this, false);
-    QFont comboFont = viewCombo()->font();
-    comboFont.setBold(true);
-    viewCombo()->setFont(comboFont);
+    ApplyFormFont(*this);
     setProperty(kWindowTagProperty, pbRegim);
     // The split is back at its design width at every load.
     const int treeWidth = TwipsToPixelsX(kDesignTreeWidth, this);

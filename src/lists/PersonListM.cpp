@@ -1,5 +1,6 @@
 #include "lists/PersonListM.h"
 
+#include "CommandPictures.h"
 #include "FilterDialog.h"
 #include "ListGrid.h"
 #include "ListNavigator.h"
@@ -125,21 +126,21 @@ void PersonListM::buildControls()
     auto *commandRow = new QHBoxLayout(m_commandBar);
     commandRow->setContentsMargins(0, 0, 0, 0);
     addCommandButton("cmdNew", QStringLiteral("New "), &PersonListM::cmdNew_Click)
-        ->setIcon(StandardPicture(QStyle::SP_FileIcon));
+        ->setIcon(CommandPicture(ListCommand::New));
     addCommandButton("cmdEdit", QStringLiteral("Edit record"), &PersonListM::cmdEdit_Click)
-        ->setIcon(StandardPicture(QStyle::SP_FileDialogContentsView));
+        ->setIcon(CommandPicture(ListCommand::Edit));
     addCommandButton("cmdFind", QStringLiteral("Find"), &PersonListM::cmdFind_Click)
-        ->setIcon(StandardPicture(QStyle::SP_FileDialogContentsView));
+        ->setIcon(CommandPicture(ListCommand::Find));
     QPushButton *select =
         addCommandButton("cmdSelect", QStringLiteral("Select  "), &PersonListM::cmdSelect_Click);
     select->setText(QStringLiteral("Select  "));
     select->setDefault(true);
     addCommandButton("cmdFilter", QStringLiteral("Filter"), &PersonListM::cmdFilter_Click)
-        ->setIcon(StandardPicture(QStyle::SP_FileDialogListView));
+        ->setIcon(CommandPicture(ListCommand::Filter));
     addCommandButton("cmdOptions", QStringLiteral(" Options"), &PersonListM::cmdOptions_Click)
-        ->setIcon(StandardPicture(QStyle::SP_FileDialogDetailedView));
+        ->setIcon(CommandPicture(ListCommand::Options));
     QPushButton *help = addCommandButton("cmdHelp", QStringLiteral("Help, F1"), nullptr);
-    help->setIcon(StandardPicture(QStyle::SP_DialogHelpButton));
+    help->setIcon(CommandPicture(ListCommand::Help));
     connect(help, &QPushButton::clicked, this, [this] {
         if (kind())
             ShowHelpTopic(kind()->helpTopic);
@@ -197,10 +198,7 @@ bool PersonListM::loadWindow()
         return false;
     applyKindLook();
     commandButton("cmdNew")->setVisible(pbRegim != QLatin1String("Company") || CurrentUser.CompanyNew == 1);
-    ApplyFormFont(*this, false);
-    QFont comboFont = viewCombo()->font();
-    comboFont.setBold(true);
-    viewCombo()->setFont(comboFont);
+    ApplyFormFont(*this);
     const int treeWidth = TwipsToPixelsX(kDesignTreeWidth, this);
     m_splitter->setSizes({treeWidth, std::max(1, width() - treeWidth)});
     // The stored sort of an earlier use is gone: the window loads anew.

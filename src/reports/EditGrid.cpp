@@ -4,6 +4,7 @@
 #include "data/RecordSet.h"
 #include "data/Values.h"
 #include "reports/EditGridModel.h"
+#include "shell/FormFont.h"
 #include "shell/GridExport.h"
 #include "shell/GridModel.h"
 #include "shell/Twips.h"
@@ -72,7 +73,8 @@ EditGrid::EditGrid(QWidget *parent)
 
     m_totalCaption->setObjectName(QStringLiteral("lblTotal"));
     m_total->setText(TwoDecimals(0));
-    m_totalBar->setFixedHeight(m_total->sizeHint().height() + kTotalGapPixels);
+    // The bar follows the size of the total box's text (the form font).
+    m_total->installEventFilter(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -165,7 +167,7 @@ void EditGrid::setColWidth(int column, int twips)
     m_widths[column] = std::max(twips, 0);
     m_view->setColumnHidden(column, twips <= 0);
     if (twips > 0)
-        m_view->setColumnWidth(column, TwipsToPixelsX(twips, m_view));
+        m_view->setColumnWidth(column, TwipsToPixelsX(twips * FormFontWidthScale(*m_view), m_view));
 }
 
 QString EditGrid::TextMatrix(int row, int column) const
@@ -261,6 +263,8 @@ bool EditGrid::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         Q_EMIT KeyDown(key->key(), key->modifiers());
     }
+    if (watched == m_total && event->type() == QEvent::FontChange)
+        placeTotalBar();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -303,9 +307,12 @@ void EditGrid::computeAmounts()
 void EditGrid::placeTotalBar()
 {
     const int height = m_total->sizeHint().height();
-    const int totalLeft = TwipsToPixelsX(m_totalLeft, this);
-    const int totalWidth = TwipsToPixelsX(m_totalWidth, this);
-    const int estimateWidth = TwipsToPixelsX(m_estimateWidth, this);
+    m_totalBar->setFixedHeight(height + kTotalGapPixels);
+    // The boxes stand under their columns, whose widths follow the form font.
+    const double scale = FormFontWidthScale(*m_view);
+    const int totalLeft = TwipsToPixelsX(m_totalLeft * scale, this);
+    const int totalWidth = TwipsToPixelsX(m_totalWidth * scale, this);
+    const int estimateWidth = TwipsToPixelsX(m_estimateWidth * scale, this);
     m_total->setGeometry(totalLeft, 0, totalWidth, height);
     m_total->setVisible(totalWidth > 0);
 

@@ -1,8 +1,8 @@
 #include "shell/FormFont.h"
 
 #include "settings/ProgramFolder.h"
-#include "shell/Prompts.h"
 #include "settings/SettingsFile.h"
+#include "shell/Prompts.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -10,6 +10,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
@@ -161,13 +162,74 @@ bool isCompound(const QWidget &control)
            qobject_cast<const QCalendarWidget *>(&control);
 }
 
+// The name under which a window that took the form font is known, so that a
+// new choice reaches it while it is open.
+const char *const kFormFontWindow = "stocklaneFormFontWindow";
+// The width scale a grid's column widths were last made for.
+const char *const kGridWidthScale = "stocklaneGridWidthScale";
+
+bool sizeFits(const FormFont &font)
+{
+    return font.size > 7 && font.size < 30;
+}
+
+// The height of a font's text at the record's size against the design size.
+double heightScale(const FormFont &record, QFont font)
+{
+    if (!sizeFits(record))
+        return 1;
+    if (!record.name.isEmpty())
+        font.setFamilies({record.name});
+    QFont design = font;
+    font.setPointSizeF(record.size);
+    design.setPointSizeF(kDesignFontSize);
+    const qreal designHeight = QFontMetricsF(design).height();
+    return designHeight > 0 ? QFontMetricsF(font).height() / designHeight : 1;
+}
+
+// Column widths and the default row height follow the grid's new text
+// height, so widths the user set keep fitting what they showed.
+void scaleGrid(QTableView &grid, double scale)
+{
+    const QVariant before = grid.property(kGridWidthScale);
+    grid.setProperty(kGridWidthScale, scale);
+    if (!before.isValid() || qFuzzyCompare(before.toDouble(), scale) || before.toDouble() <= 0)
+        return;
+    const double ratio = scale / before.toDouble();
+    QHeaderView *columns = grid.horizontalHeader();
+    QList<int> widths;
+    for (int column = 0; column < columns->count(); ++column)
+        widths << grid.columnWidth(column);
+    // A new default size is also given to every shown column.
+    columns->setDefaultSectionSize(qRound(columns->defaultSectionSize() * ratio));
+    for (int column = 0; column < columns->count(); ++column) {
+        if (!grid.isColumnHidden(column))
+            grid.setColumnWidth(column, qRound(widths.at(column) * ratio));
+    }
+}
+
+// Headings that carry a font of their own in the model (bold captions)
+// take the heading's name and size too.
+void setCaptionFonts(QTableView &grid, const QFont &heading)
+{
+    QAbstractItemModel *model = grid.model();
+    if (!model)
+        return;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        const QVariant own = model->headerData(column, Qt::Horizontal, Qt::FontRole);
+        if (!own.canConvert<QFont>())
+            continue;
+        QFont caption = own.value<QFont>();
+        caption.setFamilies(heading.families());
+        caption.setPointSizeF(heading.pointSizeF());
+        model->setHeaderData(column, Qt::Horizontal, caption, Qt::FontRole);
+    }
+}
+
 class FontApplier
 {
 public:
-    FontApplier(const FormFont &font, bool withSizes)
-        : m_font(font), m_withSizes(withSizes), m_sizeFits(font.size > 7 && font.size < 30)
-    {
-    }
+    explicit FontApplier(const FormFont &font) : m_font(font), m_sizeFits(sizeFits(font)) {}
 
     void applyToControlsOf(QWidget &parent) const
     {
@@ -188,35 +250,33 @@ private:
     void apply(QWidget &control) const
     {
         const int left = control.x();
-        const int width = control.width();
 
         QFont font = control.font();
         setName(font);
-        if (m_withSizes && m_sizeFits)
-            font.setPointSizeF(m_font.size);
+        setSize(font);
 
         if (isTextBox(control) || qobject_cast<QComboBox *>(&control) ||
             qobject_cast<QListView *>(&control)) {
             setTextColour(control, QPalette::Text, m_font.colour);
             if (qobject_cast<QComboBox *>(&control))
                 setTextColour(control, QPalette::ButtonText, m_font.colour);
-            font.setBold(m_font.bold);
+            font.setBold(m_font.bold || control.property(kFormFontStaysBold).toBool());
             font.setItalic(m_font.italic);
         } else if (auto *grid = qobject_cast<QTableView *>(&control)) {
             setTextColour(control, QPalette::Text, m_font.colour);
-            setSize(font);
             QFont heading = grid->horizontalHeader()->font();
             setName(heading);
             heading.setBold(true);
             setSize(heading);
             grid->horizontalHeader()->setFont(heading);
-        } else if (qobject_cast<QTreeView *>(&control)) {
-            setSize(font);
+            setCaptionFonts(*grid, heading);
+            scaleGrid(*grid, heightScale(m_font, font));
         }
         control.setFont(font);
 
-        if (control.x() != left || control.width() != width)
-            control.setGeometry(left, control.y(), width, control.height());
+        // A control grows with its text, but stays where it was placed.
+        if (control.x() != left)
+            control.move(left, control.y());
     }
 
     // An empty name keeps the control's designed font.
@@ -233,7 +293,6 @@ private:
     }
 
     const FormFont &m_font;
-    const bool m_withSizes;
     const bool m_sizeFits;
 };
 
@@ -417,18 +476,24 @@ void LoadFormFontAtStartUp()
     LoadFormFont(SettingsFilePath());
 }
 
-void ApplyFormFont(QWidget &window, bool withSizes, FormFont &font)
+void ApplyFormFont(QWidget &window, FormFont &font)
 {
     if (font.size > 30)
         font.size = 8;
     // Qt fonts find their glyphs by fallback and carry no character set, so the
     // window's own font is left as it is.
-    FontApplier(font, withSizes).applyToControlsOf(window);
+    FontApplier(font).applyToControlsOf(window);
+    window.setProperty(kFormFontWindow, true);
 }
 
-void ApplyFormFont(QWidget &window, bool withSizes)
+void ApplyFormFont(QWidget &window)
 {
-    ApplyFormFont(window, withSizes, FormFont::current());
+    ApplyFormFont(window, FormFont::current());
+}
+
+double FormFontWidthScale(const QWidget &control)
+{
+    return heightScale(FormFont::current(), control.font());
 }
 
 bool ChooseFormFont(QWidget *mainWindow)
@@ -449,6 +514,11 @@ bool ChooseFormFont(QWidget *mainWindow)
         // The Qt font dialog offers neither a character set nor a colour: both
         // stay as they are and are stored with the rest.
         formFont.write(SettingsFilePath());
+        // Open windows follow at once.
+        for (QWidget *window : QApplication::allWidgets()) {
+            if (window->property(kFormFontWindow).toBool())
+                ApplyFormFont(*window, formFont);
+        }
         return true;
     } catch (const std::exception &error) {
         while (QApplication::overrideCursor())

@@ -42,15 +42,30 @@ void LoadFormFont(const QString &settingsFile, const QLocale &locale = QLocale()
 // LoadFormFont() from the program's settings file and the running locale.
 void LoadFormFontAtStartUp();
 
-// Gives the controls of a window the form font. withSizes sets the size of
-// ordinary controls too; grids and trees take the size whatever the flag.
-// Sizes apply only between 7 and 30 (both excluded); a size above 30 is first
-// reset to 8 in the record itself. Controls keep their left edge and width.
-void ApplyFormFont(QWidget &window, bool withSizes, FormFont &font);
-void ApplyFormFont(QWidget &window, bool withSizes = false);
+// Gives the controls of a window the form font: the name and the size reach
+// every control (layouts grow with the text); colour, bold and italic only
+// the text boxes, lists and grids; grid headings are bold. Sizes apply only
+// between 7 and 30 (both excluded); a size above 30 is first reset to 8 in
+// the record itself. A grid's column widths follow the change of its text's
+// height. The window is remembered, so a later choice reaches it at once.
+void ApplyFormFont(QWidget &window, FormFont &font);
+// A text box or list whose property of this name is true is bold whatever
+// the record says (the list window's view box).
+constexpr const char *kFormFontStaysBold = "formFontStaysBold";
+void ApplyFormFont(QWidget &window);
+
+// The size the form font is designed for: stored and designed column widths
+// are lengths at this size.
+constexpr float kDesignFontSize = 8;
+
+// How much taller a control's text is in the form font of FormFont::current()
+// than at the design size; 1 when the record's size does not apply. Column
+// widths kept in twips are multiplied by it when shown and divided by it when
+// stored, so they keep fitting their texts at any size.
+double FormFontWidthScale(const QWidget &control);
 
 // File > Form Font: the font dialog preset with FormFont::current(); a choice
 // is stored in the record and in the settings file, a cancel changes nothing.
-// Returns whether a font was chosen. Without a main window the dialog opens
-// over the active window.
+// Returns whether a font was chosen; the open windows then take the new font
+// at once. Without a main window the dialog opens over the active window.
 bool ChooseFormFont(QWidget *mainWindow = nullptr);

@@ -19,8 +19,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <cmath>
 
@@ -80,6 +84,10 @@ MainForm1::MainForm1(MainFormServices services, QWidget *parent)
     m_mdiArea->setObjectName(QStringLiteral("MDIArea"));
     m_mdiArea->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(m_mdiArea);
+    // After the child has loaded and laid out its controls.
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
+        QTimer::singleShot(0, this, [this, child = QPointer<QMdiSubWindow>(window)] { makeRoomFor(child); });
+    });
     m_reminderTimer = new ReminderTimer(this);
     createMenus();
     createButtonBar();
@@ -260,6 +268,30 @@ void MainForm1::placeListWindow(QMdiSubWindow *window)
     } else if (windowState() & Qt::WindowMaximized) {
         window->showMaximized();
     }
+}
+
+void MainForm1::makeRoomFor(QMdiSubWindow *window, int triesLeft)
+{
+    if (!window || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        return;
+    // Until the window manager has framed the window, a new size would also
+    // put the window's top left corner where its frame belongs.
+    if (isVisible() && windowHandle() && !windowHandle()->isExposed() && triesLeft > 0) {
+        QTimer::singleShot(50, this, [this, child = QPointer<QMdiSubWindow>(window), triesLeft] {
+            makeRoomFor(child, triesLeft - 1);
+        });
+        return;
+    }
+    const QSize needed = window->minimumSizeHint().expandedTo(window->minimumSize());
+    const QSize missing = (needed - m_mdiArea->viewport()->size()).expandedTo(QSize(0, 0));
+    if (missing.width() == 0 && missing.height() == 0)
+        return;
+    QSize target = size() + missing;
+    if (const QScreen *shown = screen()) {
+        const QSize frame = frameGeometry().size() - size();
+        target = target.boundedTo(shown->availableGeometry().size() - frame);
+    }
+    resize(target.expandedTo(size()));
 }
 
 void MainForm1::usersButton()

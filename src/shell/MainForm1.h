@@ -86,6 +86,9 @@ private:
     void showAbout();
     void usersButton();
     void placeListWindow(QMdiSubWindow *window);
+    // A child window whose layout needs more room than the workspace has (a
+    // large form font) makes the main window grow to it, within the screen.
+    void makeRoomFor(QMdiSubWindow *window, int triesLeft = 40);
 
     MainFormServices m_services;
     QMdiArea *m_mdiArea = nullptr;

@@ -5,6 +5,7 @@
 #include "data/RecordFunctions.h"
 #include "data/RecordSet.h"
 #include "data/Values.h"
+#include "shell/FormFont.h"
 #include "shell/GridModel.h"
 #include "shell/Prompts.h"
 #include "shell/Twips.h"
@@ -214,8 +215,10 @@ void FillGrid(RecordSet &records, QTableView *grid, bool withTime)
     GridModel *model = GridModelOf(grid);
     model->setRecordSet(&records, withTime);
     QHeaderView *header = grid->horizontalHeader();
+    const double scale = FormFontWidthScale(*grid);
     for (int column = 0; column < model->columnCount(); ++column)
-        header->resizeSection(column, TwipsToPixelsX(GridColumnWidthTwips(model->fieldType(column)), grid));
+        header->resizeSection(column,
+                              TwipsToPixelsX(GridColumnWidthTwips(model->fieldType(column)) * scale, grid));
 }
 
 void FillGridRow(RecordSet &records, QTableView *grid, int row, bool withTime)

@@ -4,6 +4,7 @@
 
 #include "ListWindowFixture.h"
 #include "ScriptedPrompts.h"
+#include "lists/CommandPictures.h"
 #include "lists/PersonListM.h"
 #include "shell/DialogServices.h"
 #include "shell/EditorServices.h"
@@ -48,6 +49,11 @@ void DoubleClickNode(PersonListM &picker, const QString &key)
     QTest::mouseDClick(picker.tree()->viewport(), Qt::LeftButton, {}, centre);
 }
 
+QImage Rendered(const QIcon &icon, int size)
+{
+    return icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
 } // namespace
 
 class TestPicker : public QObject
@@ -68,6 +74,7 @@ private Q_SLOTS:
     void findSwitchesToTheRecordsCategory();
     void dropRefilesACompany();
     void groupButtons();
+    void eachCommandHasItsOwnPicture();
 
 private:
     int m_logins = 0;
@@ -369,6 +376,47 @@ void TestPicker::groupButtons()
               "select GroupName, Parent from CompanyGroup where GroupID=" + QString::number(m_suppliers));
     QCOMPARE(group.value(0).toString(), QStringLiteral("Suppliers"));
     QCOMPARE(group.value(1).toInt(), 0);
+}
+
+void TestPicker::eachCommandHasItsOwnPicture()
+{
+    // The program's own pictures: no two alike at any size a button uses.
+    for (const int size : {16, 24, 32}) {
+        const QList<ListCommand> &commands = AllListCommands();
+        for (qsizetype first = 0; first < commands.size(); ++first) {
+            for (qsizetype second = first + 1; second < commands.size(); ++second)
+                QVERIFY2(Rendered(DrawnCommandPicture(commands[first]), size) !=
+                             Rendered(DrawnCommandPicture(commands[second]), size),
+                         qPrintable(
+                             QStringLiteral("commands %1 and %2 at %3 px").arg(first).arg(second).arg(size)));
+        }
+    }
+
+    // The list window's buttons: one picture per command, none shared.
+    ListWindow list("Material");
+    const char *listButtons[] = {"cmdNew",       "cmdEdit",     "cmdDelete",   "cmdFind",
+                                 "cmdReceiv",    "cmdSend",     "cmdTransfer", "cmdPrint",
+                                 "cmdExportCsv", "cmdFilter",   "cmdOptions",  "cmdHelp",
+                                 "cmdFirst",     "cmdPrevious", "cmdNext",     "cmdLast"};
+    QHash<QString, QImage> listPictures;
+    for (const char *name : listButtons) {
+        const QIcon icon = list.button(name)->icon();
+        QVERIFY2(!icon.isNull(), name);
+        const QImage picture = Rendered(icon, 16);
+        for (auto other = listPictures.cbegin(); other != listPictures.cend(); ++other)
+            QVERIFY2(other.value() != picture, qPrintable(other.key() + " looks like " + name));
+        listPictures.insert(QString::fromLatin1(name), picture);
+    }
+
+    // The picker shows the list's picture for each command it shares.
+    Pick(*m_prompts, "Company", 0, [&](PersonListM &picker) {
+        for (const char *name : {"cmdNew", "cmdEdit", "cmdFind", "cmdFilter", "cmdOptions", "cmdHelp"}) {
+            const QIcon icon = Control<QPushButton>(picker, name)->icon();
+            QVERIFY2(icon.cacheKey() == list.button(name)->icon().cacheKey(), name);
+            QVERIFY2(Rendered(icon, 16) == listPictures.value(QString::fromLatin1(name)), name);
+        }
+        picker.reject();
+    });
 }
 
 QTEST_MAIN(TestPicker)

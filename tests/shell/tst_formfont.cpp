@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -259,40 +260,34 @@ private slots:
     void applySizes_data()
     {
         QTest::addColumn<float>("size");
-        QTest::addColumn<bool>("withSizes");
-        QTest::addColumn<qreal>("controlSize"); // text box and label
-        QTest::addColumn<qreal>("gridSize");    // grid cells, grid heading, tree
+        QTest::addColumn<qreal>("controlSize"); // every control, grids and trees too
         QTest::addColumn<float>("sizeAfter");   // the record after applying
 
         const qreal d = DesignedSize;
-        QTest::newRow("12, flag off") << 12.0f << false << d << 12.0 << 12.0f;
-        QTest::newRow("12, flag on") << 12.0f << true << 12.0 << 12.0 << 12.0f;
-        QTest::newRow("7.5 fits") << 7.5f << true << 7.5 << 7.5 << 7.5f;
-        QTest::newRow("7 is too small") << 7.0f << true << d << d << 7.0f;
-        QTest::newRow("30 is too large") << 30.0f << true << d << d << 30.0f;
-        QTest::newRow("36 is reset to 8") << 36.0f << true << 8.0 << 8.0 << 8.0f;
-        QTest::newRow("500 is reset to 8") << 500.0f << false << d << 8.0 << 8.0f;
-        QTest::newRow("0") << 0.0f << true << d << d << 0.0f;
-        QTest::newRow("negative") << -12.0f << true << d << d << -12.0f;
+        QTest::newRow("12") << 12.0f << 12.0 << 12.0f;
+        QTest::newRow("7.5 fits") << 7.5f << 7.5 << 7.5f;
+        QTest::newRow("7 is too small") << 7.0f << d << 7.0f;
+        QTest::newRow("30 is too large") << 30.0f << d << 30.0f;
+        QTest::newRow("36 is reset to 8") << 36.0f << 8.0 << 8.0f;
+        QTest::newRow("500 is reset to 8") << 500.0f << 8.0 << 8.0f;
+        QTest::newRow("0") << 0.0f << d << 0.0f;
+        QTest::newRow("negative") << -12.0f << d << -12.0f;
     }
 
     void applySizes()
     {
         QFETCH(float, size);
-        QFETCH(bool, withSizes);
         QFETCH(qreal, controlSize);
-        QFETCH(qreal, gridSize);
 
         Form form;
         FormFont::current() = recordWithName(QStringLiteral("DejaVu Sans"), size);
-        ApplyFormFont(form.window, withSizes);
+        ApplyFormFont(form.window);
 
-        QCOMPARE(form.txt->font().pointSizeF(), controlSize);
-        QCOMPARE(form.txtCity->font().pointSizeF(), controlSize);
-        QCOMPARE(form.lbl->font().pointSizeF(), controlSize);
-        QCOMPARE(form.grid->font().pointSizeF(), gridSize);
-        QCOMPARE(form.grid->horizontalHeader()->font().pointSizeF(), gridSize);
-        QCOMPARE(form.tree->font().pointSizeF(), gridSize);
+        const QList<QWidget *> controls = {form.txt,  form.txtCity, form.cmb,  form.lst,
+                                           form.lbl,  form.cmd,     form.frame, form.grid,
+                                           form.grid->horizontalHeader(), form.tree};
+        for (QWidget *control : controls)
+            QCOMPARE(control->font().pointSizeF(), controlSize);
         QTEST(FormFont::current().size, "sizeAfter");
     }
 
@@ -307,7 +302,7 @@ private slots:
         record.colour = 0x0000FF; // red, stored as 0x00BBGGRR
         record.bold = true;
         record.italic = false;
-        ApplyFormFont(form.window, false, record);
+        ApplyFormFont(form.window, record);
 
         const QString name = QStringLiteral("DejaVu Sans");
         for (QWidget *control : QList<QWidget *>{form.txt, form.cmb, form.lst, form.txtCity}) {
@@ -346,7 +341,7 @@ private slots:
         const QColor designedText = textColour(*form.txt);
         FormFont record = recordWithName(QString(), 12);
         record.colour = -2147483640; // a system colour
-        ApplyFormFont(form.window, true, record);
+        ApplyFormFont(form.window, record);
 
         QCOMPARE(form.txt->font().family(), DesignedFamily);
         QCOMPARE(form.grid->horizontalHeader()->font().family(), DesignedFamily);
@@ -354,17 +349,57 @@ private slots:
         QCOMPARE(textColour(*form.txt), designedText);
     }
 
-    void controlsKeepLeftEdgeAndWidth()
+    void controlsKeepTheirLeftEdgeAndGrowWithTheirText()
     {
         Form form;
         form.autoLabel->setFont(QFont(DesignedFamily, 8));
         const QRect before = form.autoLabel->geometry();
         FormFont record = recordWithName(QString(), 24);
-        ApplyFormFont(form.window, true, record);
+        ApplyFormFont(form.window, record);
 
         QCOMPARE(form.autoLabel->font().pointSizeF(), 24.0);
         QCOMPARE(form.autoLabel->x(), before.x());
-        QCOMPARE(form.autoLabel->width(), before.width());
+        QVERIFY(form.autoLabel->width() > before.width());
+        QVERIFY(form.autoLabel->width() >= form.autoLabel->sizeHint().width());
+    }
+
+    // Widths the user set keep showing what they showed when the text grows.
+    void gridColumnsFollowTheTextHeight()
+    {
+        Form form;
+        FormFont &record = FormFont::current();
+        record = recordWithName(QStringLiteral("DejaVu Sans"), 8);
+        ApplyFormFont(form.window);
+        form.grid->setColumnWidth(1, 60);
+        const QFont small = form.grid->font();
+        QCOMPARE(FormFontWidthScale(*form.grid), 1.0);
+
+        record.size = 16;
+        ApplyFormFont(form.window);
+        const double grown = QFontMetricsF(form.grid->font()).height() / QFontMetricsF(small).height();
+        QVERIFY(grown > 1.5);
+        QCOMPARE(form.grid->columnWidth(1), qRound(60 * grown));
+        QCOMPARE(FormFontWidthScale(*form.grid), grown);
+        // Applying the same font again changes nothing.
+        ApplyFormFont(form.window);
+        QCOMPARE(form.grid->columnWidth(1), qRound(60 * grown));
+    }
+
+    void openWindowsFollowAChoice()
+    {
+        ScriptedPrompts prompts;
+        Form form;
+        FormFont::current() = recordWithName(QStringLiteral("DejaVu Sans"), 8);
+        ApplyFormFont(form.window);
+        // The dialog has not loaded yet: it takes the font when it does.
+        prompts.queueFont(QFont(QStringLiteral("DejaVu Serif"), 14));
+        QVERIFY(ChooseFormFont(nullptr));
+
+        for (QWidget *control : QList<QWidget *>{form.txt, form.lbl, form.cmd, form.grid, form.tree}) {
+            QCOMPARE(control->font().family(), QStringLiteral("DejaVu Serif"));
+            QCOMPARE(control->font().pointSizeF(), 14.0);
+        }
+        QCOMPARE(form.childText->font().family(), DesignedFamily);
     }
 
     void chooseFormFontStoresTheChoice()
