@@ -81,15 +81,23 @@ const FieldType kTypes[] = {FieldType::Text,     FieldType::LongText, FieldType:
                             FieldType::Integer,  FieldType::Currency, FieldType::Single,
                             FieldType::SmallInt, FieldType::Boolean,  FieldType::Date};
 
+// Texts that a number reader may take for a number, or nearly: found by
+// chance far too rarely.
+const char *const kNumberLikeTexts[] = {"nan",     "NaN",  "inf", "-inf", "Infinity", "1e999",
+                                        "-1e-999", " 12 ", "1,5", "0x10", "1e5",      "+3",
+                                        "-0",      ".5",   "5.",  "1_000"};
+
 // A value of the column's kind, or text (which any column may hold: a
 // computed column, a file written by another program).
 QVariant MakeValue(FuzzedDataProvider &input, FieldType type)
 {
-    switch (input.ConsumeIntegralInRange(0, 3)) {
+    switch (input.ConsumeIntegralInRange(0, 4)) {
     case 0:
         return QVariant();
     case 1:
         return QString::fromUtf8(input.ConsumeRandomLengthString(40));
+    case 2:
+        return QString::fromLatin1(input.PickValueInArray(kNumberLikeTexts));
     default:
         break;
     }
