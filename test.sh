@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds in build/, runs every
-# test headless, then builds the Debian package and inspects it. Exits non-zero
-# when anything fails.
+# test headless, runs them all once more built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-sanitize/), runs each fuzz target for a
+# short while (tools/fuzz.sh, build-fuzz/), then builds the Debian package and
+# inspects it. Exits non-zero when anything fails.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -23,7 +25,16 @@ cluster=$("$root/tools/pg-cluster.sh" start) || { echo "test.sh: the PostgreSQL 
 eval "$cluster"
 
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
+
+# The same tests built with the sanitizers: a memory fault, undefined
+# behaviour or a leak of the program's own fails the run.
+cmake -S . -B build-sanitize -G Ninja -DSTOCKLANE_SANITIZE=ON ${STOCKLANE_CMAKE_ARGS:-}
+cmake --build build-sanitize -j"$(nproc)"
+(cd build-sanitize && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
 stop_cluster
+
+# Every reader of outside text fuzzed for about 30 seconds.
+./tools/fuzz.sh 30
 cd build
 
 # The Debian package: built from what the tests just ran, then inspected.

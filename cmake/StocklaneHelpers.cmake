@@ -5,7 +5,20 @@ function(stocklane_target_options target)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
   if(STOCKLANE_SANITIZE)
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
+    # Undefined behaviour stops the program as a memory fault does, so a test
+    # that meets it fails.
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=undefined
+                           -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# The fuzz build (STOCKLANE_FUZZ, clang only): coverage for libFuzzer and both
+# sanitizers on the libraries and the fuzz targets; a fault stops the run.
+function(stocklane_fuzz_options target)
+  if(STOCKLANE_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+                           -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
 endfunction()
@@ -17,6 +30,7 @@ function(stocklane_add_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   stocklane_target_options(${name})
+  stocklane_fuzz_options(${name})
 endfunction()
 
 # stocklane_add_test(name SOURCES ... LIBS ...)
@@ -35,9 +49,16 @@ function(stocklane_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES
-    TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;STOCKLANE_TEMPLATES=${STOCKLANE_BIN_DIR};STOCKLANE_CLI=$<TARGET_FILE:stocklane-cli>")
+  set(environment "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;STOCKLANE_TEMPLATES=${STOCKLANE_BIN_DIR};STOCKLANE_CLI=$<TARGET_FILE:stocklane-cli>")
+  if(STOCKLANE_SANITIZE)
+    # Leaks of the libraries below Qt are suppressed by tools/lsan.supp; the
+    # program's own leaks fail the test.
+    list(APPEND environment
+      "ASAN_OPTIONS=detect_leaks=1"
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0"
+      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
 endfunction()
 
 # stocklane_add_wm_test(name TARGET test-program [ARGS ...])

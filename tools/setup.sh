@@ -9,6 +9,7 @@ packages=(
   fonts-dejavu-core xvfb xauth openbox poppler-utils
   dpkg-dev file
   postgresql libpq-dev
+  clang libclang-rt-dev  # libFuzzer and the sanitizers of the fuzz targets (tools/fuzz.sh)
 )
 
 missing=()

@@ -32,7 +32,11 @@ void ShowError(const std::exception &error)
 
 } // namespace
 
-ListWindowCore::~ListWindowCore() = default;
+ListWindowCore::~ListWindowCore()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+        QObject::disconnect(connection);
+}
 
 QString ListWindowCore::kindName() const
 {
@@ -77,21 +81,27 @@ void ListWindowCore::attachWidgets(QWidget *window, ListTree *tree, ListGrid *gr
     m_viewCombo = viewCombo;
     m_navigator = navigator;
 
-    // The events both windows answer alike.
-    QObject::connect(viewCombo, &QComboBox::currentIndexChanged, window, [this] { SelectView(); });
-    QObject::connect(tree, &QTreeWidget::itemClicked, window, [this] { LoadNode(); });
-    QObject::connect(tree, &QTreeWidget::itemCollapsed, window, [this] { LoadNode(); });
-    QObject::connect(tree, &QTreeWidget::itemExpanded, window, [this](QTreeWidgetItem *node) {
-        if (IsCategoryNodeKey(ListTree::keyOf(node)))
-            ExpandCategory(node);
-    });
-    QObject::connect(tree, &QTreeWidget::itemDoubleClicked, window, [this] { treeDoubleClicked(); });
-    QObject::connect(grid, &ListGrid::headerPressed, window, [this](int column) {
+    // The events both windows answer alike. The core is destroyed before the
+    // window's QWidget part deletes these controls, and a control still emits
+    // while it is deleted (the grid scrolls back when its rows go): the
+    // connections end with the core.
+    m_connections << QObject::connect(viewCombo, &QComboBox::currentIndexChanged, window,
+                                      [this] { SelectView(); });
+    m_connections << QObject::connect(tree, &QTreeWidget::itemClicked, window, [this] { LoadNode(); });
+    m_connections << QObject::connect(tree, &QTreeWidget::itemCollapsed, window, [this] { LoadNode(); });
+    m_connections << QObject::connect(tree, &QTreeWidget::itemExpanded, window,
+                                      [this](QTreeWidgetItem *node) {
+                                          if (IsCategoryNodeKey(ListTree::keyOf(node)))
+                                              ExpandCategory(node);
+                                      });
+    m_connections << QObject::connect(tree, &QTreeWidget::itemDoubleClicked, window,
+                                      [this] { treeDoubleClicked(); });
+    m_connections << QObject::connect(grid, &ListGrid::headerPressed, window, [this](int column) {
         if (m_grid->sortByColumn(column, ShownFields))
             ShowCount();
     });
-    QObject::connect(grid, &ListGrid::currentRowChanged, window, [this] { ShowCount(); });
-    QObject::connect(grid, &ListGrid::scrolled, window, [this] { m_navigator->raise(); });
+    m_connections << QObject::connect(grid, &ListGrid::currentRowChanged, window, [this] { ShowCount(); });
+    m_connections << QObject::connect(grid, &ListGrid::scrolled, window, [this] { m_navigator->raise(); });
 }
 
 bool ListWindowCore::setUpKind(const ListKind *kind)

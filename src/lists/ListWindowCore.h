@@ -6,6 +6,8 @@
 #include "ListViews.h"
 
 #include <QHash>
+#include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -138,6 +140,7 @@ private:
     ListGrid *m_grid = nullptr;
     QComboBox *m_viewCombo = nullptr;
     ListNavigator *m_navigator = nullptr;
+    QList<QMetaObject::Connection> m_connections; // to the controls above
     const ListKind *m_kind = nullptr;
     ListBaseQuery m_kindBase;
     QString m_selectedNodeKey;
