@@ -34,7 +34,7 @@ cmake --build build-sanitize -j"$(nproc)"
 stop_cluster
 
 # Every reader of outside text fuzzed for about 30 seconds.
-./tools/fuzz.sh 30
+STOCKLANE_FUZZ_SEED=1 ./tools/fuzz.sh 30
 cd build
 
 # The Debian package: built from what the tests just ran, then inspected.

@@ -5,6 +5,7 @@
 // SQLite reads the whole of it as the WHERE clause of one statement.
 
 #include "FuzzSupport.h"
+#include "data/SqlDialect.h"
 #include "lists/FilterConditions.h"
 
 #include <QSet>
@@ -49,7 +50,9 @@ sqlite3 *FilterDatabase()
 // the words and signs the criteria use, numbers and blanks.
 void CheckWords(const FilterDefinition &definition, const QString &condition)
 {
-    QSet<QString> words = {QStringLiteral("and"), QStringLiteral("like"), QStringLiteral("between")};
+    // iif and isnull: an On hand figure counts an item without movements as 0.
+    QSet<QString> words = {QStringLiteral("and"), QStringLiteral("like"), QStringLiteral("between"),
+                           QStringLiteral("iif"), QStringLiteral("isnull")};
     for (const FilterCriterion &criterion : definition.criteria)
         words.insert(criterion.column.toLower());
     qsizetype pos = 0;
@@ -79,7 +82,7 @@ void CheckWords(const FilterDefinition &definition, const QString &condition)
                 ++pos;
             continue;
         }
-        if (!QStringLiteral(" =<>-").contains(c))
+        if (!QStringLiteral(" =<>-(),").contains(c))
             FuzzFailure("the condition holds a sign of its own", condition);
         ++pos;
     }
@@ -87,7 +90,8 @@ void CheckWords(const FilterDefinition &definition, const QString &condition)
 
 void CheckStatement(const QString &condition)
 {
-    const QByteArray sql = (QStringLiteral("SELECT * FROM t WHERE 1=1 AND") + condition).toUtf8();
+    // Translated as the program runs it.
+    const QByteArray sql = TranslateSql(QStringLiteral("SELECT * FROM t WHERE 1=1 AND") + condition).toUtf8();
     sqlite3_stmt *statement = nullptr;
     const char *tail = nullptr;
     const int result = sqlite3_prepare_v2(FilterDatabase(), sql.constData(), static_cast<int>(sql.size()),

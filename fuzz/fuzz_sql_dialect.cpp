@@ -1,9 +1,10 @@
 // The dialect translator reads SQL texts built from whatever the user typed.
 // For both engines: it never crashes or hangs, and a text that the engine
-// reads as one statement is never turned into two.
+// reads as one statement is never turned into two (or it is refused).
 
 #include "FuzzSupport.h"
 #include "SqlStatements.h"
+#include "data/DataError.h"
 #include "data/SqlDialect.h"
 
 #include <QString>
@@ -14,7 +15,12 @@ namespace {
 
 void check(const QString &input, bool oneStatement, SqlTarget target, SqlEngine engine, const char *name)
 {
-    const QString output = TranslateSql(input, target);
+    QString output;
+    try {
+        output = TranslateSql(input, target);
+    } catch (const DataError &) {
+        return; // not sent: nothing reaches the engine
+    }
     if (!oneStatement || CountStatements(output, engine) <= 1)
         return;
     FuzzFailure(name, QStringLiteral("input:  %1\noutput: %2").arg(input, output));

@@ -14,6 +14,9 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 seconds=${1:-30}
+# STOCKLANE_FUZZ_SEED fixes the fuzzer's choices (the test command's short
+# runs take the same path each time); by default each run takes new ones.
+seed=${STOCKLANE_FUZZ_SEED:+-seed=$STOCKLANE_FUZZ_SEED}
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
@@ -36,7 +39,7 @@ status=0
 for target in "${targets[@]}"; do
   cp -r "fuzz/corpus/$target" "$work/$target"
   log="$work/$target.log"
-  if "build-fuzz/fuzz/$target" "$work/$target" -max_total_time="$seconds" -timeout=10 -max_len=4096 \
+  if "build-fuzz/fuzz/$target" "$work/$target" -max_total_time="$seconds" -timeout=10 -max_len=4096 $seed \
        -artifact_prefix="$root/build-fuzz/findings/$target-" >"$log" 2>&1; then
     echo "fuzz: $target: $(grep -o 'Done [0-9]* runs' "$log" | tail -n 1 || true), no fault"
   else

@@ -1,5 +1,7 @@
 #include "SqlDialect.h"
 
+#include "DataError.h"
+
 #include <QHash>
 #include <QList>
 #include <QStringView>
@@ -26,7 +28,7 @@ enum class TokenKind {
     Number,
     Literal,    // 'text' or "text", quotes included
     Comment,    // -- to the end of the line, or /* ... */
-    Identifier, // [name], brackets included
+    Identifier, // [name] or `name`, quotes included
     DerivedOpen,
     DerivedClose, // the "]." of a derived table
     OpenParen,
@@ -51,7 +53,7 @@ bool isWordChar(QChar c)
 class SqlLexer
 {
 public:
-    SqlLexer(const QString &text, SqlTarget target);
+    explicit SqlLexer(const QString &text);
 
     // Empty when a literal or a bracket is not closed, a "]" or "]." closes
     // nothing, or the nesting goes deeper than kMaxNesting.
@@ -77,18 +79,18 @@ private:
     // it is not closed. A doubled quote stands for one quote inside.
     qsizetype skipQuoted(qsizetype open) const;
     // Index just past the comment that starts at `pos`; -1 when none starts
-    // there. A comment runs as the target engine reads it: "--" to the end of
-    // the line, "/*" to its "*/" (nested on the server) or to the end of the text.
+    // there. A comment runs as SQLite reads the program's text, for either
+    // target: "--" to the line feed, "/*" to the first "*/" or to the end of
+    // the text.
     qsizetype skipComment(qsizetype pos) const;
 
     const QString &m_text;
-    const SqlTarget m_target;
     QList<qsizetype> m_nextClose; // for each index, the first ']' at or after it (-1: none)
     QHash<qsizetype, Bracket> m_scanned;
 };
 
-SqlLexer::SqlLexer(const QString &text, SqlTarget target)
-    : m_text(text), m_target(target), m_nextClose(text.size() + 1, -1)
+SqlLexer::SqlLexer(const QString &text)
+    : m_text(text), m_nextClose(text.size() + 1, -1)
 {
     for (qsizetype pos = text.size() - 1; pos >= 0; --pos)
         m_nextClose[pos] = text.at(pos) == u']' ? pos : m_nextClose[pos + 1];
@@ -146,30 +148,16 @@ qsizetype SqlLexer::skipComment(qsizetype pos) const
         return -1;
     const QChar first = m_text.at(pos);
     const QChar second = m_text.at(pos + 1);
-    const bool server = m_target == SqlTarget::PostgreSql;
     if (first == u'-' && second == u'-') {
         pos += 2;
-        while (pos < n && m_text.at(pos) != u'\n' && !(server && m_text.at(pos) == u'\r'))
+        while (pos < n && m_text.at(pos) != u'\n')
             ++pos;
         return pos;
     }
     if (first != u'/' || second != u'*')
         return -1;
-    int depth = 1;
-    pos += 2;
-    while (pos < n) {
-        if (m_text.at(pos) == u'*' && pos + 1 < n && m_text.at(pos + 1) == u'/') {
-            pos += 2;
-            if (--depth == 0)
-                return pos;
-        } else if (server && m_text.at(pos) == u'/' && pos + 1 < n && m_text.at(pos + 1) == u'*') {
-            pos += 2;
-            ++depth;
-        } else {
-            ++pos;
-        }
-    }
-    return n;
+    const qsizetype close = m_text.indexOf(QLatin1String("*/"), pos + 2);
+    return close < 0 ? n : close + 2;
 }
 
 SqlLexer::Bracket SqlLexer::scanBracket(qsizetype open, int depth)
@@ -191,7 +179,7 @@ SqlLexer::Bracket SqlLexer::scanBracket(qsizetype open, int depth)
     Bracket result = broken;
     while (pos < n) {
         const QChar c = m_text.at(pos);
-        if (c == u'\'' || c == u'"') {
+        if (c == u'\'' || c == u'"' || c == u'`') {
             pos = skipQuoted(pos);
             if (pos < 0)
                 break;
@@ -207,6 +195,10 @@ SqlLexer::Bracket SqlLexer::scanBracket(qsizetype open, int depth)
                 break;
             pos = inner.close + (inner.kind == BracketKind::Derived ? 2 : 1);
             continue;
+        }
+        if (c == u';') {
+            result = name; // a derived table is one select: the bracket is a name after all
+            break;
         }
         if (c == u'(') {
             ++parens;
@@ -249,6 +241,11 @@ std::optional<QList<Token>> SqlLexer::tokenize()
             if (pos < 0)
                 return std::nullopt;
             kind = TokenKind::Literal;
+        } else if (c == u'`') {
+            pos = skipQuoted(pos);
+            if (pos < 0)
+                return std::nullopt;
+            kind = TokenKind::Identifier;
         } else if (c == u'[') {
             const Bracket bracket = scanBracket(pos, 1);
             if (bracket.kind == BracketKind::Broken)
@@ -343,13 +340,30 @@ private:
     qsizetype m_pos = 0;
 };
 
-// A [name] as a quoted server name, folded to lower case as the server folds
-// the program's unquoted names.
-QString ServerIdentifier(QStringView bracketed)
+// A [name] or `name` as a quoted server name, folded to lower case as the
+// server folds the program's unquoted names.
+QString ServerIdentifier(QStringView quoted)
 {
-    QString name = bracketed.mid(1, bracketed.size() - 2).toString().toLower();
+    QString name = quoted.mid(1, quoted.size() - 2).toString().toLower();
+    if (quoted.front() == u'`')
+        name.replace(QLatin1String("``"), QLatin1String("`"));
     name.replace(u'"', QLatin1String("\"\""));
     return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+// A comment as the server reads it alike: there "--" also ends at a carriage
+// return, and "/*" nests.
+QString ServerComment(QStringView comment)
+{
+    QString text = comment.toString();
+    if (text.startsWith(QLatin1String("--"))) {
+        text.replace(u'\r', u' ');
+        return text;
+    }
+    const bool closed = text.size() >= 4 && text.endsWith(QLatin1String("*/"));
+    QString body = text.mid(2, text.size() - (closed ? 4 : 2));
+    body.replace(QLatin1String("/*"), QLatin1String("/ *"));
+    return QLatin1String("/*") + body + (closed ? QLatin1String("*/") : QLatin1String(""));
 }
 
 // A "text" literal as the server's 'text'.
@@ -510,7 +524,7 @@ bool SqlTranslator::translateGroup(TokenKind end, QString &out, QList<qsizetype>
             break;
         lastWasCode = token.kind != TokenKind::Space && token.kind != TokenKind::Comment;
         if (!lastWasCode) {
-            out += textOf(token);
+            out += server && token.kind == TokenKind::Comment ? ServerComment(textOf(token)) : textOf(token);
             ++m_pos;
             continue;
         }
@@ -560,6 +574,10 @@ bool SqlTranslator::translateGroup(TokenKind end, QString &out, QList<qsizetype>
             }
             break;
         case TokenKind::Other:
+            // The server reads "$" as a parameter or the start of a quoted
+            // text; the program's statements never hold one.
+            if (server && m_text.at(token.start) == u'$')
+                return false;
             if (commas && m_text.at(token.start) == u',')
                 commas->append(out.size());
             break;
@@ -632,9 +650,16 @@ QString TranslateSql(const QString &programSql)
 
 QString TranslateSql(const QString &programSql, SqlTarget target)
 {
-    const std::optional<QList<Token>> tokens = SqlLexer(programSql, target).tokenize();
-    if (!tokens)
-        return programSql;
-    SqlTranslator translator(programSql, *tokens, target);
-    return translator.translate().value_or(programSql);
+    std::optional<QString> translated;
+    if (const std::optional<QList<Token>> tokens = SqlLexer(programSql).tokenize())
+        translated = SqlTranslator(programSql, *tokens, target).translate();
+    if (translated)
+        return *translated;
+    // SQLite reports the fault of a text it reads as it came, and so does the
+    // server, unless the text holds a ";": the server reads brackets,
+    // backquotes, comments and e'...' otherwise, so a ";" that SQLite reads
+    // inside a name or text could end a statement there. Such a text is not sent.
+    if (target == SqlTarget::PostgreSql && programSql.contains(u';'))
+        throw DataError(QStringLiteral("Invalid SQL statement: the text cannot be read for the database server."));
+    return programSql;
 }

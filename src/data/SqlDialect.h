@@ -21,6 +21,10 @@ enum class SqlTarget { Sqlite, PostgreSql };
 //                                    the names the program writes unquoted)
 //   "text"                        -> 'text' (after AS it stays the alias's name)
 //   iif(c, a, b)                  -> (CASE WHEN c THEN a ELSE b END)
-// ucase and str are functions of the server schema, and text columns are
-// citext.
+//   `name`                        -> "name" (as [name])
+// Comments are read as SQLite reads them and written so that the server reads
+// them alike. ucase and str are functions of the server schema, and text
+// columns are citext. A text the translator cannot read is returned as it came
+// for SQLite; for the server it throws DataError when it holds a ";", which the
+// server might read outside a name or text.
 QString TranslateSql(const QString &programSql, SqlTarget target);

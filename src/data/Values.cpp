@@ -201,5 +201,8 @@ QString QuoteSql(const QVariant &value)
         return QString();
     QString text = value.toString();
     text.replace(QLatin1Char('\''), QLatin1String("''"));
+    // The engines end a statement's text at a NUL: one inside a literal would
+    // cut the statement there.
+    text.remove(QChar(u'\0'));
     return text;
 }

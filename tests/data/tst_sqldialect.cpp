@@ -325,6 +325,9 @@ QList<Case> dialectShapes()
             "select isnull(Cost)) from Material", false),
         row("stray closing bracket", "select top 1 PKey from Material]", "select top 1 PKey from Material]",
             false),
+        // SQLite reads the bracket as a name up to its "]": the ";" stays in it.
+        row("a semicolon makes a bracket a name", "select 1 from [select a;b]. AS x",
+            "select 1 from [select a;b]. AS x", false),
         row("unclosed derived table", "select isnull(m.k) from [SELECT PKey AS k from Material. AS m",
             "select isnull(m.k) from [SELECT PKey AS k from Material. AS m", false),
         row("derived table with an unclosed parenthesis",
@@ -332,6 +335,9 @@ QList<Case> dialectShapes()
             "select isnull(m.k) from [SELECT top 1 PKey AS k from Material where (PKey=1]. AS m", false),
     };
 }
+
+// The expectation of a text the translator does not send to the server.
+constexpr const char *kRefused = "<not sent>";
 
 // Where the server's text differs from SQLite's.
 QList<Case> serverShapes()
@@ -374,8 +380,14 @@ QList<Case> serverShapes()
             false),
         row("double-quoted text in a comment stays", "select \"it's\" AS a -- \"say\"\n from Material",
             "select 'it''s' AS a -- \"say\"\n from Material", true),
-        row("block comments nest", "select 1 /* a /* b */ [x] \"y\" */ AS n",
-            "select 1 /* a /* b */ [x] \"y\" */ AS n", true),
+        // SQLite ends a comment at the first "*/" and "--" at a line feed only;
+        // the server nests "/*" and ends "--" at a carriage return too.
+        row("a comment ends where SQLite ends it", "select 1 /* a /* b */ AS n -- c\r; d\n",
+            "select 1 /* a / * b */ AS n -- c ; d\n", true),
+        row("backquoted names", "select `MaterialName`, `a;b``c` from Material",
+            "select \"materialname\", \"a;b`c\" from Material", false),
+        row("a broken bracket is not sent", "select (x from [a;b]", kRefused, false),
+        row("a dollar sign is not sent", "select $a$ ' $a$; x' from t", kRefused, false),
         // The server reads e'...' as an escape string, where \' quotes the quote.
         row("a text after e stays a standard string", "select e\"\\';x\" from t, E'\\'",
             "select e '\\'';x' from t, E '\\'", false),
@@ -532,7 +544,10 @@ void TestSqlDialect::translateForServer()
 {
     QFETCH(QString, input);
     QFETCH(QString, expected);
-    QCOMPARE(TranslateSql(input, SqlTarget::PostgreSql), expected);
+    if (expected == QLatin1String(kRefused))
+        QVERIFY_THROWS_EXCEPTION(DataError, TranslateSql(input, SqlTarget::PostgreSql));
+    else
+        QCOMPARE(TranslateSql(input, SqlTarget::PostgreSql), expected);
 }
 
 void TestSqlDialect::serverTranslationRunsOnServer_data()

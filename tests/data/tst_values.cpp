@@ -203,6 +203,8 @@ void TestValues::quoteSql_data()
     QTest::newRow("plain") << QVariant(QStringLiteral("100% _x")) << QStringLiteral("100% _x");
     QTest::newRow("null") << QVariant() << QString();
     QTest::newRow("number") << QVariant(5) << QStringLiteral("5");
+    // The engine would end the statement at the NUL, inside the literal.
+    QTest::newRow("NUL left out") << QVariant(QStringLiteral("a\0b'")) << QStringLiteral("ab''");
 }
 
 void TestValues::quoteSql()
