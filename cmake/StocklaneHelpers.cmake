@@ -49,7 +49,15 @@ function(stocklane_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set(environment "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANG=C.UTF-8;STOCKLANE_TEMPLATES=${STOCKLANE_BIN_DIR};STOCKLANE_CLI=$<TARGET_FILE:stocklane-cli>")
+  stocklane_test_environment(environment)
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${environment}")
+endfunction()
+
+# The environment of every test program: locale, templates, the command-line
+# tool and, in a sanitizer build, the sanitizers' options.
+function(stocklane_test_environment out)
+  set(environment "LC_ALL=C.UTF-8;LANG=C.UTF-8;STOCKLANE_TEMPLATES=${STOCKLANE_BIN_DIR};STOCKLANE_CLI=$<TARGET_FILE:stocklane-cli>")
   if(STOCKLANE_SANITIZE)
     # Leaks of the libraries below Qt are suppressed by tools/lsan.supp; the
     # program's own leaks fail the test.
@@ -58,7 +66,7 @@ function(stocklane_add_test name)
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tools/lsan.supp:print_suppressions=0"
       "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+  set(${out} "${environment}" PARENT_SCOPE)
 endfunction()
 
 # stocklane_add_wm_test(name TARGET test-program [ARGS ...])
@@ -68,11 +76,12 @@ endfunction()
 # manager is missing.
 function(stocklane_add_wm_test name)
   cmake_parse_arguments(ARG "" "TARGET" "ARGS" ${ARGN})
+  stocklane_test_environment(environment)
   add_test(NAME ${name}
            COMMAND ${PROJECT_SOURCE_DIR}/tools/run-under-wm.sh
                    ${PROJECT_SOURCE_DIR}/tools/run-test.sh $<TARGET_FILE:${ARG_TARGET}> ${ARG_ARGS})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 300
     SKIP_RETURN_CODE 77
-    ENVIRONMENT "LC_ALL=C.UTF-8;LANG=C.UTF-8;STOCKLANE_TEMPLATES=${STOCKLANE_BIN_DIR};STOCKLANE_CLI=$<TARGET_FILE:stocklane-cli>")
+    ENVIRONMENT "${environment}")
 endfunction()

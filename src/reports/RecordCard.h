@@ -48,7 +48,8 @@ public:
     void addRow();
     // Adds a bold caption and its value to the current row (a row is started
     // when there is none). valueWidth 0 makes the value box as wide as its
-    // text. Returns the value's control.
+    // text. Returns the value's control, valid until the next control is
+    // added.
     RptControl &addPair(const QString &caption, const QString &value, int valueWidth = 0);
 
     // A bold line in the report footer.

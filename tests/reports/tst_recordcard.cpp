@@ -26,11 +26,16 @@ private slots:
 void TestRecordCard::placesPairsInRows()
 {
     RecordCard card("Bolt");
-    const RptControl &onHand = card.addPair("On Hand", "12", RecordCard::kNumberWidth);
-    const RptControl &unit = card.addPair(" Unit", "pcs");
+    // Looked up once all are added: a later pair may move the earlier ones.
+    card.addPair("On Hand", "12", RecordCard::kNumberWidth);
+    card.addPair(" Unit", "pcs");
     card.addRow();
-    const RptControl &price = card.addPair("Sales price", "2.5", RecordCard::kNumberWidth);
+    card.addPair("Sales price", "2.5", RecordCard::kNumberWidth);
     const RptList &report = card.report();
+    QVERIFY(report.control("txtCard1") && report.control("txtCard2") && report.control("txtCard3"));
+    const RptControl &onHand = *report.control("txtCard1");
+    const RptControl &unit = *report.control("txtCard2");
+    const RptControl &price = *report.control("txtCard3");
 
     const RptControl *caption = report.control("lblCard1");
     QVERIFY(caption);
