@@ -4,6 +4,8 @@
 #include "data/RecordSet.h"
 #include "data/Values.h"
 #include "inventory/CatalogueQueries.h"
+#include "inventory/StockQueries.h"
+#include "shell/OverdueRents.h"
 
 #include <algorithm>
 
@@ -85,4 +87,26 @@ QList<LocationOnHand> OnHandByLocation(qint32 itemKey)
                          return a.path.compare(b.path, Qt::CaseInsensitive) < 0;
                      });
     return locations;
+}
+
+QString ItemRentsSql(qint32 itemKey)
+{
+    return QStringLiteral("select PKey, TypeAct, DateBack from MaterialAction where MaterialKey=") +
+           Key(itemKey) + QStringLiteral(" and Rent=1");
+}
+
+QSet<qint32> OverdueRentKeys(qint32 itemKey, const QDate &today)
+{
+    RecordSet records;
+    OpenQuery(records, ItemRentsSql(itemKey));
+    QSet<qint32> overdue;
+    if (!records.isOpen())
+        return overdue;
+    for (records.moveFirst(); !records.eof(); records.moveNext()) {
+        const bool returned =
+            ToLong(ValueOrZero(records.value(QStringLiteral("TypeAct")))) >= MovementType::ReturnedOffset;
+        if (IsOverdue(records.value(QStringLiteral("DateBack")), returned, today))
+            overdue.insert(ToLong(records.value(QStringLiteral("PKey"))));
+    }
+    return overdue;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDate>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QtGlobal>
@@ -39,3 +41,10 @@ struct LocationOnHand
 
 // The item's on-hand figures per location, by path.
 QList<LocationOnHand> OnHandByLocation(qint32 itemKey);
+
+// The item's rents and loans: movement key, kind and return date.
+QString ItemRentsSql(qint32 itemKey);
+
+// The keys of the item's rents and loans that are overdue on the day
+// `today` (not returned, return date before that day).
+QSet<qint32> OverdueRentKeys(qint32 itemKey, const QDate &today);

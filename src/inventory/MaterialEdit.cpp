@@ -17,6 +17,7 @@
 #include "shell/DialogLayout.h"
 #include "shell/FormFont.h"
 #include "shell/HelpViewer.h"
+#include "shell/OverdueRents.h"
 #include "shell/Prompts.h"
 #include "shell/RecordWidgets.h"
 #include "shell/Twips.h"
@@ -530,9 +531,16 @@ void MaterialEdit::loadHistory(Page page)
     grid->setRows(grid->Rows() + 1);
     grid->TotalPos(QStringLiteral("Total cost: "), 0, 1100, 3200);
     if (!history.rowMark.isEmpty()) {
+        // Rents and loans past their return date stand out from the others.
+        const QSet<qint32> overdue = OverdueRentKeys(pbTekKey, QDate::currentDate());
+        const WarningColours &warning = OverdueColours();
         for (int row = 1; row < grid->Rows(); ++row) {
-            if (grid->TextMatrix(row, 10) == history.rowMark)
-                grid->setRowColor(row, history.markColour);
+            if (grid->TextMatrix(row, 10) != history.rowMark)
+                continue;
+            const bool late = overdue.contains(static_cast<qint32>(ToDouble(grid->TextMatrix(row, 0))));
+            grid->setRowColor(row, late ? warning.background : history.markColour);
+            if (late)
+                grid->setRowTextColor(row, warning.text);
         }
     }
     grid->setRow(1);

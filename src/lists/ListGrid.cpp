@@ -6,6 +6,7 @@
 #include "data/DataError.h"
 #include "data/Values.h"
 #include "shell/GridModel.h"
+#include "shell/OverdueRents.h"
 #include "shell/RecordWidgets.h"
 #include "shell/Twips.h"
 
@@ -53,8 +54,12 @@ public:
         if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
             group = QPalette::Inactive;
         const QRect cell = option.rect.adjusted(0, 0, -1, -1);
-        painter->fillRect(cell,
-                          selected ? option.palette.brush(group, QPalette::Highlight) : QBrush(Qt::white));
+        // A selected row keeps the highlight, so the current row is always seen.
+        const bool warned = !selected && !dragged && m_grid->rowWarned(index.row() + 1);
+        const QBrush background = selected ? option.palette.brush(group, QPalette::Highlight)
+                                  : warned ? QBrush(OverdueColours().background)
+                                           : QBrush(Qt::white);
+        painter->fillRect(cell, background);
 
         const QStyle *style = m_grid->style();
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid) + 1;
@@ -64,9 +69,10 @@ public:
             const QString text = metrics.elidedText(index.data(Qt::DisplayRole).toString(),
                                                     option.textElideMode, textRect.width());
             painter->setFont(option.font);
-            painter->setPen(
-                dragged ? QColor(255, 0, 0)
-                        : option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+            painter->setPen(dragged  ? QColor(255, 0, 0)
+                            : warned ? OverdueColours().text
+                                     : option.palette.color(group, selected ? QPalette::HighlightedText
+                                                                            : QPalette::Text));
             const int baseline =
                 textRect.top() + (textRect.height() - metrics.height()) / 2 + metrics.ascent();
             painter->drawText(QPoint(textRect.left(), baseline), text);
@@ -334,6 +340,22 @@ int ListGrid::rowOfKey(qint32 key) const
 QString ListGrid::cellText(int row, int column) const
 {
     return m_model->data(m_model->index(row - 1, column)).toString();
+}
+
+QVariant ListGrid::cellValue(int row, int column) const
+{
+    return m_model->data(m_model->index(row - 1, column), GridValueRole);
+}
+
+void ListGrid::setRowWarning(std::function<bool(int row)> warned)
+{
+    m_rowWarning = std::move(warned);
+    viewport()->update();
+}
+
+bool ListGrid::rowWarned(int row) const
+{
+    return m_rowWarning && row >= 1 && row <= dataRowCount() && m_rowWarning(row);
 }
 
 QString ListGrid::countText() const

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTableView>
 
+#include <functional>
+
 class GridModel;
 class QLabel;
 
@@ -98,6 +100,14 @@ public:
     // The picture a dragged row shows.
     void setDragIcon(const QPixmap &icon) { m_dragIcon = icon; }
 
+    // Rows drawn in the warning colours (an overdue rent): the test is asked
+    // with the row number (from 1) whenever a row is painted, so it follows
+    // a sort. nullptr marks no row.
+    void setRowWarning(std::function<bool(int row)> warned);
+    bool rowWarned(int row) const;
+    // The value behind a cell (GridValueRole): what a row test reads.
+    QVariant cellValue(int row, int column) const;
+
 Q_SIGNALS:
     void currentRowChanged();
     void editRequested(); // Enter on a data row
@@ -141,5 +151,6 @@ private:
     mutable int m_selectionStartRow = 0;
     QPixmap m_dragIcon;
     QList<int> m_storedSizes;
+    std::function<bool(int row)> m_rowWarning;
     friend class ListGridDelegate;
 };

@@ -12,6 +12,7 @@
 #include "settings/ProgramFolder.h"
 #include "settings/SettingsFile.h"
 #include "shell/DialogServices.h"
+#include "shell/OverdueRents.h"
 #include "shell/Prompts.h"
 #include "shell/RecordWidgets.h"
 
@@ -70,6 +71,34 @@ QString ListWindowCore::viewKey() const
 
 void ListWindowCore::showCellText(const QString &)
 {
+}
+
+void ListWindowCore::showOverdueCount(int)
+{
+}
+
+void ListWindowCore::markOverdueRents()
+{
+    const int dateBackColumn = TreeSource == QLatin1String("RentGroup")
+                                   ? m_grid->records().fieldIndex(QStringLiteral("DateBack"))
+                                   : -1;
+    if (dateBackColumn < 0) {
+        m_grid->setRowWarning(nullptr);
+        showOverdueCount(-1);
+        return;
+    }
+    // The rent view lists the rents not yet returned; the day is the day of
+    // the load, as the rows are.
+    const QDate today = QDate::currentDate();
+    ListGrid *grid = m_grid;
+    const auto overdue = [grid, dateBackColumn, today](int row) {
+        return IsOverdue(grid->cellValue(row, dateBackColumn), false, today);
+    };
+    int count = 0;
+    for (int row = 1; row <= grid->dataRowCount(); ++row)
+        count += overdue(row) ? 1 : 0;
+    grid->setRowWarning(overdue);
+    showOverdueCount(count);
 }
 
 void ListWindowCore::attachWidgets(QWidget *window, ListTree *tree, ListGrid *grid, QComboBox *viewCombo,
@@ -247,6 +276,7 @@ void ListWindowCore::LoadNode()
         m_grid->records() = std::move(records);
         // The picker does not sort a new node as the last header click did.
         m_grid->showRecords(m_kind->picker ? QString() : m_grid->SortClause);
+        markOverdueRents();
         FormatGridHeader();
         ShowCount();
         // Rewriting the file with the value it holds would only cost a sync.

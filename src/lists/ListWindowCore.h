@@ -129,8 +129,14 @@ protected:
     virtual void showFilterState(bool inForce) = 0;
     // The cell text of the status bar's second panel.
     virtual void showCellText(const QString &text);
+    // The number of overdue rents and loans the rent view shows; -1 outside
+    // the rent view.
+    virtual void showOverdueCount(int count);
 
 private:
+    // In the rent view, marks the overdue rows and reports their number.
+    void markOverdueRents();
+
     // The stored filter's condition, read again only after a filter was
     // written in this program (every node load applies it).
     QString storedFilter();

@@ -13,6 +13,7 @@
 #include "shell/GridExport.h"
 #include "shell/HelpViewer.h"
 #include "shell/MainForm1.h"
+#include "shell/OverdueRents.h"
 #include "shell/RecordWidgets.h"
 #include "shell/Twips.h"
 
@@ -210,8 +211,12 @@ void PersonListF::buildControls()
     m_statusNode->setObjectName(QStringLiteral("StatusPanel1"));
     m_statusCell = new QLabel(m_statusBar);
     m_statusCell->setObjectName(QStringLiteral("StatusPanel2"));
+    m_statusOverdue = new QLabel(m_statusBar);
+    m_statusOverdue->setObjectName(QStringLiteral("StatusOverdue"));
+    m_statusOverdue->hide();
     m_statusBar->addWidget(m_statusNode, 1);
     m_statusBar->addWidget(m_statusCell, 2);
+    m_statusBar->addPermanentWidget(m_statusOverdue);
     outer->addWidget(m_statusBar);
 
     m_splitter->setStretchFactor(0, 0);
@@ -468,6 +473,12 @@ void PersonListF::showFilterState(bool inForce)
 void PersonListF::showCellText(const QString &text)
 {
     m_statusCell->setText(text);
+}
+
+void PersonListF::showOverdueCount(int count)
+{
+    m_statusOverdue->setVisible(count >= 0);
+    m_statusOverdue->setText(count >= 0 ? OverdueCountText(count) : QString());
 }
 
 // --- Events of the tree and the grid --------------------------------------------------

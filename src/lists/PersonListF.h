@@ -80,6 +80,7 @@ protected:
     void showNodeText(const QString &text) override;
     void showFilterState(bool inForce) override;
     void showCellText(const QString &text) override;
+    void showOverdueCount(int count) override;
 
 private:
     void buildControls();
@@ -105,6 +106,7 @@ private:
     QStatusBar *m_statusBar = nullptr; // StatusBar1
     QLabel *m_statusNode = nullptr;    // panel 1: the selected node
     QLabel *m_statusCell = nullptr;    // panel 2: the cell information
+    QLabel *m_statusOverdue = nullptr; // the rent view's overdue rents and loans
     bool m_loadPending = true;
     bool m_activationConnected = false;
     // Whether the frame is the active child window, as last activated.

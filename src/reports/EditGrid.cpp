@@ -195,6 +195,16 @@ void EditGrid::setRowColor(int row, const QColor &color)
     m_model->setRowColor(row - 1, color);
 }
 
+QColor EditGrid::RowTextColor(int row) const
+{
+    return m_model->rowTextColor(row - 1);
+}
+
+void EditGrid::setRowTextColor(int row, const QColor &color)
+{
+    m_model->setRowTextColor(row - 1, color);
+}
+
 void EditGrid::TotalPos(const QString &caption, int estimateWidth, int totalWidth, int totalLeft)
 {
     m_totalCaption->setText(caption);

@@ -67,6 +67,8 @@ public:
     void setTextMatrix(int row, int column, const QString &text);
     QColor RowColor(int row) const; // invalid when the row has none
     void setRowColor(int row, const QColor &color);
+    QColor RowTextColor(int row) const; // invalid when the row has none
+    void setRowTextColor(int row, const QColor &color);
 
     // Places the total box: the caption before it, the estimate box (hidden
     // at width 0) and the total box at `totalLeft` from the grid's left.

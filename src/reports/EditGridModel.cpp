@@ -44,6 +44,7 @@ void EditGridModel::setRecords(RecordSet records)
     m_computedColumn.reset();
     m_computed.clear();
     m_rowColors.clear();
+    m_rowTextColors.clear();
     endResetModel();
 }
 
@@ -69,8 +70,10 @@ void EditGridModel::setBlankRows(int count)
         else
             ++cell;
     }
-    for (int row = first; row <= last; ++row)
+    for (int row = first; row <= last; ++row) {
         m_rowColors.remove(row);
+        m_rowTextColors.remove(row);
+    }
     endRemoveRows();
 }
 
@@ -144,6 +147,15 @@ void EditGridModel::setRowColor(int row, const QColor &color)
         Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::BackgroundRole});
 }
 
+void EditGridModel::setRowTextColor(int row, const QColor &color)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    m_rowTextColors.insert(row, color);
+    if (columnCount() > 0)
+        Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::ForegroundRole});
+}
+
 void EditGridModel::setNumberColors(const QColor &negative, const QColor &positive)
 {
     m_negative = negative;
@@ -178,10 +190,14 @@ QVariant EditGridModel::data(const QModelIndex &index, int role) const
         const auto color = m_rowColors.constFind(index.row());
         return color == m_rowColors.constEnd() ? QVariant() : QVariant(*color);
     }
-    case Qt::ForegroundRole:
+    case Qt::ForegroundRole: {
+        const auto rowText = m_rowTextColors.constFind(index.row());
+        if (rowText != m_rowTextColors.constEnd())
+            return *rowText;
         if (!isFractionalColumn(index.column()))
             return QVariant();
         return ToDouble(text(index.row(), index.column())) < 0 ? m_negative : m_positive;
+    }
     case Qt::TextAlignmentRole:
         if (IsNumberType(fieldType(index.column())) || m_computedColumn == index.column())
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);

@@ -48,6 +48,9 @@ public:
     void setComputedColumn(int column, std::vector<double> values);
 
     QColor rowColor(int row) const { return m_rowColors.value(row); }
+    // The text colour of every cell of a row, in place of the number colours.
+    void setRowTextColor(int row, const QColor &color);
+    QColor rowTextColor(int row) const { return m_rowTextColors.value(row); }
     void setRowColor(int row, const QColor &color);
 
     // Cells of fractional number columns (and the computed column) are drawn
@@ -74,6 +77,7 @@ private:
     std::optional<int> m_computedColumn;
     std::vector<double> m_computed;
     QHash<int, QColor> m_rowColors;
+    QHash<int, QColor> m_rowTextColors;
     QColor m_negative = Qt::red;
     QColor m_positive = Qt::black;
 };

@@ -9,6 +9,7 @@
 #include "reports/RptList.h"
 #include "settings/ProgramFolder.h"
 #include "settings/SettingsFile.h"
+#include "shell/OverdueRents.h"
 #include "shell/Twips.h"
 
 #include "ScriptedPrompts.h"
@@ -199,6 +200,8 @@ private Q_SLOTS:
     void photoIsStoredAsChosenOrAsFrameJpeg();
     void unreadablePhotoKeepsTheStoredOne();
     void historiesShowTheirMovements();
+    void overdueRentsStandOutInTheHistories_data();
+    void overdueRentsStandOutInTheHistories();
     void blankShippingRowOpensANewShipping();
     void savedMovementIsFoundAgainAndRefreshesOnClose();
     void initialReceivingOpensTheReceiving();
@@ -835,6 +838,59 @@ void TestMaterialEdit::historiesShowTheirMovements()
     empty.showPage(1);
     QCOMPARE(empty.grid(QStringLiteral("Receiving"))->Rows(), 3);
     QCOMPARE(empty.grid(QStringLiteral("Receiving"))->totalText(), QStringLiteral("0.00"));
+}
+
+// A rent (receiving page) or loan (shipping page) past its return date and
+// not returned takes the warning colours in place of its rent colour.
+void TestMaterialEdit::overdueRentsStandOutInTheHistories_data()
+{
+    QTest::addColumn<int>("page");           // 1 receiving, 2 shipping
+    QTest::addColumn<QVariant>("dueInDays"); // invalid: no return date
+    QTest::addColumn<bool>("returned");
+    QTest::addColumn<bool>("overdue");
+    for (const int page : {1, 2}) {
+        const QByteArray side = page == 1 ? "rent " : "loan ";
+        QTest::newRow(side + "due yesterday") << page << QVariant(-1) << false << true;
+        QTest::newRow(side + "due today") << page << QVariant(0) << false << false;
+        QTest::newRow(side + "due tomorrow") << page << QVariant(1) << false << false;
+        QTest::newRow(side + "returned") << page << QVariant(-1) << true << false;
+        QTest::newRow(side + "no return date") << page << QVariant() << false << false;
+    }
+}
+
+void TestMaterialEdit::overdueRentsStandOutInTheHistories()
+{
+    QFETCH(int, page);
+    QFETCH(QVariant, dueInDays);
+    QFETCH(bool, returned);
+    QFETCH(bool, overdue);
+    const qint32 item = AddItem(QStringLiteral("Ladder"), 5, 9);
+    const qint32 store = AddLocation(QStringLiteral("Store"));
+    const bool receiving = page == 1;
+    // A plain movement beside it keeps no colour.
+    AddMovement(item, receiving ? 0 : 1, receiving ? 4 : -4, receiving ? 0 : store, receiving ? store : 0);
+    const qint32 kind = (receiving ? 0 : 1) + (returned ? 10 : 0);
+    const qint32 rent = AddMovement(item, kind, returned ? 0 : (receiving ? 2 : -2), receiving ? 0 : store,
+                                    receiving ? store : 0, 1);
+    if (dueInDays.isValid())
+        Execute(QStringLiteral("update MaterialAction set DateBack='%1 00:00:00' where PKey=%2")
+                    .arg(QDate::currentDate().addDays(dueInDays.toInt()).toString(Qt::ISODate))
+                    .arg(rent));
+
+    Editor editor(item);
+    editor.showPage(page);
+    EditGrid *grid = editor.grid(receiving ? QStringLiteral("Receiving") : QStringLiteral("Shipping"));
+    QCOMPARE(grid->Rows(), 4);
+    const QColor rentColour = receiving ? QColor(0xFF, 0xFF, 0xC0) : QColor(0xFF, 0xE0, 0xC0);
+    int checked = 0;
+    for (int row = 1; row < 3; ++row) {
+        const bool isRent = static_cast<qint32>(ToDouble(grid->TextMatrix(row, 0))) == rent;
+        const bool warned = isRent && overdue;
+        QCOMPARE(grid->RowColor(row), warned ? OverdueColours().background : isRent ? rentColour : QColor());
+        QCOMPARE(grid->RowTextColor(row), warned ? OverdueColours().text : QColor());
+        checked += isRent ? 1 : 0;
+    }
+    QCOMPARE(checked, 1);
 }
 
 void TestMaterialEdit::blankShippingRowOpensANewShipping()

@@ -6,6 +6,7 @@
 #include "lists/FilterConditions.h"
 #include "lists/ListNavigator.h"
 #include "shell/MainForm1.h"
+#include "shell/OverdueRents.h"
 #include "shell/RecordWidgets.h"
 
 #include <QLabel>
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void gridDrawsItsCells();
     void locationViewShowsOnLocationQuantities();
     void rentViewButtons();
+    void overdueRentsAreMarked_data();
+    void overdueRentsAreMarked();
     void storedFilterIsAppliedSilently();
     void filterWrittenElsewhereIsAppliedOnTheNextLoad();
     void exportToCsvFollowsTheGrid();
@@ -356,6 +359,81 @@ void TestListWindow::rentViewButtons()
     // Back in another view every button is there again.
     list.chooseView("Categories");
     QCOMPARE(shown().size(), 11);
+}
+
+// A rent or loan past its return date is drawn in the warning colours and
+// counted in the status bar; one due today or later, or without a return
+// date, is not. A returned one leaves the rent view.
+void TestListWindow::overdueRentsAreMarked_data()
+{
+    QTest::addColumn<QVariant>("dueInDays"); // invalid: no return date
+    QTest::addColumn<bool>("returned");
+    QTest::addColumn<bool>("overdue");
+    QTest::newRow("due yesterday") << QVariant(-1) << false << true;
+    QTest::newRow("due a year ago") << QVariant(-365) << false << true;
+    QTest::newRow("due today") << QVariant(0) << false << false;
+    QTest::newRow("due tomorrow") << QVariant(1) << false << false;
+    QTest::newRow("returned after its date") << QVariant(-1) << true << false;
+    QTest::newRow("no return date") << QVariant() << false << false;
+}
+
+void TestListWindow::overdueRentsAreMarked()
+{
+    QFETCH(QVariant, dueInDays);
+    QFETCH(bool, returned);
+    QFETCH(bool, overdue);
+    const auto lend = [](const QString &name, const QString &dated, const QVariant &dueIn, int kind) {
+        const qint32 item = AddItem(name);
+        const QString due = dueIn.isValid()
+                                ? QLatin1Char('\'') +
+                                      QDate::currentDate().addDays(dueIn.toInt()).toString(Qt::ISODate) +
+                                      QStringLiteral(" 00:00:00'")
+                                : QStringLiteral("NULL");
+        Execute(
+            QStringLiteral("insert into MaterialAction (MaterialKey,TypeAct,DateAct,Quantity,Rent,DateBack) "
+                           "values (%1,%2,'%3 00:00:00',-1,1,%4)")
+                .arg(item)
+                .arg(kind)
+                .arg(dated, due));
+    };
+    // The first row is current (highlighted); the row under test comes second.
+    lend("Ladder", "2024-01-01", QVariant(), 1);
+    lend("Drill", "2024-02-01", dueInDays, returned ? 11 : 1);
+    SetSetting("MaterialList", "GroupMaterial", "10");
+    ListWindow list("Material");
+    QVERIFY(list.clickNode("gr2"));
+    const auto itemNames = [&list] {
+        QStringList names;
+        for (int row = 1; row <= list.grid()->dataRowCount(); ++row)
+            names << list.grid()->cellText(row, 2);
+        return names;
+    };
+    QCOMPARE(itemNames(), returned ? QStringList{"Ladder"} : QStringList({"Ladder", "Drill"}));
+    auto *status = Control<QLabel>(list.window(), "StatusOverdue");
+    QVERIFY(!status->isHidden());
+    QCOMPARE(status->text(), overdue ? QStringLiteral("1 overdue") : QStringLiteral("0 overdue"));
+    QVERIFY(!list.grid()->rowWarned(1));
+    QCOMPARE(list.grid()->rowWarned(2), overdue);
+    if (!returned) {
+        ListGrid *grid = list.grid();
+        const QImage image = grid->viewport()->grab().toImage();
+        const QRect cell = grid->visualRect(grid->model()->index(1, 2)).adjusted(1, 1, -2, -2);
+        QCOMPARE(image.pixelColor(cell.right(), cell.top()),
+                 overdue ? OverdueColours().background : QColor(Qt::white));
+    }
+
+    // A sort by name moves the mark with its row.
+    if (!returned) {
+        list.pressHeader(2);
+        QCOMPARE(itemNames(), QStringList({"Drill", "Ladder"}));
+        QCOMPARE(list.grid()->rowWarned(1), overdue);
+        QVERIFY(!list.grid()->rowWarned(2));
+    }
+
+    // Other views count nothing.
+    list.chooseView("Categories");
+    QVERIFY(status->isHidden());
+    QVERIFY(!list.grid()->rowWarned(1));
 }
 
 void TestListWindow::storedFilterIsAppliedSilently()
