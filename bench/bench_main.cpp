@@ -12,6 +12,7 @@
 #include "ProgramStatements.h"
 #include "RawSqlite.h"
 #include "ResidentMemory.h"
+#include "WholeStockBench.h"
 
 #include "data/ConnectionString.h"
 #include "data/CurrentUser.h"
@@ -214,6 +215,16 @@ public:
         queryRow(
             QStringLiteral("(reference) the same statement summing the location's movements"),
             ProgramQueries::OnLocationFromMovementsSql(m_subjects.busiestItem, m_subjects.busiestLocation));
+    }
+
+    // "All items" and the subtrees of Include subgroups.
+    void measureWholeStock()
+    {
+        WholeStockSubjects subjects;
+        subjects.largestCategory = m_subjects.category;
+        subjects.busiestLocation = m_subjects.busiestLocation;
+        for (BenchRow &row : MeasureWholeStock(m_raw, m_runs, subjects))
+            m_rows.push_back(std::move(row));
     }
 
     void measureInMemoryWork()
@@ -523,7 +534,9 @@ double UsedMegabytes(const QString &path)
 
 int Usage()
 {
-    std::fputs("usage: stocklane-bench DATABASE [--runs N] [--save-runs N] [--only list-window]\n", stderr);
+    std::fputs(
+        "usage: stocklane-bench DATABASE [--runs N] [--save-runs N] [--only list-window|whole-stock]\n",
+        stderr);
     return 2;
 }
 
@@ -545,12 +558,15 @@ int main(int argc, char **argv)
     // The list window rows alone (with the list query they compare with),
     // for measuring work on the window.
     bool listWindowOnly = false;
+    bool wholeStockOnly = false;
     while (arguments.size() >= 2) {
         const QString option = arguments.takeFirst();
         const QString text = arguments.takeFirst();
         const int value = text.toInt();
         if (option == QLatin1String("--only") && text == QLatin1String("list-window"))
             listWindowOnly = true;
+        else if (option == QLatin1String("--only") && text == QLatin1String("whole-stock"))
+            wholeStockOnly = true;
         else if (option == QLatin1String("--runs") && value > 0)
             runs = value;
         else if (option == QLatin1String("--save-runs") && value > 0)
@@ -613,9 +629,14 @@ int main(int argc, char **argv)
             benchmark.measureListQuery();
             benchmark.measureListWindow();
             Print(benchmark.table());
+        } else if (wholeStockOnly) {
+            benchmark.measureListQuery();
+            benchmark.measureWholeStock();
+            Print(benchmark.table());
         } else {
             benchmark.measureItemListMemory();
             benchmark.measureQueries();
+            benchmark.measureWholeStock();
             benchmark.measureInMemoryWork();
             benchmark.measureListWindow();
             benchmark.measureTreeOrder();

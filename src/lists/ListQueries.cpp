@@ -112,6 +112,32 @@ ListBaseQuery QueryStringMaterialLocation(const ColumnTable &table, qint32 locat
     return result;
 }
 
+ListBaseQuery QueryStringMaterialLocations(const ColumnTable &table, const QList<qint32> &locationIds)
+{
+    const QList<qint32> columns = ShownColumns(QStringLiteral("Material"), DefaultLocationColumns());
+    ListBaseQuery result = SelectList(table, columns, kOnLocationField);
+    result.ShownFields << kOnLocationField;
+    QString where;
+    if (!locationIds.isEmpty()) {
+        QStringList ids;
+        ids.reserve(locationIds.size());
+        for (const qint32 id : locationIds)
+            ids << QString::number(id);
+        where = QStringLiteral(" Where StockOnLocation.Location in (") + ids.join(QLatin1Char(',')) +
+                QLatin1Char(')');
+    }
+    // The kept figures of the locations summed per item first, so each item
+    // is read once however many of the locations hold it.
+    result.query +=
+        QStringLiteral(",StockSum.On_Location As On_Location from (MaterialList INNER JOIN "
+                       "[SELECT StockOnLocation.MaterialKey, Sum(StockOnLocation.Quantity) AS "
+                       "On_Location from StockOnLocation") +
+        where +
+        QStringLiteral(" GROUP BY StockOnLocation.MaterialKey]. AS StockSum ON MaterialList.PKey = "
+                       "StockSum.MaterialKey) where StockSum.On_Location <> 0");
+    return result;
+}
+
 ListBaseQuery QueryStringMaterialActRecRent()
 {
     return RentQuery(QStringLiteral("MaterialActRecRent"));

@@ -36,6 +36,11 @@ ListBaseQuery QueryStringDocument(const ColumnTable &table);
 // 12); the table's "On_Location" field is never selected from the item list.
 ListBaseQuery QueryStringMaterialLocation(const ColumnTable &table, qint32 locationId);
 
+// The items whose quantities at the given locations sum to other than 0,
+// that sum as the last column "On_Location" (columns as above). No
+// locations: the quantities at every location.
+ListBaseQuery QueryStringMaterialLocations(const ColumnTable &table, const QList<qint32> &locationIds);
+
 // Open rents received and shipped.
 ListBaseQuery QueryStringMaterialActRecRent();
 ListBaseQuery QueryStringMaterialActShipRent();

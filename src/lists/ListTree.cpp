@@ -107,6 +107,39 @@ QTreeWidgetItem *ListTree::addNode(const QString &key, const QString &parentKey,
     return addNodeUnder(node(parentKey), key, text);
 }
 
+QTreeWidgetItem *ListTree::addLeadingNode(const QString &key, const QString &text)
+{
+    if (m_nodes.contains(key))
+        return nullptr;
+    auto *leading = new QTreeWidgetItem(QStringList{text});
+    leading->setData(0, kKeyRole, key);
+    QFont bold = leading->font(0);
+    bold.setBold(true);
+    leading->setFont(0, bold);
+    m_nodes.insert(key, leading);
+    insertTopLevelItem(0, leading);
+    return leading;
+}
+
+QList<qint32> ListTree::groupIdsUnder(const QString &key) const
+{
+    const int top = outlineNodeOf(key);
+    QList<qint32> ids;
+    if (top == GroupOutline::kNone || top == GroupOutline::kRoot)
+        return ids;
+    // Walked from the outline, so the groups below a node not yet expanded
+    // count as well.
+    QList<int> pending{top};
+    while (!pending.isEmpty()) {
+        const int next = pending.takeLast();
+        ids << m_outline.id(next);
+        const QList<int> &children = m_outline.children(next);
+        for (auto child = children.crbegin(); child != children.crend(); ++child)
+            pending << *child;
+    }
+    return ids;
+}
+
 QTreeWidgetItem *ListTree::node(const QString &key)
 {
     if (QTreeWidgetItem *made = m_nodes.value(key))

@@ -50,6 +50,14 @@ public:
     // node has no children afterwards.
     bool ExpandCategory(QTreeWidgetItem *categoryNode, const QString &treeSource);
 
+    // Puts a node of its own above the tree's root (the item list's "All
+    // items"); nullptr when the key is already taken.
+    QTreeWidgetItem *addLeadingNode(const QString &key, const QString &text);
+    // The ids of the group node with that key and of every group below it in
+    // the tree, the node's first; empty when the key names no group of a
+    // group table's tree (the root, a record, another source).
+    QList<qint32> groupIdsUnder(const QString &key) const;
+
     // Key of the first "grcat" node met walking from the node up to the root
     // (at most 101 steps), or empty.
     static QString EnclosingCategoryKey(const QTreeWidgetItem *node);

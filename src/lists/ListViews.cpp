@@ -27,6 +27,19 @@ QString Id(qint32 id)
     return QString::number(id);
 }
 
+// "3,7,12" for an IN list.
+QString IdList(const QList<qint32> &ids)
+{
+    QString list;
+    list.reserve(ids.size() * 6);
+    for (const qint32 id : ids) {
+        if (!list.isEmpty())
+            list += QLatin1Char(',');
+        list += Id(id);
+    }
+    return list;
+}
+
 // The field an alphabetical tree's letter compares with.
 QString LetterField(const QString &treeSource)
 {
@@ -211,17 +224,41 @@ QString NodeConditionOf(const QString &kind, const QString &treeSource, qint32 q
     return QString();
 }
 
+bool HasAllItemsNode(const ListKind &kind, const QString &treeSource)
+{
+    return IsKind(kind, "Material") && treeSource == QLatin1String("MaterialGroup");
+}
+
+bool SubtreeApplies(const ListKind &kind, const QString &treeSource)
+{
+    return IsKind(kind, "Material") &&
+           (treeSource == QLatin1String("MaterialGroup") || treeSource == kLocation);
+}
+
 NodeQuery NodeQueryOf(const ListKind &kind, const QString &treeSource, const QString &nodeKey,
-                      const QString &nodeText, const ColumnTable &columns, const ListBaseQuery &kindBase)
+                      const QString &nodeText, const ColumnTable &columns, const ListBaseQuery &kindBase,
+                      const NodeSubtree &subtree)
 {
     const qint32 nodeId = NodeIdOfKey(nodeKey);
     const qint32 queryId = NodeQueryId(treeSource, nodeId);
+    const bool wholeSubtree = subtree.include && SubtreeApplies(kind, treeSource);
+    // A node the tree knows no groups of stands for itself alone.
+    const QList<qint32> groupIds = subtree.groupIds.isEmpty() ? QList<qint32>{nodeId} : subtree.groupIds;
     NodeQuery query;
     query.NodeCondition = NodeConditionOf(kind.regim, treeSource, queryId, nodeText);
     if (IsLetterTable(treeSource) && nodeKey == kOtherInitialsNodeKey && !LetterField(treeSource).isEmpty())
         query.NodeCondition = OtherInitialsCondition(LetterField(treeSource));
     ListBaseQuery base = IsKind(kind, "Material") ? QueryStringMaterial(columns) : kindBase;
-    if (treeSource == kLocation) {
+    const bool allItems = nodeKey == kAllItemsNodeKey && HasAllItemsNode(kind, treeSource);
+    if (allItems || (wholeSubtree && treeSource != kLocation && nodeId == 0)) {
+        query.NodeCondition.clear();
+        query.unconditioned = true;
+    } else if (wholeSubtree && treeSource != kLocation) {
+        query.NodeCondition = QStringLiteral(" where Categories in (") + IdList(groupIds) + QLatin1Char(')');
+    } else if (wholeSubtree) {
+        base = QueryStringMaterialLocations(columns, nodeId == 0 ? QList<qint32>() : groupIds);
+        query.NodeCondition.clear();
+    } else if (treeSource == kLocation) {
         base = QueryStringMaterialLocation(columns, queryId);
         query.NodeCondition.clear();
     } else if (treeSource == kRentGroup) {
@@ -245,6 +282,8 @@ QString ListQueryText(const NodeQuery &query, const QString &filterCondition)
 {
     if (filterCondition.isEmpty() || !query.filterApplies)
         return query.BaseQuery + query.NodeCondition;
+    if (query.unconditioned)
+        return query.BaseQuery + QStringLiteral(" where ") + filterCondition;
     QString condition = query.NodeCondition;
     // Alternatives of a node condition are grouped, so that the filter
     // narrows each of them.

@@ -53,6 +53,13 @@ inline const QString kZeroLevelNodeKey = QStringLiteral("gr1");
 inline const QString kOtherInitialsNodeKey = QStringLiteral("gr#");
 inline const QString kOtherInitialsNodeText = QStringLiteral("#");
 
+// The item list's node above the category tree: every item.
+inline const QString kAllItemsNodeKey = QStringLiteral("grall");
+inline const QString kAllItemsNodeText = QStringLiteral("All items");
+
+// Whether the list of the kind shows "All items" above the tree of the source.
+bool HasAllItemsNode(const ListKind &kind, const QString &treeSource);
+
 // The number after the first two characters of a node key: 0 for the root
 // and for "grcat" nodes.
 qint32 NodeIdOfKey(const QString &nodeKey);
@@ -81,13 +88,34 @@ struct NodeQuery
     // The rent view's movement buttons for this node.
     bool showReceive = true;
     bool showShip = true;
+    // The base query has no WHERE part and the node adds none: a filter
+    // starts one.
+    bool unconditioned = false;
+};
+
+// Under "Include subgroups" the item list's category and location nodes show
+// their whole subtree.
+struct NodeSubtree
+{
+    bool include = false;
+    // The node's group id and those of every group below it; empty for the
+    // root, whose subtree is every group.
+    QList<qint32> groupIds;
 };
 
 // The base query, shown fields and condition of a node. `kindBase` is the
 // kind's base query as the window holds it; the item list reads its column
 // file again, the location and rent views replace the base query.
+// "All items" lists the kind's base query unconditioned. With a subtree to
+// include, a category node lists the items of every category in it (the
+// root every item) and a location node the items with stock at its
+// locations, summed (the root: at any location).
 NodeQuery NodeQueryOf(const ListKind &kind, const QString &treeSource, const QString &nodeKey,
-                      const QString &nodeText, const ColumnTable &columns, const ListBaseQuery &kindBase);
+                      const QString &nodeText, const ColumnTable &columns, const ListBaseQuery &kindBase,
+                      const NodeSubtree &subtree = {});
+
+// Whether "Include subgroups" changes what the node of the source lists.
+bool SubtreeApplies(const ListKind &kind, const QString &treeSource);
 
 // BaseQuery + NodeCondition, and " AND " + the filter condition when one is
 // given.

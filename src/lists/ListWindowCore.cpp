@@ -15,6 +15,7 @@
 #include "shell/OverdueRents.h"
 #include "shell/Prompts.h"
 #include "shell/RecordWidgets.h"
+#include "shell/SubgroupsOption.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -131,6 +132,12 @@ void ListWindowCore::attachWidgets(QWidget *window, ListTree *tree, ListGrid *gr
     });
     m_connections << QObject::connect(grid, &ListGrid::currentRowChanged, window, [this] { ShowCount(); });
     m_connections << QObject::connect(grid, &ListGrid::scrolled, window, [this] { m_navigator->raise(); });
+    // View > Include subgroups changes what a category or location node lists.
+    m_connections << QObject::connect(
+        &SubgroupsOption::instance(), &SubgroupsOption::changed, window, [this] {
+            if (m_kind && m_loaded && SubtreeApplies(*m_kind, TreeSource) && m_tree->selectedNode())
+                reloadKeepingPosition();
+        });
 }
 
 bool ListWindowCore::setUpKind(const ListKind *kind)
@@ -218,6 +225,8 @@ void ListWindowCore::BuildTree()
     } catch (const std::exception &error) {
         ShowError(error);
     }
+    if (m_kind && HasAllItemsNode(*m_kind, TreeSource))
+        m_tree->addLeadingNode(kAllItemsNodeKey, kAllItemsNodeText);
     if (QTreeWidgetItem *root = m_tree->root())
         root->setExpanded(true);
 }
@@ -256,7 +265,13 @@ void ListWindowCore::LoadNode()
         m_selectedNodeKey = nodeKey;
         if (IsCategoryNodeKey(nodeKey))
             return;
-        const NodeQuery query = NodeQueryOf(*m_kind, TreeSource, nodeKey, node->text(0), Columns, m_kindBase);
+        NodeSubtree subtree;
+        if (SubtreeApplies(*m_kind, TreeSource) && SubgroupsOption::instance().isOn()) {
+            subtree.include = true;
+            subtree.groupIds = m_tree->groupIdsUnder(nodeKey);
+        }
+        const NodeQuery query =
+            NodeQueryOf(*m_kind, TreeSource, nodeKey, node->text(0), Columns, m_kindBase, subtree);
         showNodeText(node->text(0));
         showNodeButtons(query);
         const QString filter =

@@ -6,6 +6,7 @@
 #include "Prompts.h"
 #include "RecordWidgets.h"
 #include "ReminderTimer.h"
+#include "SubgroupsOption.h"
 #include "Twips.h"
 #include "data/ConnectionString.h"
 #include "data/CurrentUser.h"
@@ -21,6 +22,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -128,6 +130,17 @@ void MainForm1::createMenus()
              [this] { openListWindow(QStringLiteral("Material")); });
     addEntry(view, "mnuCompany", QStringLiteral("Companies / Persons"),
              [this] { openListWindow(QStringLiteral("Company")); });
+    view->addSeparator();
+    // The whole subtree of a category or location node; the open lists follow.
+    QAction *subgroups = view->addAction(QStringLiteral("Include subgroups"));
+    subgroups->setObjectName(QStringLiteral("mnuIncludeSubgroups"));
+    subgroups->setCheckable(true);
+    subgroups->setChecked(SubgroupsOption::instance().isOn());
+    connect(view, &QMenu::aboutToShow, subgroups, [subgroups] {
+        const QSignalBlocker quiet(subgroups);
+        subgroups->setChecked(SubgroupsOption::instance().isOn());
+    });
+    connect(subgroups, &QAction::toggled, this, [](bool on) { SubgroupsOption::instance().setOn(on); });
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));

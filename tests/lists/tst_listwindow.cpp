@@ -8,10 +8,12 @@
 #include "shell/MainForm1.h"
 #include "shell/OverdueRents.h"
 #include "shell/RecordWidgets.h"
+#include "shell/SubgroupsOption.h"
 
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTest>
@@ -38,6 +40,10 @@ private Q_SLOTS:
     void rentViewButtons();
     void overdueRentsAreMarked_data();
     void overdueRentsAreMarked();
+    void wholeStockNodesListWhatTheirSqlSays_data();
+    void wholeStockNodesListWhatTheirSqlSays();
+    void allItemsTakesTheFilter();
+    void includeSubgroupsIsAViewMenuOption();
     void storedFilterIsAppliedSilently();
     void filterWrittenElsewhereIsAppliedOnTheNextLoad();
     void exportToCsvFollowsTheGrid();
@@ -436,6 +442,220 @@ void TestListWindow::overdueRentsAreMarked()
     QVERIFY(!list.grid()->rowWarned(1));
 }
 
+namespace {
+
+// Two trees three levels deep and one more top group each, items in every
+// level, and stock spread over the locations by receivings, a transfer and a
+// shipping. The ids by name.
+struct StockTrees
+{
+    QHash<QString, qint32> id;
+
+    StockTrees()
+    {
+        id["Tools"] = AddGroup("MaterialGroup", "Tools");
+        id["Drills"] = AddGroup("MaterialGroup", "Drills", id["Tools"]);
+        id["Bits"] = AddGroup("MaterialGroup", "Bits", id["Drills"]);
+        id["Garden"] = AddGroup("MaterialGroup", "Garden");
+        id["Store"] = AddGroup("Location", "Store");
+        id["Shelf"] = AddGroup("Location", "Shelf", id["Store"]);
+        id["Bin"] = AddGroup("Location", "Bin", id["Shelf"]);
+        id["Yard"] = AddGroup("Location", "Yard");
+        id["Hammer"] = AddItem("Hammer", id["Tools"]);
+        id["Drill"] = AddItem("Drill", id["Drills"]);
+        id["Bit"] = AddItem("Bit", id["Bits"]);
+        id["Rake"] = AddItem("Rake", id["Garden"]);
+        id["Loose"] = AddItem("Loose");
+        move("Hammer", 0, 5, 0, "Store");
+        move("Drill", 0, 3, 0, "Shelf");
+        move("Drill", 2, 1, "Shelf", "Yard");
+        move("Bit", 0, 10, 0, "Bin");
+        move("Bit", 2, 4, "Bin", "Store");
+        move("Rake", 0, 2, 0, "Yard");
+        move("Rake", 1, -2, "Yard", 0); // shipped: none left anywhere
+        move("Loose", 0, 1, 0, "Yard");
+    }
+
+    void move(const char *item, int kind, double quantity, const QVariant &from, const QVariant &to)
+    {
+        const auto location = [this](const QVariant &name) {
+            return name.typeId() == QMetaType::Int ? 0 : id.value(name.toString());
+        };
+        Execute(
+            QStringLiteral("insert into MaterialAction (MaterialKey,TypeAct,DateAct,Quantity,FromLocation,"
+                           "ToLocation) values (%1,%2,'2024-01-02 00:00:00',%3,%4,%5)")
+                .arg(id.value(item))
+                .arg(kind)
+                .arg(quantity)
+                .arg(location(from))
+                .arg(location(to)));
+    }
+
+    QString ids(const QStringList &names) const
+    {
+        QStringList list;
+        for (const QString &name : names)
+            list << QString::number(id.value(name));
+        return list.join(',');
+    }
+};
+
+// Key and figure of every row a statement gives, sorted by key.
+QStringList RowsOf(const QString &sql)
+{
+    RecordSet records;
+    OpenQuery(records, sql);
+    QStringList rows;
+    for (; records.isOpen() && !records.eof(); records.moveNext())
+        rows << ValueText(records.value(0)) + QLatin1Char(':') +
+                    (records.fieldCount() > 1 ? ValueText(records.value(1)) : QString());
+    rows.sort();
+    return rows;
+}
+
+} // namespace
+
+// "All items" lists every item; under Include subgroups a category node lists
+// its whole subtree (also below groups not yet expanded) and a location node
+// the items with stock in its subtree, that stock summed. The expected rows
+// come from statements over the tables themselves: the movements, not the
+// kept figures.
+void TestListWindow::wholeStockNodesListWhatTheirSqlSays_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("node"); // a group's name, "root" or "all"
+    QTest::addColumn<bool>("subgroups");
+    QTest::addColumn<QStringList>("groups"); // whose records the node lists
+    const QStringList everyLocation{"Store", "Shelf", "Bin", "Yard"};
+    QTest::newRow("all items") << "Categories"
+                               << "all" << false << QStringList{"*"};
+    QTest::newRow("all items, subgroups") << "Categories"
+                                          << "all" << true << QStringList{"*"};
+    QTest::newRow("category alone") << "Categories"
+                                    << "Tools" << false << QStringList{"Tools"};
+    QTest::newRow("top category and below") << "Categories"
+                                            << "Tools" << true << QStringList{"Tools", "Drills", "Bits"};
+    QTest::newRow("middle category and below") << "Categories"
+                                               << "Drills" << true << QStringList{"Drills", "Bits"};
+    QTest::newRow("lowest category") << "Categories"
+                                     << "Bits" << true << QStringList{"Bits"};
+    QTest::newRow("category root alone") << "Categories"
+                                         << "root" << false << QStringList{};
+    QTest::newRow("category root and below") << "Categories"
+                                             << "root" << true << QStringList{"*"};
+    QTest::newRow("location alone") << "Locations"
+                                    << "Store" << false << QStringList{"Store"};
+    QTest::newRow("top location and below") << "Locations"
+                                            << "Store" << true << QStringList{"Store", "Shelf", "Bin"};
+    QTest::newRow("middle location and below") << "Locations"
+                                               << "Shelf" << true << QStringList{"Shelf", "Bin"};
+    QTest::newRow("location whose stock left") << "Locations"
+                                               << "Yard" << true << QStringList{"Yard"};
+    QTest::newRow("location root and below") << "Locations"
+                                             << "root" << true << everyLocation;
+}
+
+void TestListWindow::wholeStockNodesListWhatTheirSqlSays()
+{
+    QFETCH(QString, view);
+    QFETCH(QString, node);
+    QFETCH(bool, subgroups);
+    QFETCH(QStringList, groups);
+    const StockTrees trees;
+    SubgroupsOption::instance().setOn(subgroups);
+    ListWindow list("Material");
+    list.chooseView(view);
+    const QString key = node == "all"    ? QStringLiteral("grall")
+                        : node == "root" ? QStringLiteral("gr")
+                                         : "gr" + QString::number(trees.id.value(node));
+    QVERIFY(list.clickNode(key));
+
+    QString expected;
+    if (view == "Categories") {
+        expected = groups == QStringList{"*"} ? QStringLiteral("select PKey from Material")
+                   : groups.isEmpty()
+                       ? QStringLiteral("select PKey from Material where Categories=0")
+                       : "select PKey from Material where Categories in (" + trees.ids(groups) + ")";
+    } else {
+        const QString at = trees.ids(groups);
+        expected = "select MaterialKey, sum(q) from (select MaterialKey, Quantity as q from MaterialAction "
+                   "where ToLocation in (" +
+                   at +
+                   ") union all select MaterialKey, "
+                   "iif(TypeAct=2, -Quantity, Quantity) from MaterialAction where FromLocation in (" +
+                   at + ")) group by MaterialKey having sum(q) <> 0";
+    }
+    QStringList shown;
+    const bool figures = view == "Locations";
+    for (int row = 1; row <= list.grid()->dataRowCount(); ++row) {
+        if (list.grid()->rowKey(row) > 0)
+            shown << QString::number(list.grid()->rowKey(row)) + QLatin1Char(':') +
+                         (figures ? list.grid()->cellText(row, list.grid()->model()->columnCount() - 1)
+                                  : QString());
+    }
+    shown.sort();
+    const QStringList rows = RowsOf(expected);
+    QVERIFY(!rows.isEmpty() || groups.isEmpty());
+    QCOMPARE(shown, rows);
+    SubgroupsOption::instance().setOn(false);
+}
+
+// A filter in force narrows "All items" as it narrows any node.
+void TestListWindow::allItemsTakesTheFilter()
+{
+    AddItem("Cheap", AddGroup("MaterialGroup", "Misc"), 1);
+    AddItem("Dear", 0, 50);
+    SetSetting("FilterMaterial", "chkCost", "1");
+    SetSetting("FilterMaterial", "cmbCost", ">");
+    SetSetting("FilterMaterial", "txtCost", "10");
+    SetSetting("FilterMaterial", "FilterStatus", "On");
+    ListWindow list("Material");
+    QCOMPARE(list.tree()->topLevelItem(0)->text(0), QStringLiteral("All items"));
+    QCOMPARE(list.tree()->topLevelItem(1), list.tree()->root());
+    QVERIFY(list.clickNode("grall"));
+    QCOMPARE(list.names(), QStringList{"Dear"});
+    QCOMPARE(m_logins, 0);
+    // Only the item list's categories have it.
+    list.chooseView("Types");
+    QVERIFY(!list.tree()->node("grall"));
+    ListWindow companies("Company");
+    QVERIFY(!companies.tree()->node("grall"));
+}
+
+// The option is checked in the View menu, stored in the settings, read back
+// by the next main window, and an open item list shows its node anew.
+void TestListWindow::includeSubgroupsIsAViewMenuOption()
+{
+    const StockTrees trees;
+    ListWindow list("Material");
+    QVERIFY(list.clickNode("gr" + QString::number(trees.id["Tools"])));
+    QCOMPARE(list.names(), QStringList{"Hammer"});
+    {
+        MainForm1 mainForm{MainFormServices()};
+        auto *option = mainForm.findChild<QAction *>("mnuIncludeSubgroups");
+        QVERIFY(option);
+        QVERIFY(option->isCheckable());
+        QVERIFY(!option->isChecked());
+        QCOMPARE(option->text(), QStringLiteral("Include subgroups"));
+        option->trigger();
+        QCOMPARE(Setting("MaterialList", "IncludeSubgroups"), QStringLiteral("True"));
+        QCOMPARE(list.names(), QStringList({"Hammer", "Drill", "Bit"}));
+    }
+    {
+        MainForm1 mainForm{MainFormServices()};
+        auto *option = mainForm.findChild<QAction *>("mnuIncludeSubgroups");
+        QVERIFY(option->isChecked());
+        option->trigger();
+        QCOMPARE(Setting("MaterialList", "IncludeSubgroups"), QStringLiteral("False"));
+        QCOMPARE(list.names(), QStringList{"Hammer"});
+    }
+    // Written by another program instance: the next node load reads it.
+    SetSetting("MaterialList", "IncludeSubgroups", "True");
+    QVERIFY(list.clickNode("gr" + QString::number(trees.id["Drills"])));
+    QCOMPARE(list.names(), QStringList({"Drill", "Bit"}));
+    SubgroupsOption::instance().setOn(false);
+}
+
 void TestListWindow::storedFilterIsAppliedSilently()
 {
     AddItem("Cheap", 0, 1);
@@ -584,7 +804,7 @@ void TestListWindow::groupBeforeItsParentIsLeftOut()
     for (QTreeWidgetItemIterator node(list.tree()); *node; ++node)
         shown << ListTree::keyOf(*node) + "=" + (*node)->text(0);
     QCOMPARE(shown,
-             QStringList({"gr=Item Categories", "gr" + QString::number(blank) + "=",
+             QStringList({"grall=All items", "gr=Item Categories", "gr" + QString::number(blank) + "=",
                           "gr" + QString::number(top) + "=Top", "gr" + QString::number(kept) + "=Kept"}));
     QVERIFY(m_prompts->messages().isEmpty());
 }
