@@ -108,6 +108,18 @@ bool OpenUrl(const QUrl &url)
     return g_opener ? g_opener(url) : QDesktopServices::openUrl(url);
 }
 
+HelpBrowser::HelpBrowser(QWidget *parent) : QTextBrowser(parent)
+{
+    // The pages choose dark text; the background and links must suit it
+    // whatever the desktop's palette.
+    QPalette page = palette();
+    page.setColor(QPalette::Base, QColor(Qt::white));
+    page.setColor(QPalette::Text, QColor(0x20, 0x20, 0x20));
+    page.setColor(QPalette::Link, QColor(0x1a, 0x4f, 0x9c));
+    page.setColor(QPalette::LinkVisited, QColor(0x5a, 0x2d, 0x8c));
+    setPalette(page);
+}
+
 QVariant HelpBrowser::loadResource(int type, const QUrl &name)
 {
     // Pictures and the style sheet may be missing quietly; a page may not.

@@ -33,13 +33,14 @@ void SetUrlOpener(std::function<bool(const QUrl &)> opener);
 bool OpenUrl(const QUrl &url);
 
 // The text view of the help window: a page that cannot be read shows a
-// message in its place instead of an empty page.
+// message in its place instead of an empty page. The pages are light pages
+// with dark text, also on a dark desktop.
 class HelpBrowser : public QTextBrowser
 {
     Q_OBJECT
 
 public:
-    using QTextBrowser::QTextBrowser;
+    explicit HelpBrowser(QWidget *parent = nullptr);
 
     QVariant loadResource(int type, const QUrl &name) override;
 };

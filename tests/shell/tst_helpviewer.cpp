@@ -99,6 +99,7 @@ private Q_SLOTS:
     void findInPage();
     void missingPageSaysSo();
     void opensUsableOverAModalDialog();
+    void pageStaysReadableOnADarkDesktop();
 };
 
 void TestHelpViewer::init()
@@ -307,6 +308,26 @@ void TestHelpViewer::opensUsableOverAModalDialog()
     viewer = ShownHelp(1015);
     QCOMPARE(viewer->windowModality(), Qt::NonModal);
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+// The pages set dark text; on a dark desktop their own light background must
+// come with it, or the text would stand on the palette's dark base.
+void TestHelpViewer::pageStaysReadableOnADarkDesktop()
+{
+    const QPalette saved = QApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(45, 45, 45));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    QApplication::setPalette(dark);
+
+    HelpViewer *viewer = ShownHelp(1016);
+    const QImage page = viewer->browser()->viewport()->grab().toImage();
+    QApplication::setPalette(saved);
+    // The right margin of the page, beside the text.
+    const QColor background = page.pixelColor(page.width() - 3, page.height() / 2);
+    QVERIFY2(background.lightness() > 200, qPrintable(background.name()));
 }
 
 QTEST_MAIN(TestHelpViewer)
