@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,7 +127,17 @@ QVariant HelpBrowser::loadResource(int type, const QUrl &name)
     const bool page = type != QTextDocument::ImageResource && type != QTextDocument::StyleSheetResource;
     if (page && name.isLocalFile() && !QFileInfo(name.toLocalFile()).isFile())
         return MissingPageHtml(name.toLocalFile());
-    return QTextBrowser::loadResource(type, name);
+    const QVariant resource = QTextBrowser::loadResource(type, name);
+    if (type != QTextDocument::ImageResource)
+        return resource;
+    // A screenshot wider than the page is shown at the page's width, so a
+    // narrow or scaled window needs no sideways scrolling.
+    QImage picture;
+    picture.loadFromData(resource.toByteArray());
+    const int room = viewport()->width() - 2 * static_cast<int>(document()->documentMargin()) - 8;
+    if (picture.isNull() || room <= 0 || picture.width() <= room)
+        return resource;
+    return picture.scaledToWidth(room, Qt::SmoothTransformation);
 }
 
 QPointer<HelpViewer> HelpViewer::s_window;

@@ -100,6 +100,7 @@ private Q_SLOTS:
     void missingPageSaysSo();
     void opensUsableOverAModalDialog();
     void pageStaysReadableOnADarkDesktop();
+    void screenshotsFitANarrowWindow();
 };
 
 void TestHelpViewer::init()
@@ -328,6 +329,21 @@ void TestHelpViewer::pageStaysReadableOnADarkDesktop()
     // The right margin of the page, beside the text.
     const QColor background = page.pixelColor(page.width() - 3, page.height() / 2);
     QVERIFY2(background.lightness() > 200, qPrintable(background.name()));
+}
+
+void TestHelpViewer::screenshotsFitANarrowWindow()
+{
+    HelpViewer *viewer = ShownHelp(1000);
+    viewer->resize(420, 500);
+    QTest::qWait(50);
+    // Another page first, so the topic's page is read afresh at this width.
+    viewer->showPage(QUrl::fromLocalFile(TestHome::path(QStringLiteral("help/lists.html"))));
+    ShowHelpTopic(1016);
+    QVERIFY(viewer->browser()->toPlainText().contains(QStringLiteral("The item editor")));
+    QTest::qWait(50);
+    const QTextDocument *page = viewer->browser()->document();
+    QVERIFY2(page->documentLayout()->documentSize().width() <= viewer->browser()->viewport()->width(),
+             qPrintable(QString::number(page->documentLayout()->documentSize().width())));
 }
 
 QTEST_MAIN(TestHelpViewer)
