@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QTextCursor>
@@ -134,7 +135,9 @@ QVariant HelpBrowser::loadResource(int type, const QUrl &name)
     // narrow or scaled window needs no sideways scrolling.
     QImage picture;
     picture.loadFromData(resource.toByteArray());
-    const int room = viewport()->width() - 2 * static_cast<int>(document()->documentMargin()) - 8;
+    // The vertical scroll bar may appear only once the page is laid out.
+    const int scrollBar = verticalScrollBar()->isVisible() ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int room = viewport()->width() - scrollBar - 2 * static_cast<int>(document()->documentMargin()) - 8;
     if (picture.isNull() || room <= 0 || picture.width() <= room)
         return resource;
     return picture.scaledToWidth(room, Qt::SmoothTransformation);
