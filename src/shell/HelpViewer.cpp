@@ -136,7 +136,8 @@ QVariant HelpBrowser::loadResource(int type, const QUrl &name)
     QImage picture;
     picture.loadFromData(resource.toByteArray());
     // The vertical scroll bar may appear only once the page is laid out.
-    const int scrollBar = verticalScrollBar()->isVisible() ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int scrollBar =
+        verticalScrollBar()->isVisible() ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const int room = viewport()->width() - scrollBar - 2 * static_cast<int>(document()->documentMargin()) - 8;
     if (picture.isNull() || room <= 0 || picture.width() <= room)
         return resource;
@@ -174,8 +175,8 @@ HelpViewer::HelpViewer(QWidget *parent) : QWidget(parent, Qt::Window)
     auto *toolBar = new QToolBar(this);
     toolBar->setObjectName(QStringLiteral("tbHelp"));
     toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    const auto toolAction = [this, toolBar](const char *name, const QString &text, QStyle::StandardPixmap icon,
-                                           const QList<QKeySequence> &keys) {
+    const auto toolAction = [this, toolBar](const char *name, const QString &text,
+                                            QStyle::StandardPixmap icon, const QList<QKeySequence> &keys) {
         auto *action = new QAction(style()->standardIcon(icon), text, this);
         action->setObjectName(QString::fromLatin1(name));
         action->setShortcuts(keys);
@@ -186,14 +187,14 @@ HelpViewer::HelpViewer(QWidget *parent) : QWidget(parent, Qt::Window)
         return action;
     };
     QAction *back = toolAction("actBack", QStringLiteral("&Back"), QStyle::SP_ArrowBack,
-                              QKeySequence::keyBindings(QKeySequence::Back));
+                               QKeySequence::keyBindings(QKeySequence::Back));
     QAction *forward = toolAction("actForward", QStringLiteral("&Forward"), QStyle::SP_ArrowForward,
-                                 QKeySequence::keyBindings(QKeySequence::Forward));
+                                  QKeySequence::keyBindings(QKeySequence::Forward));
     QAction *home = toolAction("actHome", QStringLiteral("&Home"), QStyle::SP_DirHomeIcon,
-                              {QKeySequence(Qt::ALT | Qt::Key_Home)});
+                               {QKeySequence(Qt::ALT | Qt::Key_Home)});
     toolBar->addSeparator();
     QAction *find = toolAction("actFind", QStringLiteral("F&ind"), QStyle::SP_FileDialogContentsView,
-                              QKeySequence::keyBindings(QKeySequence::Find));
+                               QKeySequence::keyBindings(QKeySequence::Find));
     back->setEnabled(false);
     forward->setEnabled(false);
     connect(back, &QAction::triggered, m_browser, &QTextBrowser::backward);
@@ -215,7 +216,8 @@ HelpViewer::HelpViewer(QWidget *parent) : QWidget(parent, Qt::Window)
     m_findStatus = new QLabel(m_findBar);
     m_findStatus->setObjectName(QStringLiteral("lblFindStatus"));
 
-    QAction *findNext = new QAction(style()->standardIcon(QStyle::SP_ArrowDown), QStringLiteral("Next"), this);
+    QAction *findNext =
+        new QAction(style()->standardIcon(QStyle::SP_ArrowDown), QStringLiteral("Next"), this);
     findNext->setObjectName(QStringLiteral("actFindNext"));
     findNext->setShortcuts(QKeySequence::FindNext);
     findNext->setToolTip(ShortcutHint(QStringLiteral("Next match"), QKeySequence(QKeySequence::FindNext)));
@@ -238,9 +240,8 @@ HelpViewer::HelpViewer(QWidget *parent) : QWidget(parent, Qt::Window)
     connect(findNext, &QAction::triggered, this, [findAgain] { findAgain(false); });
     connect(findPrevious, &QAction::triggered, this, [findAgain] { findAgain(true); });
     connect(m_findText, &QLineEdit::textEdited, this, &HelpViewer::findAsTyped);
-    connect(m_findText, &QLineEdit::returnPressed, this, [findAgain] {
-        findAgain(QApplication::keyboardModifiers() & Qt::ShiftModifier);
-    });
+    connect(m_findText, &QLineEdit::returnPressed, this,
+            [findAgain] { findAgain(QApplication::keyboardModifiers() & Qt::ShiftModifier); });
 
     const auto toolButton = [this](QAction *action, Qt::ToolButtonStyle buttonStyle) {
         auto *button = new QToolButton(m_findBar);
@@ -363,7 +364,8 @@ void HelpViewer::findAsTyped(const QString &text)
 
 bool HelpViewer::findText(const QString &text, bool backward)
 {
-    const QTextDocument::FindFlags flags = backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+    const QTextDocument::FindFlags flags =
+        backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
     if (m_browser->find(text, flags)) {
         showFindResult(text, true, false, backward);
         return true;
@@ -382,14 +384,16 @@ bool HelpViewer::findText(const QString &text, bool backward)
 void HelpViewer::showFindResult(const QString &text, bool found, bool wrapped, bool backward)
 {
     QPalette palette = m_findText->palette();
-    palette.setColor(QPalette::Base, found ? QApplication::palette().color(QPalette::Base) : QColor(255, 200, 200));
-    palette.setColor(QPalette::Text, found ? QApplication::palette().color(QPalette::Text) : QColor(Qt::black));
+    palette.setColor(QPalette::Base,
+                     found ? QApplication::palette().color(QPalette::Base) : QColor(255, 200, 200));
+    palette.setColor(QPalette::Text,
+                     found ? QApplication::palette().color(QPalette::Text) : QColor(Qt::black));
     m_findText->setPalette(palette);
     if (!found)
         m_findStatus->setText(QStringLiteral("\"%1\" is not on this page.").arg(text));
     else if (wrapped)
         m_findStatus->setText(backward ? QStringLiteral("Continued from the bottom of the page.")
-                                        : QStringLiteral("Continued from the top of the page."));
+                                       : QStringLiteral("Continued from the top of the page."));
     else
         m_findStatus->clear();
 }
