@@ -38,6 +38,7 @@ for path in \
   ./usr/share/stocklane/basestk.ddb \
   ./usr/share/stocklane/help/index.html \
   ./usr/share/stocklane/help/style.css \
+  ./usr/share/stocklane/help/shot-main.png \
   ./usr/share/stocklane/help/stocklane.svg \
   ./usr/share/applications/stocklane.desktop \
   ./usr/share/icons/hicolor/scalable/apps/stocklane.svg \

@@ -688,23 +688,25 @@ void TestStartup::helpOpensTopicOfActiveWindow()
     MainFormServices services = LoggedInServices();
     services.createListWindow = [](const QString &) {
         auto *list = new QWidget;
-        list->setProperty("helpTopic", 2000);
+        list->setProperty("helpTopic", 1017);
         return list;
     };
     MainForm1 main(std::move(services));
-    main.findChild<QAction *>(QStringLiteral("mnuContents"))->trigger();
-    QVERIFY(opened.isEmpty()); // no help file: silent
-
     QDir().mkpath(TestHome::path(QStringLiteral("help")));
     WriteFile(TestHome::path(QStringLiteral("help/index.html")), "<html></html>");
     QTest::keyClick(&main, Qt::Key_F1);
-    QCOMPARE(opened.size(), 1);
-    QCOMPARE(opened.last().fragment(), QStringLiteral("1000"));
-    QCOMPARE(opened.last().toLocalFile(), TestHome::path(QStringLiteral("help/index.html")));
+    HelpViewer *help = HelpViewer::existing();
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->browser()->source().fragment(), QStringLiteral("1000"));
+    QCOMPARE(help->browser()->source().toLocalFile(), TestHome::path(QStringLiteral("help/index.html")));
 
     main.openListWindow(QStringLiteral("Material"));
     main.findChild<QAction *>(QStringLiteral("mnuContents"))->trigger();
-    QCOMPARE(opened.last().fragment(), QStringLiteral("2000"));
+    QCOMPARE(HelpViewer::existing(), help);
+    QCOMPARE(help->browser()->source().fragment(), QStringLiteral("1017"));
+    QVERIFY(opened.isEmpty()); // the help needs no web browser
+    help->close();
     SetUrlOpener(nullptr);
     QFile::remove(TestHome::path(QStringLiteral("help/index.html")));
 }
