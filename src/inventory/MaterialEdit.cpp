@@ -596,7 +596,7 @@ void MaterialEdit::chooseImage()
 {
     FileDialogRequest request;
     request.title = QStringLiteral("Open");
-    request.filter = QStringLiteral("Graphic Files (*.bmp *.gif *.jpg *.wmf *.ico)");
+    request.filter = PictureFileFilter();
     request.parent = this;
     const QString path = Prompts::instance().openFileName(request);
     if (path.isEmpty()) {

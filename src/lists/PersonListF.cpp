@@ -348,7 +348,7 @@ void PersonListF::closeEvent(QCloseEvent *event)
     if (EndProgramFunction()) {
         EndProgramFunction()();
     } else if (auto *mainForm = qobject_cast<MainForm1 *>(window())) {
-        mainForm->endProgramAtOnce();
+        mainForm->itemListClosed();
     }
 }
 
