@@ -18,6 +18,7 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
@@ -91,6 +92,7 @@ MainForm1::MainForm1(MainFormServices services, QWidget *parent)
     });
     m_reminderTimer = new ReminderTimer(this);
     createMenus();
+    createCloseKey();
     createButtonBar();
     resize(TwipsToPixelsX(11280, this), TwipsToPixelsY(5808, this));
 }
@@ -139,6 +141,40 @@ void MainForm1::createMenus()
     help->setObjectName(QStringLiteral("mnuHelp"));
     addEntry(help, "mnuContents", QStringLiteral("Contents"), [this] { showHelpOfActiveWindow(); });
     addEntry(help, "mnuAbout", QStringLiteral("About"), [this] { showAbout(); });
+
+    findChild<QAction *>(QStringLiteral("mnuOpen"))->setShortcuts(QKeySequence::Open);
+    findChild<QAction *>(QStringLiteral("mnuExit"))->setShortcuts(QKeySequence::Quit);
+    // F1 is answered by the window that has the focus, with its own topic;
+    // the menu only shows the key (a shortcut of the menu entry would take F1
+    // from the editors).
+    QAction *contents = findChild<QAction *>(QStringLiteral("mnuContents"));
+    contents->setShortcuts(QKeySequence::HelpContents);
+    contents->setShortcutContext(Qt::WidgetShortcut);
+}
+
+void MainForm1::createCloseKey()
+{
+    // The close key closes the active child window as its close box does
+    // (the item list ends the program).
+    auto *closeWindow = new QAction(this);
+    closeWindow->setObjectName(QStringLiteral("keyCloseWindow"));
+    closeWindow->setShortcuts(QKeySequence::Close);
+    connect(closeWindow, &QAction::triggered, this, [this] {
+        if (QMdiSubWindow *child = m_mdiArea->currentSubWindow())
+            child->close();
+    });
+    addAction(closeWindow);
+    // A child window's own menu shows the key too, but answers it only
+    // while that menu is open: a maximised child would take it from the
+    // others.
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow *child) {
+        if (!child || !child->systemMenu())
+            return;
+        for (QAction *entry : child->systemMenu()->actions()) {
+            if (!entry->shortcuts().isEmpty())
+                entry->setShortcutContext(Qt::WidgetShortcut);
+        }
+    });
 }
 
 void MainForm1::createButtonBar()

@@ -95,6 +95,7 @@ protected:
 
 private:
     void createMenus();
+    void createCloseKey();
     void createButtonBar();
     void writePlacement();
     void showHelpOfActiveWindow();

@@ -25,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -32,11 +33,14 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -94,6 +98,9 @@ private Q_SLOTS:
     void openSwitchesInPlaceAndAsksForTheLogin_data();
     void openSwitchesInPlaceAndAsksForTheLogin();
     void setPasswordSaysWhatHappened();
+    void menuKeys_data();
+    void menuKeys();
+    void closeKeyClosesTheListWindow();
     void missingDatabaseRunsNew_data();
     void missingDatabaseRunsNew();
     void closingRules_data();
@@ -448,6 +455,77 @@ void TestStartup::setPasswordSaysWhatHappened()
     QVERIFY(prompts.allScriptsUsed());
     QCOMPARE(prompts.messageTexts(), QStringList{});
     QCOMPARE(main->statusBar()->currentMessage(), QStringLiteral("Password changed."));
+}
+
+void TestStartup::menuKeys_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::newRow("Open") << "mnuOpen" << QKeySequence(QKeySequence::Open);
+    QTest::newRow("Exit") << "mnuExit" << QKeySequence(QKeySequence::Quit);
+    QTest::newRow("Contents") << "mnuContents" << QKeySequence(QKeySequence::HelpContents);
+}
+
+void TestStartup::menuKeys()
+{
+    QFETCH(QString, entry);
+    QFETCH(QKeySequence, key);
+    TestHome::copyTemplate(QStringLiteral("basestk.ddb"), QStringLiteral("basestk.ddb"));
+    ScriptedPrompts prompts;
+    std::unique_ptr<MainForm1> main(StartStocklane());
+    QVERIFY(main);
+    main->openListWindow(QStringLiteral("Company"));
+    // The menu shows the key beside the entry.
+    QCOMPARE(main->findChild<QAction *>(entry)->shortcut(), key);
+
+    // No two entries or commands that one key can reach share it: a key of
+    // the menus reaches every window, a list window's key its own window.
+    QList<std::pair<const QObject *, const QAction *>> reachable; // nullptr: the whole main window
+    for (const QAction *menu : main->menuBar()->actions()) {
+        for (const QAction *action : menu->menu()->actions()) {
+            if (action->shortcutContext() != Qt::WidgetShortcut) // a key shown, answered elsewhere
+                reachable.append({nullptr, action});
+        }
+    }
+    for (const QAction *action : main->actions())
+        reachable.append({nullptr, action});
+    for (const PersonListF *list : main->findChildren<PersonListF *>()) {
+        for (const QAction *action : list->actions())
+            reachable.append({list, action});
+    }
+    QVERIFY(reachable.size() > 8);
+    for (qsizetype first = 0; first < reachable.size(); ++first) {
+        for (qsizetype second = first + 1; second < reachable.size(); ++second) {
+            const auto [firstWindow, firstAction] = reachable[first];
+            const auto [secondWindow, secondAction] = reachable[second];
+            if (firstWindow && secondWindow && firstWindow != secondWindow)
+                continue;
+            for (const QKeySequence &shortcut : firstAction->shortcuts()) {
+                QVERIFY2(!secondAction->shortcuts().contains(shortcut),
+                         qPrintable(shortcut.toString() + ": " + firstAction->objectName() + ", " +
+                                    secondAction->objectName()));
+            }
+        }
+    }
+}
+
+void TestStartup::closeKeyClosesTheListWindow()
+{
+    TestHome::copyTemplate(QStringLiteral("basestk.ddb"), QStringLiteral("basestk.ddb"));
+    ScriptedPrompts prompts;
+    std::unique_ptr<MainForm1> main(StartStocklane());
+    QVERIFY(main);
+    main->openListWindow(QStringLiteral("Company"));
+    PersonListF *companies = PersonListF::openWindowOfKind(QStringLiteral("Company"));
+    QVERIFY(companies);
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main.get()));
+    companies->grid()->setFocus();
+    QCOMPARE(QApplication::focusWidget(), companies->grid());
+    QTest::keySequence(companies->grid(), QKeySequence(QKeySequence::Close));
+    QVERIFY(!companies->isVisible());
+    QVERIFY(main->isVisible());
+    QVERIFY(PersonListF::openWindowOfKind(QStringLiteral("Material"))->isVisible());
 }
 
 void TestStartup::missingDatabaseRunsNew_data()
