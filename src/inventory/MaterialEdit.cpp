@@ -335,6 +335,8 @@ void MaterialEdit::buildGeneralPage(QWidget *page)
 
     connect(m_vendorButton, &QToolButton::clicked, this, &MaterialEdit::chooseVendor);
     connect(m_imageButton, &QPushButton::clicked, this, &MaterialEdit::chooseImage);
+    // The bar code stands beside the unit: Tab reaches it there.
+    setTabOrder(m_unit, m_barCode);
 }
 
 QWidget *MaterialEdit::buildHistoryPage(Page page)
