@@ -18,8 +18,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
-#include <QStandardPaths>
 #include <QProgressDialog>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <memory>
@@ -159,8 +159,7 @@ void ProposeArchive(FileDialogRequest &request)
 // What the status bar says of a written archive.
 QString BackupSavedText(const QString &archive)
 {
-    const QString size =
-        QLocale().formattedDataSize(QFileInfo(archive).size(), 1, QLocale::DataSizeSIFormat);
+    const QString size = QLocale().formattedDataSize(QFileInfo(archive).size(), 1, QLocale::DataSizeSIFormat);
     return QStringLiteral("Backup saved to %1 (%2)").arg(QDir::toNativeSeparators(archive), size);
 }
 

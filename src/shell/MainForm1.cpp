@@ -262,7 +262,8 @@ void MainForm1::switchDatabase(const QString &path)
     closeChildWindows();
     m_switchingDatabase = false;
     datafile = path;
-    SetConnectionString(BuildConnectionString(QStringLiteral("1"), datafile, QString(), QString(), QString()));
+    SetConnectionString(
+        BuildConnectionString(QStringLiteral("1"), datafile, QString(), QString(), QString()));
     // The login belonged to the old database.
     LogOutCurrentUser();
     if (logIn(StoredUserName()))

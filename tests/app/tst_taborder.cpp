@@ -160,17 +160,17 @@ private Q_SLOTS:
                 dialog.pbMatKey = 1;
             });
         }
-        QTest::newRow("catalogue entry") << Make<frmNew>(
-            [](frmNew &dialog) { dialog.pbRegim = QStringLiteral("MaterialGroup"); });
+        QTest::newRow("catalogue entry")
+            << Make<frmNew>([](frmNew &dialog) { dialog.pbRegim = QStringLiteral("MaterialGroup"); });
         QTest::newRow("location") << Make<frmLocation>();
         QTest::newRow("item filter") << Make<FilterMaterial>();
         QTest::newRow("company filter") << Make<FilterCompany>();
         QTest::newRow("person filter") << Make<FilterPerson>();
         QTest::newRow("search result") << Make<FindResult>();
-        QTest::newRow("list options") << Make<ListOptions>(
-            [](ListOptions &dialog) { dialog.pbRegim = QStringLiteral("Material"); });
-        QTest::newRow("company picker") << Make<PersonListM>(
-            [](PersonListM &dialog) { dialog.pbRegim = QStringLiteral("Company"); });
+        QTest::newRow("list options")
+            << Make<ListOptions>([](ListOptions &dialog) { dialog.pbRegim = QStringLiteral("Material"); });
+        QTest::newRow("company picker")
+            << Make<PersonListM>([](PersonListM &dialog) { dialog.pbRegim = QStringLiteral("Company"); });
         QTest::newRow("item editor") << Make<MaterialEdit>();
         QTest::newRow("company editor") << Make<CompanyEdit>();
     }

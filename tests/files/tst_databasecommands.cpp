@@ -17,13 +17,13 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDir>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QLocale>
-#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 

@@ -9,8 +9,8 @@
 #include <QImage>
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -69,15 +69,24 @@ void TestItemPhoto::dialogOffersEveryPictureFormatRead_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("format");
-    QTest::newRow("PNG") << "photo.png" << "PNG";
-    QTest::newRow("JPEG") << "photo.jpeg" << "JPEG";
-    QTest::newRow("JPG upper case") << "PHOTO.JPG" << "JPEG";
-    QTest::newRow("BMP") << "photo.bmp" << "BMP";
-    QTest::newRow("GIF") << "photo.gif" << "GIF";
-    QTest::newRow("WebP") << "photo.webp" << "WEBP";
-    QTest::newRow("TIFF") << "photo.tiff" << "TIFF";
-    QTest::newRow("TIF") << "photo.tif" << "TIFF";
-    QTest::newRow("ICO") << "photo.ico" << "ICO";
+    QTest::newRow("PNG") << "photo.png"
+                         << "PNG";
+    QTest::newRow("JPEG") << "photo.jpeg"
+                          << "JPEG";
+    QTest::newRow("JPG upper case") << "PHOTO.JPG"
+                                    << "JPEG";
+    QTest::newRow("BMP") << "photo.bmp"
+                         << "BMP";
+    QTest::newRow("GIF") << "photo.gif"
+                         << "GIF";
+    QTest::newRow("WebP") << "photo.webp"
+                          << "WEBP";
+    QTest::newRow("TIFF") << "photo.tiff"
+                          << "TIFF";
+    QTest::newRow("TIF") << "photo.tif"
+                         << "TIFF";
+    QTest::newRow("ICO") << "photo.ico"
+                         << "ICO";
 }
 
 void TestItemPhoto::dialogOffersEveryPictureFormatRead()

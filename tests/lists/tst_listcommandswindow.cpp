@@ -5,23 +5,21 @@
 
 #include "ListWindowFixture.h"
 #include "ScriptedPrompts.h"
+#include "lists/CommandKeys.h"
 #include "shell/DialogServices.h"
 #include "shell/EditorServices.h"
 
-#include "lists/CommandKeys.h"
-
 #include <QAction>
 #include <QApplication>
-#include <QMetaEnum>
-#include <QSet>
-#include <QSignalSpy>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QListWidget>
+#include <QMetaEnum>
 #include <QPushButton>
 #include <QQueue>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
@@ -911,7 +909,6 @@ void TestListCommandsWindow::printShowsTheListReport()
     QVERIFY(m_prompts->messageTexts().isEmpty());
 }
 
-
 // --- Keys ----------------------------------------------------------------------------
 
 void TestListCommandsWindow::keysClickTheirCommands_data()
@@ -920,22 +917,30 @@ void TestListCommandsWindow::keysClickTheirCommands_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QKeySequence>("key");
     QTest::addColumn<QString>("toolTip"); // empty: the key does nothing, the button is hidden
-    QTest::newRow("New") << "Material" << "cmdNew" << QKeySequence(QKeySequence::New) << "New (Ctrl+N)";
-    QTest::newRow("Edit") << "Material" << "cmdEdit" << QKeySequence("F2") << "Edit record (F2)";
-    QTest::newRow("Delete") << "Material" << "cmdDelete" << QKeySequence(QKeySequence::Delete) << "Delete (Del)";
-    QTest::newRow("Find") << "Material" << "cmdFind" << QKeySequence(QKeySequence::Find) << "Find (Ctrl+F)";
-    QTest::newRow("Receive") << "Material" << "cmdReceiv" << QKeySequence("Ctrl+Shift+R")
+    QTest::newRow("New") << "Material"
+                         << "cmdNew" << QKeySequence(QKeySequence::New) << "New (Ctrl+N)";
+    QTest::newRow("Edit") << "Material"
+                          << "cmdEdit" << QKeySequence("F2") << "Edit record (F2)";
+    QTest::newRow("Delete") << "Material"
+                            << "cmdDelete" << QKeySequence(QKeySequence::Delete) << "Delete (Del)";
+    QTest::newRow("Find") << "Material"
+                          << "cmdFind" << QKeySequence(QKeySequence::Find) << "Find (Ctrl+F)";
+    QTest::newRow("Receive") << "Material"
+                             << "cmdReceiv" << QKeySequence("Ctrl+Shift+R")
                              << "Item Receiving (Ctrl+Shift+R)";
-    QTest::newRow("Ship") << "Material" << "cmdSend" << QKeySequence("Ctrl+Shift+H")
-                          << "Item Shipping (Ctrl+Shift+H)";
-    QTest::newRow("Transfer") << "Material" << "cmdTransfer" << QKeySequence("Ctrl+Shift+T")
+    QTest::newRow("Ship") << "Material"
+                          << "cmdSend" << QKeySequence("Ctrl+Shift+H") << "Item Shipping (Ctrl+Shift+H)";
+    QTest::newRow("Transfer") << "Material"
+                              << "cmdTransfer" << QKeySequence("Ctrl+Shift+T")
                               << "Transfer item between locations (Ctrl+Shift+T)";
-    QTest::newRow("Print") << "Material" << "cmdPrint" << QKeySequence(QKeySequence::Print)
-                           << "Print List (Ctrl+P)";
-    QTest::newRow("Ship a company") << "Company" << "cmdSend" << QKeySequence("Ctrl+Shift+H")
+    QTest::newRow("Print") << "Material"
+                           << "cmdPrint" << QKeySequence(QKeySequence::Print) << "Print List (Ctrl+P)";
+    QTest::newRow("Ship a company") << "Company"
+                                    << "cmdSend" << QKeySequence("Ctrl+Shift+H")
                                     << "Item Shipping (Ctrl+Shift+H)";
     QTest::newRow("no Transfer in the company list")
-        << "Company" << "cmdTransfer" << QKeySequence("Ctrl+Shift+T") << QString();
+        << "Company"
+        << "cmdTransfer" << QKeySequence("Ctrl+Shift+T") << QString();
 }
 
 void TestListCommandsWindow::keysClickTheirCommands()
@@ -973,8 +978,8 @@ void TestListCommandsWindow::keysAreDistinctAndNoStandardKey()
     QHash<QKeySequence, QString> owners;
     for (const QAction *action : list.window().findChildren<QAction *>()) {
         for (const QKeySequence &key : action->shortcuts()) {
-            QVERIFY2(!owners.contains(key), qPrintable(key.toString() + ": " + owners.value(key) + " and " +
-                                                      action->objectName()));
+            QVERIFY2(!owners.contains(key),
+                     qPrintable(key.toString() + ": " + owners.value(key) + " and " + action->objectName()));
             owners.insert(key, action->objectName());
         }
     }
