@@ -49,10 +49,11 @@ MainFormServices Services()
     services.setPassword = [] {
         frmPassword dialog(QApplication::activeWindow());
         ShowModal(dialog);
+        return dialog.pbOk ? QStringLiteral("Password changed.") : QString();
     };
     services.chooseFormFont = [] { ChooseFormFont(); };
     services.openDatabase = [] { OpenDatabaseCommand(); };
-    services.backupDatabase = [] { BackupDatabaseCommand(); };
+    services.backupDatabase = [] { return BackupDatabaseCommand(); };
     services.restoreDatabase = [] {
         // The lists run no query of their own until the next click.
         if (RestoreDatabaseCommand())

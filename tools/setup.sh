@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libsqlite3-dev libzip-dev libjpeg62-turbo-dev libsodium-dev
+  qt6-base-dev qt6-image-formats-plugins libsqlite3-dev libzip-dev libjpeg62-turbo-dev libsodium-dev
   fonts-dejavu-core xvfb xauth openbox poppler-utils
   dpkg-dev file
   postgresql libpq-dev

@@ -132,6 +132,11 @@ CompanyEdit::CompanyEdit(QWidget *parent)
     m_ok->setEnabled(false);
     connect(print, &QPushButton::clicked, this, &CompanyEdit::print);
 
+    // Tab goes along the button row from the left.
+    setTabOrder(print, help);
+    setTabOrder(help, m_ok);
+    setTabOrder(m_ok, m_cancel);
+
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(print);
     buttons->addWidget(help);

@@ -77,6 +77,19 @@ FittedPicture ReadPictureBytes(const QByteArray &bytes, const QSize &frame, int 
     return Read(reader, frame, margin, QString());
 }
 
+QString PictureFileFilter()
+{
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format).toLower();
+    // Both spellings of the formats whose plugin names only one.
+    if (patterns.contains(QStringLiteral("*.tiff")))
+        patterns << QStringLiteral("*.tif");
+    patterns.sort();
+    patterns.removeDuplicates();
+    return QStringLiteral("Pictures (%1);;All files (*)").arg(patterns.join(QLatin1Char(' ')));
+}
+
 bool IsStoredAsChosen(const QString &path)
 {
     return path.right(3).toUpper() == QLatin1String("JPG");

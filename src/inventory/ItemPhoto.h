@@ -31,6 +31,10 @@ struct FittedPicture
 FittedPicture ReadPictureFile(const QString &path, const QSize &frame, int margin);
 FittedPicture ReadPictureBytes(const QByteArray &bytes, const QSize &frame, int margin);
 
+// The photo dialog's filter: every picture format the program can read, then
+// all files.
+QString PictureFileFilter();
+
 // Whether a chosen file is stored byte for byte: its last three characters,
 // in upper case, read "JPG".
 bool IsStoredAsChosen(const QString &path);

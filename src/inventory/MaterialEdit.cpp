@@ -336,6 +336,8 @@ void MaterialEdit::buildGeneralPage(QWidget *page)
 
     connect(m_vendorButton, &QToolButton::clicked, this, &MaterialEdit::chooseVendor);
     connect(m_imageButton, &QPushButton::clicked, this, &MaterialEdit::chooseImage);
+    // The bar code stands beside the unit: Tab reaches it there.
+    setTabOrder(m_unit, m_barCode);
 }
 
 QWidget *MaterialEdit::buildHistoryPage(Page page)
@@ -604,7 +606,7 @@ void MaterialEdit::chooseImage()
 {
     FileDialogRequest request;
     request.title = QStringLiteral("Open");
-    request.filter = QStringLiteral("Graphic Files (*.bmp *.gif *.jpg *.wmf *.ico)");
+    request.filter = PictureFileFilter();
     request.parent = this;
     const QString path = Prompts::instance().openFileName(request);
     if (path.isEmpty()) {

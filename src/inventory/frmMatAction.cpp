@@ -136,6 +136,10 @@ frmMatAction::frmMatAction(QWidget *parent)
             [this](int index) { pbMatKey = m_material->itemData(index).toInt(); });
     auto *help = new QShortcut(QKeySequence::HelpContents, this);
     connect(help, &QShortcut::activated, this, [this] { ShowHelpTopic(property("helpTopic").toInt()); });
+    // Tab follows the form: the quantity and price row below the item.
+    setTabOrder(m_material, m_quantity);
+    setTabOrder(m_quantity, m_price);
+    setTabOrder(m_price, m_source);
 }
 
 void frmMatAction::showEvent(QShowEvent *event)

@@ -98,6 +98,11 @@ ListOptions::ListOptions(QWidget *parent) : QDialog(parent)
     orderButtons->addWidget(downButton);
     orderButtons->addStretch();
     grid->addLayout(orderButtons, 1, 3);
+    // Tab goes across as the columns stand: the move buttons sit between the lists.
+    setTabOrder(m_available, selectButton);
+    setTabOrder(selectButton, unselectButton);
+    setTabOrder(unselectButton, m_shown);
+    setTabOrder(m_shown, upButton);
     auto *closeButtons = new QHBoxLayout;
     closeButtons->addStretch();
     closeButtons->addWidget(okButton);

@@ -1,5 +1,6 @@
 #include "lists/PersonListF.h"
 
+#include "CommandKeys.h"
 #include "CommandPictures.h"
 #include "FilterDialog.h"
 #include "ListGrid.h"
@@ -18,6 +19,7 @@
 #include "shell/Twips.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -198,6 +200,7 @@ void PersonListF::buildControls()
         addCommandButton(name, QString(), QString(), nullptr)->hide();
     commandRow->addStretch(1);
     rightColumn->addWidget(m_commandBar);
+    installKeys();
     auto *grid = new ListGrid(right);
     grid->setDragIcon(listPicture(QStringLiteral("const")).pixmap(32, 32));
     InstallCsvExport(
@@ -239,6 +242,25 @@ void PersonListF::buildControls()
         if (row > 0)
             showCellText(this->grid()->cellText(row, column));
     });
+}
+
+void PersonListF::installKeys()
+{
+    QHash<QString, QAbstractButton *> commands;
+    for (auto entry = m_commandButtons.cbegin(); entry != m_commandButtons.cend(); ++entry)
+        commands.insert(entry.key(), entry.value());
+    InstallCommandKeys(*this, commands);
+
+    const auto addKey = [this](const char *name, QKeySequence::StandardKey key, auto command) {
+        auto *action = new QAction(this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcuts(key);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, this, command);
+        addAction(action);
+    };
+    // F5 reloads the selected node, as after an edit.
+    addKey("keyRefresh", QKeySequence::Refresh, [this] { RefereshGrid(); });
 }
 
 QToolButton *PersonListF::commandButton(const char *name) const
@@ -353,7 +375,7 @@ void PersonListF::closeEvent(QCloseEvent *event)
     if (EndProgramFunction()) {
         EndProgramFunction()();
     } else if (auto *mainForm = qobject_cast<MainForm1 *>(window())) {
-        mainForm->endProgramAtOnce();
+        mainForm->itemListClosed();
     }
 }
 

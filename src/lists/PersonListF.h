@@ -86,6 +86,8 @@ private:
     void buildControls();
     QToolButton *addCommandButton(const char *name, const QString &toolTip, const QString &iconKey,
                                   void (PersonListF::*command)());
+    // The commands' keyboard shortcuts.
+    void installKeys();
     void applyKindLook();
     // Runs the activation whenever the frame becomes the workspace's active
     // child window.

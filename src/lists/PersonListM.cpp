@@ -1,5 +1,6 @@
 #include "lists/PersonListM.h"
 
+#include "CommandKeys.h"
 #include "CommandPictures.h"
 #include "FilterDialog.h"
 #include "ListGrid.h"
@@ -166,6 +167,10 @@ void PersonListM::buildControls()
     attachWidgets(this, tree, grid, m_side->viewCombo(), navigator);
 
     connect(tree, &ListTree::rowDropped, this, &PersonListM::TreeView1_DragDrop);
+    QHash<QString, QAbstractButton *> commands;
+    for (auto entry = m_commandButtons.cbegin(); entry != m_commandButtons.cend(); ++entry)
+        commands.insert(entry.key(), entry.value());
+    InstallCommandKeys(*this, commands);
     connect(grid, &ListGrid::editRequested, this, &PersonListM::cmdSelect_Click);
     connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid())

@@ -17,7 +17,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProgressDialog>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <memory>
@@ -113,7 +115,7 @@ void RunOpen(MainForm1 *mainForm)
 {
     FileDialogRequest request;
     request.title = QStringLiteral("Open");
-    request.filter = QStringLiteral("MS Access Files (*.mdb)");
+    request.filter = DatabaseFileFilter();
     request.fileName = Setting(QStringLiteral("Database"), ProgramFile(QStringLiteral("tallybok.mdb")));
     const QString chosen = Prompts::instance().openFileName(request);
     if (chosen.isEmpty())
@@ -131,48 +133,68 @@ void RunOpen(MainForm1 *mainForm)
     Pause(1000);
 
     const QString database = Setting(QStringLiteral("Database"), ProgramFile(QStringLiteral("tallybok.mdb")));
-    if (mainForm)
-        mainForm->datafile = database;
-    SetConnectionString(
-        BuildConnectionString(QStringLiteral("1"), database, QString(), QString(), QString()));
-    // The login belonged to the old database: whoever goes on logs in to the new one.
-    LogOutCurrentUser();
-    if (mainForm)
-        mainForm->closeChildWindows();
-}
-
-void RunBackup()
-{
-    const QString database = Setting(QStringLiteral("Database"), ProgramFile(QStringLiteral("tallybok.mdb")));
-    const QString archive =
-        Setting(QStringLiteral("DatabaseC"), ProgramFile(QStringLiteral("C_tallybok.zip")));
-    if (!QFileInfo::exists(database)) {
-        ShowMessage(QStringLiteral(" Can not find a current database!Use Menu item 'Connect'"));
+    if (mainForm) {
+        mainForm->switchDatabase(database);
         return;
     }
+    SetConnectionString(
+        BuildConnectionString(QStringLiteral("1"), database, QString(), QString(), QString()));
+    LogOutCurrentUser();
+}
+
+// The file dialog's start for an archive: where the last backup went, or
+// the user's documents folder while none was made.
+void ProposeArchive(FileDialogRequest &request)
+{
+    const QString archive = Setting(QStringLiteral("DatabaseC"), QString());
+    if (archive.isEmpty()) {
+        request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        request.fileName = QStringLiteral("C_tallybok.zip");
+    } else {
+        request.directory = FolderOf(archive);
+        request.fileName = FileNameOf(archive);
+    }
+}
+
+// What the status bar says of a written archive.
+QString BackupSavedText(const QString &archive)
+{
+    const QString size = QLocale().formattedDataSize(QFileInfo(archive).size(), 1, QLocale::DataSizeSIFormat);
+    return QStringLiteral("Backup saved to %1 (%2)").arg(QDir::toNativeSeparators(archive), size);
+}
+
+QString RunBackup()
+{
+    const QString database = Setting(QStringLiteral("Database"), ProgramFile(QStringLiteral("tallybok.mdb")));
+    if (!QFileInfo::exists(database)) {
+        ShowMessage(QStringLiteral(" Can not find a current database!Use Menu item 'Connect'"));
+        return QString();
+    }
     if (!database.contains(QLatin1String(".mdb")))
-        return;
+        return QString();
 
     FileDialogRequest request;
     request.title = QStringLiteral("Backup current database As");
     request.filter = QStringLiteral("Zip Files (*.zip)");
     request.defaultSuffix = QStringLiteral("zip");
-    request.directory = FolderOf(archive);
-    request.fileName = FileNameOf(archive);
+    ProposeArchive(request);
     const QString chosen = Prompts::instance().saveFileName(request);
     if (chosen.isEmpty())
-        return;
+        return QString();
 
+    QString saved;
     if (!SameFile(chosen, database)) {
         if (QFileInfo::exists(chosen) &&
             !AskReplace(QStringLiteral("Are you sure you want to replace existing file?")))
-            return;
+            return QString();
         const BusyPointer busy;
         FileProgressDialog progress(QStringLiteral("Backing up %1").arg(database), FileSize(database));
         if (BackupDatabase(database, chosen, progress.function()) == BackupResult::Cancelled)
-            return;
+            return QString();
+        saved = BackupSavedText(chosen);
     }
     WriteMainSetting(QStringLiteral("DatabaseC"), QStringLiteral("'") + chosen + QStringLiteral("'"));
+    return saved;
 }
 
 // The database file the running program works on (the connection string's),
@@ -187,15 +209,12 @@ QString CurrentDatabaseFile()
 bool RunRestore()
 {
     const QString database = Setting(QStringLiteral("Database"), ProgramFolder());
-    const QString archive =
-        Setting(QStringLiteral("DatabaseC"), ProgramFile(QStringLiteral("C_tallybok.zip")));
 
     FileDialogRequest request;
     request.title = QStringLiteral("Restore  database from backup file");
     request.filter = QStringLiteral("Zip Files (*.zip)");
-    request.fileName = FileNameOf(archive);
     // The dialog starts where the last backup was written.
-    request.directory = QFileInfo(archive).path();
+    ProposeArchive(request);
     const QString chosenArchive = Prompts::instance().openFileName(request);
     if (chosenArchive.isEmpty())
         return false;
@@ -208,7 +227,7 @@ bool RunRestore()
 
     FileDialogRequest target;
     target.title = QStringLiteral("Restore database As");
-    target.filter = QStringLiteral("MS Access Files (*.mdb)");
+    target.filter = DatabaseFileFilter();
     target.defaultSuffix = QStringLiteral("mdb");
     target.directory = FolderOf(database);
     target.fileName = ZipArchive::ExtractedFileName(entry);
@@ -260,6 +279,11 @@ template <typename Command> auto RunCommand(Command command) -> decltype(command
 
 } // namespace
 
+QString DatabaseFileFilter()
+{
+    return QStringLiteral("Stocklane database (*.mdb);;All files (*)");
+}
+
 QString FolderOf(const QString &path)
 {
     const qsizetype cut = path.lastIndexOf(QDir::separator());
@@ -286,7 +310,7 @@ bool NewDatabaseCommand()
 
     FileDialogRequest request;
     request.title = QStringLiteral("Create new database");
-    request.filter = QStringLiteral("Database Files (*.mdb)");
+    request.filter = DatabaseFileFilter();
     request.defaultSuffix = QStringLiteral("mdb");
     request.directory = ProgramFolder();
     request.fileName = QStringLiteral("tallybok") + QDate::currentDate().toString(QStringLiteral("MMyy")) +
@@ -317,11 +341,11 @@ void OpenDatabaseCommand(MainForm1 *mainForm)
     RunCommand([mainForm] { RunOpen(mainForm ? mainForm : ProgramMainForm()); });
 }
 
-void BackupDatabaseCommand()
+QString BackupDatabaseCommand()
 {
     if (RefusedOnServer())
-        return;
-    RunCommand(RunBackup);
+        return QString();
+    return RunCommand(RunBackup);
 }
 
 bool RestoreDatabaseCommand()

@@ -20,12 +20,17 @@ bool NewDatabaseCommand();
 void OpenDatabaseCommand(MainForm1 *mainForm = nullptr);
 
 // File > Backup: packs a snapshot of the current database into a ZIP archive.
-void BackupDatabaseCommand();
+// Gives the status bar's text of the written archive ("Backup saved to ...
+// (1.2 MB)"), empty when none was written.
+QString BackupDatabaseCommand();
 
 // File > Restore: replaces a database file the user chooses with the database
 // held by a ZIP archive. True when it replaced the file of the current
 // database, whose open windows then show outdated records.
 bool RestoreDatabaseCommand();
+
+// The file dialogs' filter of database files.
+QString DatabaseFileFilter();
 
 // The part of a path before its last separator, and the part after it. Both
 // throw DataError for a path without a separator.

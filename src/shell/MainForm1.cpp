@@ -19,10 +19,12 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -92,6 +94,7 @@ MainForm1::MainForm1(MainFormServices services, QWidget *parent)
     });
     m_reminderTimer = new ReminderTimer(this);
     createMenus();
+    createCloseKey();
     createButtonBar();
     resize(TwipsToPixelsX(11280, this), TwipsToPixelsY(5808, this));
 }
@@ -115,13 +118,18 @@ void MainForm1::createMenus()
     file->setObjectName(QStringLiteral("mnuFile"));
     addEntry(file, "mnuNew", QStringLiteral("New"), [] { NewDatabaseCommand(); });
     addEntry(file, "mnuOpen", QStringLiteral("Open"), [this, run] { run(m_services.openDatabase); });
-    addEntry(file, "mnuBackup", QStringLiteral("Backup"), [this, run] { run(m_services.backupDatabase); });
+    addEntry(file, "mnuBackup", QStringLiteral("Backup"), [this] {
+        if (m_services.backupDatabase)
+            showStatus(m_services.backupDatabase());
+    });
     addEntry(file, "mnuRestore", QStringLiteral("Restore"), [this, run] { run(m_services.restoreDatabase); });
     addEntry(file, "mnuFormFont", QStringLiteral("Form Font"),
              [this, run] { run(m_services.chooseFormFont); });
     file->addSeparator()->setObjectName(QStringLiteral("mnuBar1"));
-    addEntry(file, "mnuSetPassword", QStringLiteral("Set password"),
-             [this, run] { run(m_services.setPassword); });
+    addEntry(file, "mnuSetPassword", QStringLiteral("Set password"), [this] {
+        if (m_services.setPassword)
+            showStatus(m_services.setPassword());
+    });
     addEntry(file, "mnuExit", QStringLiteral("Exit"), [this] { endProgramAtOnce(); });
 
     QMenu *view = menuBar()->addMenu(QStringLiteral("&View"));
@@ -146,6 +154,40 @@ void MainForm1::createMenus()
     help->setObjectName(QStringLiteral("mnuHelp"));
     addEntry(help, "mnuContents", QStringLiteral("Contents"), [this] { showHelpOfActiveWindow(); });
     addEntry(help, "mnuAbout", QStringLiteral("About"), [this] { showAbout(); });
+
+    findChild<QAction *>(QStringLiteral("mnuOpen"))->setShortcuts(QKeySequence::Open);
+    findChild<QAction *>(QStringLiteral("mnuExit"))->setShortcuts(QKeySequence::Quit);
+    // F1 is answered by the window that has the focus, with its own topic;
+    // the menu only shows the key (a shortcut of the menu entry would take F1
+    // from the editors).
+    QAction *contents = findChild<QAction *>(QStringLiteral("mnuContents"));
+    contents->setShortcuts(QKeySequence::HelpContents);
+    contents->setShortcutContext(Qt::WidgetShortcut);
+}
+
+void MainForm1::createCloseKey()
+{
+    // The close key closes the active child window as its close box does
+    // (the item list ends the program).
+    auto *closeWindow = new QAction(this);
+    closeWindow->setObjectName(QStringLiteral("keyCloseWindow"));
+    closeWindow->setShortcuts(QKeySequence::Close);
+    connect(closeWindow, &QAction::triggered, this, [this] {
+        if (QMdiSubWindow *child = m_mdiArea->currentSubWindow())
+            child->close();
+    });
+    addAction(closeWindow);
+    // A child window's own menu shows the key too, but answers it only
+    // while that menu is open: a maximised child would take it from the
+    // others.
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [](QMdiSubWindow *child) {
+        if (!child || !child->systemMenu())
+            return;
+        for (QAction *entry : child->systemMenu()->actions()) {
+            if (!entry->shortcuts().isEmpty())
+                entry->setShortcutContext(Qt::WidgetShortcut);
+        }
+    });
 }
 
 void MainForm1::createButtonBar()
@@ -206,16 +248,51 @@ bool MainForm1::load()
             BuildConnectionString(QStringLiteral("1"), datafile, QString(), QString(), QString()));
     }
 
-    bool loggedIn = m_services.silentLogin ? m_services.silentLogin(userName) : CurrentUser.LoggedIn;
-    if (!loggedIn)
-        loggedIn = m_services.showLogin && m_services.showLogin();
-    if (!loggedIn)
+    if (!logIn(userName))
         return false;
+    openItemListMaximised();
+    return true;
+}
 
+bool MainForm1::logIn(const QString &userName)
+{
+    const bool loggedIn = m_services.silentLogin ? m_services.silentLogin(userName) : CurrentUser.LoggedIn;
+    return loggedIn || (m_services.showLogin && m_services.showLogin());
+}
+
+void MainForm1::openItemListMaximised()
+{
     openListWindow(QStringLiteral("Material"));
     if (QMdiSubWindow *items = m_listWindows.value(QStringLiteral("Material")))
         items->showMaximized();
-    return true;
+}
+
+void MainForm1::switchDatabase(const QString &path)
+{
+    // The windows close first, so that an editor saving on its way out
+    // writes to the database it was opened on.
+    m_switchingDatabase = true;
+    closeChildWindows();
+    m_switchingDatabase = false;
+    datafile = path;
+    SetConnectionString(
+        BuildConnectionString(QStringLiteral("1"), datafile, QString(), QString(), QString()));
+    // The login belonged to the old database.
+    LogOutCurrentUser();
+    if (logIn(StoredUserName()))
+        openItemListMaximised();
+}
+
+void MainForm1::itemListClosed()
+{
+    if (!m_switchingDatabase)
+        endProgramAtOnce();
+}
+
+void MainForm1::showStatus(const QString &text)
+{
+    if (!text.isEmpty())
+        statusBar()->showMessage(text);
 }
 
 void MainForm1::restorePlacement()
@@ -256,10 +333,16 @@ void MainForm1::openListWindow(const QString &kind)
             return;
         window = m_mdiArea->addSubWindow(list);
         window->setObjectName(QStringLiteral("ListWindow") + kind);
+        // Kept while the program runs: a closed list is shown again, and
+        // loads again, when it is next opened.
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
         m_listWindows.insert(kind, window);
     }
     placeListWindow(window);
     window->show();
+    // Closing the frame hid the list itself.
+    if (QWidget *list = window->widget(); list && list->isHidden())
+        list->show();
     m_mdiArea->setActiveSubWindow(window);
     window->raise();
 }
@@ -321,10 +404,13 @@ void MainForm1::usersButton()
         if (!list)
             return;
         window = m_mdiArea->addSubWindow(list);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
         m_listWindows.insert(QStringLiteral("User"), window);
     }
     placeListWindow(window);
     window->show();
+    if (QWidget *list = window->widget(); list && list->isHidden())
+        list->show();
     m_mdiArea->setActiveSubWindow(window);
 }
 

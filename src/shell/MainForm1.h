@@ -23,10 +23,12 @@ struct MainFormServices
     std::function<bool()> showLogin;
     // The login guard of the list commands; true when a user is logged in.
     std::function<bool()> requireLogin;
-    std::function<void()> setPassword;
+    // Set password and Backup give what the status bar says afterwards
+    // (empty: nothing happened).
+    std::function<QString()> setPassword;
     std::function<void()> chooseFormFont;
     std::function<void()> openDatabase;
-    std::function<void()> backupDatabase;
+    std::function<QString()> backupDatabase;
     std::function<void()> restoreDatabase;
     // Creates the list window of a kind ("Material", "Company", ...); nullptr
     // when there is none.
@@ -64,6 +66,19 @@ public:
     // item list).
     void endProgramAtOnce();
 
+    // The item list closed: the program ends, except while the database is
+    // being switched.
+    void itemListClosed();
+
+    // Switches the running program to another database file: closes every
+    // child window (the item list without ending the program), points the
+    // connection at the file, logs in to it as at start-up and opens the item
+    // list again. When nobody logs in, the main window stays without lists.
+    void switchDatabase(const QString &path);
+
+    // Shows what a command did in the status bar.
+    void showStatus(const QString &text);
+
     // Closes every child window, the most recently opened first, each with
     // its own closing steps.
     void closeChildWindows();
@@ -80,12 +95,16 @@ protected:
 
 private:
     void createMenus();
+    void createCloseKey();
     void createButtonBar();
     void writePlacement();
     void showHelpOfActiveWindow();
     void showAbout();
     void usersButton();
     void placeListWindow(QMdiSubWindow *window);
+    // The silent login with the stored user name, then the login dialog.
+    bool logIn(const QString &userName);
+    void openItemListMaximised();
     // A child window whose layout needs more room than the workspace has (a
     // large form font) makes the main window grow to it, within the screen.
     void makeRoomFor(QMdiSubWindow *window, int triesLeft = 40);
@@ -96,6 +115,7 @@ private:
     ReminderTimer *m_reminderTimer = nullptr;
     QHash<QString, QPointer<QMdiSubWindow>> m_listWindows;
     bool m_endingAtOnce = false;
+    bool m_switchingDatabase = false;
     bool m_placementRestored = false;
     QPointer<QDialog> m_about;
 };

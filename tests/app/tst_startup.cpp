@@ -25,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -32,10 +33,14 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -90,6 +95,12 @@ private Q_SLOTS:
     void vendorButtonPicksACompany();
     void listDialogsAreInstalled();
     void restoreOntoTheCurrentDatabaseReloadsTheLists();
+    void openSwitchesInPlaceAndAsksForTheLogin_data();
+    void openSwitchesInPlaceAndAsksForTheLogin();
+    void setPasswordSaysWhatHappened();
+    void menuKeys_data();
+    void menuKeys();
+    void closeKeyClosesTheListWindow();
     void missingDatabaseRunsNew_data();
     void missingDatabaseRunsNew();
     void closingRules_data();
@@ -360,6 +371,161 @@ void TestStartup::restoreOntoTheCurrentDatabaseReloadsTheLists()
     QCOMPARE(prompts.messageTexts().last(), archive + " Restored Successfully to " + main->datafile);
     QCOMPARE(ListedNames(QStringLiteral("Material")), QStringList{QStringLiteral("Backed up")});
     QCOMPARE(ListedNames(QStringLiteral("Company")), QStringList{QStringLiteral("Old Vendor")});
+}
+
+void TestStartup::openSwitchesInPlaceAndAsksForTheLogin_data()
+{
+    QTest::addColumn<bool>("logIn"); // false: the login dialog is cancelled
+    QTest::newRow("logged in") << true;
+    QTest::newRow("login cancelled") << false;
+}
+
+void TestStartup::openSwitchesInPlaceAndAsksForTheLogin()
+{
+    QFETCH(bool, logIn);
+    TestHome::copyTemplate(QStringLiteral("basestk.ddb"), QStringLiteral("basestk.ddb"));
+    ScriptedPrompts prompts;
+    std::unique_ptr<MainForm1> main(StartStocklane());
+    QVERIFY(main);
+    QVERIFY(ExecuteStatement(QStringLiteral("insert into Material (MaterialName) values ('Old stock')")));
+    PersonListF::openWindowOfKind(QStringLiteral("Material"))->RefereshGrid();
+    QCOMPARE(ListedNames(QStringLiteral("Material")), QStringList{QStringLiteral("Old stock")});
+
+    // Another database whose administrator has a password.
+    const QString other = TestHome::copyTemplate(QStringLiteral("other.mdb"), QStringLiteral("stocklan.ddb"));
+    const QString started = ConnectionString();
+    SetConnectionString(BuildConnectionString(QStringLiteral("1"), other, QString(), QString(), QString()));
+    QVERIFY(ExecuteStatement(
+        QStringLiteral("insert into users (UserName,UPassword,Status) values ('admin','Secret',0)")));
+    QVERIFY(ExecuteStatement(QStringLiteral("insert into Material (MaterialName) values ('New stock')")));
+    SetConnectionString(started);
+
+    prompts.queueFileName(other);
+    prompts.queueModal([logIn](QDialog &dialog) {
+        if (!logIn)
+            return int(QDialog::Rejected);
+        dialog.findChild<QLineEdit *>(QStringLiteral("txtUserName"))->setText(QStringLiteral("admin"));
+        dialog.findChild<QLineEdit *>(QStringLiteral("txtPassword"))->setText(QStringLiteral("Secret"));
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        return dialog.result();
+    });
+    main->findChild<QAction *>(QStringLiteral("mnuOpen"))->trigger();
+
+    QVERIFY(prompts.allScriptsUsed());
+    QCOMPARE(prompts.modalDialogs(), QStringList{QStringLiteral("frmLogin")});
+    QCOMPARE(prompts.messageTexts(), QStringList{});
+    // The program goes on, on the chosen database.
+    QVERIFY(main->isVisible());
+    QCOMPARE(main->datafile, other);
+    QCOMPARE(CurrentUser.LoggedIn, logIn);
+    // The login dialog had the focus: the workspace's current window counts.
+    QMdiSubWindow *items = main->mdiArea()->currentSubWindow();
+    if (logIn) {
+        QVERIFY(items);
+        QCOMPARE(items->widget()->objectName(), QStringLiteral("PersonListF"));
+        QVERIFY(items->isVisible());
+        QVERIFY(items->isMaximized());
+        QCOMPARE(ListedNames(QStringLiteral("Material")), QStringList{QStringLiteral("New stock")});
+    } else {
+        // Nobody logged in: no list shows the old database's records.
+        QVERIFY(!items || !items->isVisible());
+        QCOMPARE(ListedNames(QStringLiteral("Material")), QStringList{QStringLiteral("<no list>")});
+    }
+}
+
+void TestStartup::setPasswordSaysWhatHappened()
+{
+    TestHome::copyTemplate(QStringLiteral("basestk.ddb"), QStringLiteral("basestk.ddb"));
+    ScriptedPrompts prompts;
+    std::unique_ptr<MainForm1> main(StartStocklane());
+    QVERIFY(main);
+    QAction *setPassword = main->findChild<QAction *>(QStringLiteral("mnuSetPassword"));
+
+    prompts.queueModalResult(QDialog::Rejected);
+    setPassword->trigger();
+    QCOMPARE(main->statusBar()->currentMessage(), QString());
+
+    prompts.queueModal([](QDialog &dialog) {
+        for (const char *box : {"txtPassword", "txtPasswordC"})
+            dialog.findChild<QLineEdit *>(QString::fromLatin1(box))->setText(QStringLiteral("Secret"));
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("OKButton")), Qt::LeftButton);
+        return dialog.result();
+    });
+    setPassword->trigger();
+    QVERIFY(prompts.allScriptsUsed());
+    QCOMPARE(prompts.messageTexts(), QStringList{});
+    QCOMPARE(main->statusBar()->currentMessage(), QStringLiteral("Password changed."));
+}
+
+void TestStartup::menuKeys_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::newRow("Open") << "mnuOpen" << QKeySequence(QKeySequence::Open);
+    QTest::newRow("Exit") << "mnuExit" << QKeySequence(QKeySequence::Quit);
+    QTest::newRow("Contents") << "mnuContents" << QKeySequence(QKeySequence::HelpContents);
+}
+
+void TestStartup::menuKeys()
+{
+    QFETCH(QString, entry);
+    QFETCH(QKeySequence, key);
+    TestHome::copyTemplate(QStringLiteral("basestk.ddb"), QStringLiteral("basestk.ddb"));
+    ScriptedPrompts prompts;
+    std::unique_ptr<MainForm1> main(StartStocklane());
+    QVERIFY(main);
+    main->openListWindow(QStringLiteral("Company"));
+    // The menu shows the key beside the entry.
+    QCOMPARE(main->findChild<QAction *>(entry)->shortcut(), key);
+
+    // No two entries or commands that one key can reach share it: a key of
+    // the menus reaches every window, a list window's key its own window.
+    QList<std::pair<const QObject *, const QAction *>> reachable; // nullptr: the whole main window
+    for (const QAction *menu : main->menuBar()->actions()) {
+        for (const QAction *action : menu->menu()->actions()) {
+            if (action->shortcutContext() != Qt::WidgetShortcut) // a key shown, answered elsewhere
+                reachable.append({nullptr, action});
+        }
+    }
+    for (const QAction *action : main->actions())
+        reachable.append({nullptr, action});
+    for (const PersonListF *list : main->findChildren<PersonListF *>()) {
+        for (const QAction *action : list->actions())
+            reachable.append({list, action});
+    }
+    QVERIFY(reachable.size() > 8);
+    for (qsizetype first = 0; first < reachable.size(); ++first) {
+        for (qsizetype second = first + 1; second < reachable.size(); ++second) {
+            const auto [firstWindow, firstAction] = reachable[first];
+            const auto [secondWindow, secondAction] = reachable[second];
+            if (firstWindow && secondWindow && firstWindow != secondWindow)
+                continue;
+            for (const QKeySequence &shortcut : firstAction->shortcuts()) {
+                QVERIFY2(!secondAction->shortcuts().contains(shortcut),
+                         qPrintable(shortcut.toString() + ": " + firstAction->objectName() + ", " +
+                                    secondAction->objectName()));
+            }
+        }
+    }
+}
+
+void TestStartup::closeKeyClosesTheListWindow()
+{
+    TestHome::copyTemplate(QStringLiteral("basestk.ddb"), QStringLiteral("basestk.ddb"));
+    ScriptedPrompts prompts;
+    std::unique_ptr<MainForm1> main(StartStocklane());
+    QVERIFY(main);
+    main->openListWindow(QStringLiteral("Company"));
+    PersonListF *companies = PersonListF::openWindowOfKind(QStringLiteral("Company"));
+    QVERIFY(companies);
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main.get()));
+    companies->grid()->setFocus();
+    QCOMPARE(QApplication::focusWidget(), companies->grid());
+    QTest::keySequence(companies->grid(), QKeySequence(QKeySequence::Close));
+    QVERIFY(!companies->isVisible());
+    QVERIFY(main->isVisible());
+    QVERIFY(PersonListF::openWindowOfKind(QStringLiteral("Material"))->isVisible());
 }
 
 void TestStartup::missingDatabaseRunsNew_data()

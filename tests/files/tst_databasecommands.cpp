@@ -17,10 +17,13 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDir>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -54,7 +57,7 @@ MainFormServices CommandServices()
 {
     MainFormServices services;
     services.openDatabase = [] { OpenDatabaseCommand(); };
-    services.backupDatabase = [] { BackupDatabaseCommand(); };
+    services.backupDatabase = [] { return BackupDatabaseCommand(); };
     services.restoreDatabase = [] { RestoreDatabaseCommand(); };
     return services;
 }
@@ -118,6 +121,8 @@ private Q_SLOTS:
     void backupDialogAndSettings();
     void backupEdgeCases_data();
     void backupEdgeCases();
+    void backupNamesTheArchiveAndItsSize_data();
+    void backupNamesTheArchiveAndItsSize();
     void restoreRoundTripKeepsEveryRow();
     void restoreEdgeCases_data();
     void restoreEdgeCases();
@@ -189,6 +194,7 @@ void TestDatabaseCommands::newDatabase()
 
     const FileDialogRequest request = m_prompts->fileRequests().value(0).request;
     QCOMPARE(request.title, QStringLiteral("Create new database"));
+    QCOMPARE(request.filter, QStringLiteral("Stocklane database (*.mdb);;All files (*)"));
     QCOMPARE(request.directory, ProgramFolder());
     QCOMPARE(request.fileName, "tallybok" + QDate::currentDate().toString("MMyy") + ".mdb");
     QCOMPARE(m_prompts->messages().size(), answer >= 0 ? 1 : 0);
@@ -221,8 +227,10 @@ void TestDatabaseCommands::backupDialogAndSettings()
     QCOMPARE(request.request.title, QStringLiteral("Backup current database As"));
     QCOMPARE(request.request.filter, QStringLiteral("Zip Files (*.zip)"));
     QCOMPARE(request.request.defaultSuffix, QStringLiteral("zip"));
-    // DatabaseC never written: the program folder and C_tallybok.zip.
-    QCOMPARE(request.request.directory, ProgramFolder());
+    // DatabaseC never written: the user's documents folder and C_tallybok.zip.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY(documents != ProgramFolder());
+    QCOMPARE(request.request.directory, documents);
     QCOMPARE(request.request.fileName, QStringLiteral("C_tallybok.zip"));
     QCOMPARE(m_prompts->messageTexts(), QStringList{});
 
@@ -301,6 +309,37 @@ void TestDatabaseCommands::backupEdgeCases()
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
+void TestDatabaseCommands::backupNamesTheArchiveAndItsSize_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("C") << "C";
+    QTest::newRow("German") << "de_DE";
+}
+
+void TestDatabaseCommands::backupNamesTheArchiveAndItsSize()
+{
+    QFETCH(QString, locale);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const QString archive = TestHome::path(QStringLiteral("weekly.zip"));
+    m_prompts->queueFileName(archive);
+    trigger("mnuBackup");
+    QLocale::setDefault(before);
+
+    const qint64 size = QFileInfo(archive).size();
+    QVERIFY2(size >= 1000 && size < 1000 * 1000, qPrintable(QString::number(size)));
+    const QString kilobytes = QLocale(locale).toString(size / 1000.0, 'f', 1);
+    QCOMPARE(m_main->statusBar()->currentMessage(),
+             QStringLiteral("Backup saved to %1 (%2 kB)").arg(archive, kilobytes));
+    QCOMPARE(kilobytes.contains(QLatin1Char(',')), locale == "de_DE");
+
+    // A backup onto the database itself writes no archive and says nothing new.
+    m_main->statusBar()->clearMessage();
+    m_prompts->queueFileName(m_database);
+    trigger("mnuBackup");
+    QCOMPARE(m_main->statusBar()->currentMessage(), QString());
+}
+
 void TestDatabaseCommands::restoreRoundTripKeepsEveryRow()
 {
     Execute(m_database,
@@ -330,7 +369,7 @@ void TestDatabaseCommands::restoreRoundTripKeepsEveryRow()
     const ScriptedPrompts::FileRequest save = m_prompts->fileRequests().at(2);
     QVERIFY(save.save);
     QCOMPARE(save.request.title, QStringLiteral("Restore database As"));
-    QCOMPARE(save.request.filter, QStringLiteral("MS Access Files (*.mdb)"));
+    QCOMPARE(save.request.filter, QStringLiteral("Stocklane database (*.mdb);;All files (*)"));
     QCOMPARE(save.request.defaultSuffix, QStringLiteral("mdb"));
     QCOMPARE(save.request.directory, TestHome::folder());
     QCOMPARE(save.request.fileName, QStringLiteral("stock.mdb"));
@@ -480,7 +519,8 @@ void TestDatabaseCommands::openSwitchesDatabaseAndClosesChildWindows()
     QCOMPARE(closed, QStringList{});
     QVERIFY(CurrentUser.LoggedIn); // cancelled: nothing changes
     QCOMPARE(m_prompts->fileRequests().first().request.title, QStringLiteral("Open"));
-    QCOMPARE(m_prompts->fileRequests().first().request.filter, QStringLiteral("MS Access Files (*.mdb)"));
+    QCOMPARE(m_prompts->fileRequests().first().request.filter,
+             QStringLiteral("Stocklane database (*.mdb);;All files (*)"));
     QCOMPARE(m_prompts->fileRequests().first().request.fileName, m_database);
 
     const QString chosen = MakeDatabase(QStringLiteral("chosen.mdb"), 1);

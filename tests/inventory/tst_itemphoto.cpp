@@ -7,7 +7,10 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
+
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -58,7 +61,66 @@ private Q_SLOTS:
     void unreadablePicturesGiveAReason_data();
     void unreadablePicturesGiveAReason();
     void readsStoredBytesAtTheFittedSize();
+    void dialogOffersEveryPictureFormatRead_data();
+    void dialogOffersEveryPictureFormatRead();
 };
+
+void TestItemPhoto::dialogOffersEveryPictureFormatRead_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("PNG") << "photo.png"
+                         << "PNG";
+    QTest::newRow("JPEG") << "photo.jpeg"
+                          << "JPEG";
+    QTest::newRow("JPG upper case") << "PHOTO.JPG"
+                                    << "JPEG";
+    QTest::newRow("BMP") << "photo.bmp"
+                         << "BMP";
+    QTest::newRow("GIF") << "photo.gif"
+                         << "GIF";
+    QTest::newRow("WebP") << "photo.webp"
+                          << "WEBP";
+    QTest::newRow("TIFF") << "photo.tiff"
+                          << "TIFF";
+    QTest::newRow("TIF") << "photo.tif"
+                         << "TIFF";
+    QTest::newRow("ICO") << "photo.ico"
+                         << "ICO";
+}
+
+void TestItemPhoto::dialogOffersEveryPictureFormatRead()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, format);
+    QImage picture(24, 16, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    // Qt writes no GIF: a one-pixel picture written by hand.
+    static const char gif[] = "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
+                              ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;";
+    const QByteArray bytes =
+        format == "GIF" ? QByteArray(gif, sizeof gif - 1) : ImageBytes(picture, qPrintable(format));
+    const QString path = WriteFile(fileName, bytes);
+
+    // The program reads it ...
+    const FittedPicture read = ReadPictureFile(path, QSize(120, 80), 2);
+    QVERIFY2(!read.image.isNull(), qPrintable(read.error));
+
+    // ... and the dialog's first filter shows it, as the file dialog matches
+    // names (without regard to case); the last filter shows every file.
+    const QStringList filters = PictureFileFilter().split(QStringLiteral(";;"));
+    QCOMPARE(filters.last(), QStringLiteral("All files (*)"));
+    const QString first = filters.first();
+    QVERIFY(first.startsWith(QStringLiteral("Pictures (")) && first.endsWith(QLatin1Char(')')));
+    const QStringList patterns = first.mid(10).chopped(1).split(QLatin1Char(' '));
+    const bool shown = std::any_of(patterns.begin(), patterns.end(), [&fileName](const QString &pattern) {
+        return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
+                                  QRegularExpression::CaseInsensitiveOption)
+            .match(fileName)
+            .hasMatch();
+    });
+    QVERIFY2(shown, qPrintable(first));
+}
 
 void TestItemPhoto::fitsIntoTheFrame_data()
 {

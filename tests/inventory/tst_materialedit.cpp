@@ -713,7 +713,7 @@ void TestMaterialEdit::photoIsStoredAsChosenOrAsFrameJpeg()
     editor.click(QStringLiteral("cmdImage"));
     QCOMPARE(m_prompts->fileRequests().size(), 1);
     QCOMPARE(m_prompts->fileRequests()[0].request.title, QStringLiteral("Open"));
-    QVERIFY(m_prompts->fileRequests()[0].request.filter.contains(QStringLiteral("*.wmf")));
+    QCOMPARE(m_prompts->fileRequests()[0].request.filter, PictureFileFilter());
     QVERIFY(editor.ok()->isEnabled());
     auto *image = editor.control<QLabel>(QStringLiteral("Image1"));
     QVERIFY(image->isVisible());

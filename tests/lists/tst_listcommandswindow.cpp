@@ -5,17 +5,21 @@
 
 #include "ListWindowFixture.h"
 #include "ScriptedPrompts.h"
+#include "lists/CommandKeys.h"
 #include "shell/DialogServices.h"
 #include "shell/EditorServices.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QListWidget>
+#include <QMetaEnum>
 #include <QPushButton>
 #include <QQueue>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
@@ -137,6 +141,11 @@ private Q_SLOTS:
 
     void filterFromTheCommandBar();
     void printShowsTheListReport();
+
+    void keysClickTheirCommands_data();
+    void keysClickTheirCommands();
+    void keysAreDistinctAndNoStandardKey();
+    void refreshKeyReloadsTheNode();
 
 private:
     // What the stand-ins were asked.
@@ -898,6 +907,105 @@ void TestListCommandsWindow::printShowsTheListReport()
     QVERIFY(preview);
     preview->close();
     QVERIFY(m_prompts->messageTexts().isEmpty());
+}
+
+// --- Keys ----------------------------------------------------------------------------
+
+void TestListCommandsWindow::keysClickTheirCommands_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("toolTip"); // empty: the key does nothing, the button is hidden
+    QTest::newRow("New") << "Material"
+                         << "cmdNew" << QKeySequence(QKeySequence::New) << "New (Ctrl+N)";
+    QTest::newRow("Edit") << "Material"
+                          << "cmdEdit" << QKeySequence("F2") << "Edit record (F2)";
+    QTest::newRow("Delete") << "Material"
+                            << "cmdDelete" << QKeySequence(QKeySequence::Delete) << "Delete (Del)";
+    QTest::newRow("Find") << "Material"
+                          << "cmdFind" << QKeySequence(QKeySequence::Find) << "Find (Ctrl+F)";
+    QTest::newRow("Receive") << "Material"
+                             << "cmdReceiv" << QKeySequence("Ctrl+Shift+R")
+                             << "Item Receiving (Ctrl+Shift+R)";
+    QTest::newRow("Ship") << "Material"
+                          << "cmdSend" << QKeySequence("Ctrl+Shift+H") << "Item Shipping (Ctrl+Shift+H)";
+    QTest::newRow("Transfer") << "Material"
+                              << "cmdTransfer" << QKeySequence("Ctrl+Shift+T")
+                              << "Transfer item between locations (Ctrl+Shift+T)";
+    QTest::newRow("Print") << "Material"
+                           << "cmdPrint" << QKeySequence(QKeySequence::Print) << "Print List (Ctrl+P)";
+    QTest::newRow("Ship a company") << "Company"
+                                    << "cmdSend" << QKeySequence("Ctrl+Shift+H")
+                                    << "Item Shipping (Ctrl+Shift+H)";
+    QTest::newRow("no Transfer in the company list")
+        << "Company"
+        << "cmdTransfer" << QKeySequence("Ctrl+Shift+T") << QString();
+}
+
+void TestListCommandsWindow::keysClickTheirCommands()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, command);
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, toolTip);
+    const qint32 key1 = kind == "Material" ? AddItem("Drill") : AddCompany("Acme");
+    ListWindow list(kind);
+    QVERIFY(list.clickNode("gr"));
+    SelectKey(list.grid(), key1);
+    list.grid()->setFocus();
+    QToolButton *button = list.button(qPrintable(command));
+    QSignalSpy clicked(button, &QAbstractButton::clicked);
+
+    QTest::keySequence(list.grid(), key);
+
+    QCOMPARE(clicked.count(), toolTip.isEmpty() ? 0 : 1);
+    if (!toolTip.isEmpty())
+        QCOMPARE(button->toolTip(), toolTip);
+    // The same key in the tree, the other half of the window.
+    list.tree()->setFocus();
+    QTest::keySequence(list.tree(), key);
+    QCOMPARE(clicked.count(), toolTip.isEmpty() ? 0 : 2);
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == "RptList")
+            window->close();
+    }
+}
+
+void TestListCommandsWindow::keysAreDistinctAndNoStandardKey()
+{
+    ListWindow list("Material");
+    QHash<QKeySequence, QString> owners;
+    for (const QAction *action : list.window().findChildren<QAction *>()) {
+        for (const QKeySequence &key : action->shortcuts()) {
+            QVERIFY2(!owners.contains(key),
+                     qPrintable(key.toString() + ": " + owners.value(key) + " and " + action->objectName()));
+            owners.insert(key, action->objectName());
+        }
+    }
+    QVERIFY(owners.contains(QKeySequence(QKeySequence::Refresh)));
+    // The program's own keys are none of the desktop's standard keys.
+    const QMetaEnum standardKeys = QMetaEnum::fromType<QKeySequence::StandardKey>();
+    for (const char *command : {"cmdEdit", "cmdReceiv", "cmdSend", "cmdTransfer"}) {
+        const QKeySequence own = CommandKeys(QString::fromLatin1(command)).value(0);
+        QVERIFY(!own.isEmpty());
+        for (int index = 0; index < standardKeys.keyCount(); ++index) {
+            const auto standard = QKeySequence::StandardKey(standardKeys.value(index));
+            QVERIFY2(!QKeySequence::keyBindings(standard).contains(own),
+                     qPrintable(own.toString() + " is " + QString::fromLatin1(standardKeys.key(index))));
+        }
+    }
+}
+
+void TestListCommandsWindow::refreshKeyReloadsTheNode()
+{
+    AddItem("Anvil");
+    ListWindow list("Material");
+    QVERIFY(list.clickNode("gr"));
+    AddItem("Bolt"); // by another workstation
+    QCOMPARE(list.names(), QStringList{"Anvil"});
+    QTest::keySequence(list.grid(), QKeySequence(QKeySequence::Refresh));
+    QCOMPARE(list.names(), (QStringList{"Anvil", "Bolt"}));
 }
 
 QTEST_MAIN(TestListCommandsWindow)

@@ -162,7 +162,7 @@ void TestListWindow::kindSetsCaptionButtonsAndColumns()
     QCOMPARE(!list.button("cmdSend")->isHidden(), movements);
     QCOMPARE(!list.button("cmdTransfer")->isHidden(), transfer);
     QVERIFY(list.button("chkGantt")->isHidden());
-    QCOMPARE(list.button("cmdReceiv")->toolTip(), QStringLiteral("Item Receiving"));
+    QCOMPARE(list.button("cmdReceiv")->toolTip(), QStringLiteral("Item Receiving (Ctrl+Shift+R)"));
     QCOMPARE(list.views()->toolTip(), QStringLiteral("Show only department or group"));
     // Readable at the defaults: the group buttons show their whole captions,
     // and the name column is wider than the others until a width is stored.

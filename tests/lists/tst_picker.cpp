@@ -11,6 +11,7 @@
 #include "shell/Prompts.h"
 #include "shell/Twips.h"
 
+#include <QApplication>
 #include <QInputDialog>
 #include <QPushButton>
 #include <QQueue>
@@ -71,6 +72,7 @@ private Q_SLOTS:
     void closedOnACategoryNodeOpensOnItsLastLoadedNode();
     void materialPickerViews();
     void newCompanyIsSelected();
+    void keysOpenTheEditor();
     void findSwitchesToTheRecordsCategory();
     void dropRefilesACompany();
     void groupButtons();
@@ -271,6 +273,31 @@ void TestPicker::newCompanyIsSelected()
     RecordSet company;
     OpenQuery(company, "select Categories from Company where PKey=" + QString::number(created));
     QCOMPARE(company.value(0).toInt(), m_suppliers);
+}
+
+void TestPicker::keysOpenTheEditor()
+{
+    CurrentUser.CompanyNew = 1;
+    const qint32 acme = AddCompany("Acme", m_suppliers);
+    QList<qint32> opened;
+    EditorOpeners openers;
+    openers.runModal = [&](const EditorRequest &request) {
+        opened << request.pbTekKey;
+        return EditorOutcome();
+    };
+    InstallEditorOpeners("Company", openers);
+    Pick(*m_prompts, "Company", acme, [&](PersonListM &picker) {
+        QCOMPARE(Control<QPushButton>(picker, "cmdNew")->toolTip(), QStringLiteral("New (Ctrl+N)"));
+        QCOMPARE(Control<QPushButton>(picker, "cmdEdit")->toolTip(), QStringLiteral("Edit record (F2)"));
+        picker.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        picker.grid()->setFocus();
+        QCOMPARE(QApplication::focusWidget(), picker.grid());
+        QTest::keySequence(picker.grid(), QKeySequence(QKeySequence::New));
+        QTest::keySequence(picker.grid(), QKeySequence(Qt::Key_F2));
+        picker.reject();
+    });
+    QCOMPARE(opened, (QList<qint32>{0, acme}));
 }
 
 void TestPicker::findSwitchesToTheRecordsCategory()
