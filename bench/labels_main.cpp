@@ -59,13 +59,14 @@ QList<LabelContent> Labels(int count)
             code = WithCheckDigit(QStringLiteral("0360%1").arg(index % 10000000, 7, 10, QLatin1Char('0')));
             break;
         default:
-            code = QStringLiteral("SHELF-%1-BIN-%2").arg(index % 1000, 3, 10, QLatin1Char('0')).arg(index, 4, 10,
-                                                                                                    QLatin1Char('0'));
+            code = QStringLiteral("SHELF-%1-BIN-%2")
+                       .arg(index % 1000, 3, 10, QLatin1Char('0'))
+                       .arg(index, 4, 10, QLatin1Char('0'));
             break;
         }
-        labels.append({QStringLiteral("Item %1, a name of some length").arg(index + 1), code,
-                       QStringLiteral("%1.%2 / pc").arg(index % 90 + 1).arg(index % 100, 2, 10, QLatin1Char('0')),
-                       1});
+        labels.append(
+            {QStringLiteral("Item %1, a name of some length").arg(index + 1), code,
+             QStringLiteral("%1.%2 / pc").arg(index % 90 + 1).arg(index % 100, 2, 10, QLatin1Char('0')), 1});
     }
     return labels;
 }
@@ -114,7 +115,8 @@ int main(int argc, char **argv)
     const qsizetype pages = (count + layout->labelsPerPage() - 1) / layout->labelsPerPage();
     // The goal is for 1,000 labels; other counts are held to it in proportion.
     const double limit = GoalMs * count / 1000.0;
-    Print(QStringLiteral("| operation | labels | pages | ms (median of %1) | limit ms | file | meets |").arg(runs));
+    Print(QStringLiteral("| operation | labels | pages | ms (median of %1) | limit ms | file | meets |")
+              .arg(runs));
     Print(QStringLiteral("|---|---:|---:|---:|---:|---:|---|"));
     Print(QStringLiteral("| labels written to PDF (%1) | %2 | %3 | %4 | %5 | %6 KB | %7 |")
               .arg(layout->name)

@@ -52,14 +52,14 @@ void PaintLabel(QPainter &painter, const LabelContent &label, const QRectF &rect
         return;
     const double toDeviceX = painter.device()->logicalDpiX() / 25.4;
     const double toDeviceY = painter.device()->logicalDpiY() / 25.4;
-    const QRectF inner = rectMm.adjusted(PaddingMm(rectMm), PaddingMm(rectMm), -PaddingMm(rectMm),
-                                         -PaddingMm(rectMm));
+    const QRectF inner =
+        rectMm.adjusted(PaddingMm(rectMm), PaddingMm(rectMm), -PaddingMm(rectMm), -PaddingMm(rectMm));
     // The text lines take a sixth of the height each, at most 4 mm.
     const double lineMm = std::min(4.0, inner.height() / 6);
     QRectF symbolMm = inner;
     if (!label.name.isEmpty()) {
-        DrawLine(painter, label.name, QRectF(inner.x(), inner.y(), inner.width(), lineMm), toDeviceX, toDeviceY,
-                 true);
+        DrawLine(painter, label.name, QRectF(inner.x(), inner.y(), inner.width(), lineMm), toDeviceX,
+                 toDeviceY, true);
         symbolMm.setTop(inner.y() + lineMm * 1.2);
     }
     if (!label.bottomLine.isEmpty()) {

@@ -27,8 +27,8 @@ void TestBarCodeQueries::codesInUse()
     // Held codes come back without blanks; empty, blank and missing codes are
     // not codes in use.
     for (const char *code : {"'2000000000008'", "' AB-12 '", "''", "'   '", "null", "'2000000000008'"}) {
-        const QString sql =
-            QStringLiteral("insert into Material (MaterialName,BarCode) values ('x',%1)").arg(QLatin1String(code));
+        const QString sql = QStringLiteral("insert into Material (MaterialName,BarCode) values ('x',%1)")
+                                .arg(QLatin1String(code));
         QVERIFY2(ExecuteStatement(sql), qPrintable(sql));
     }
     QCOMPARE(BarCodesInUse(), QSet<QString>({QStringLiteral("2000000000008"), QStringLiteral("AB-12")}));

@@ -114,7 +114,8 @@ void TestBarcodeSymbol::fillsItsRectangle()
     const QRectF rectPixels(rectMm.topLeft() * PixelsPerMm, rectMm.size() * PixelsPerMm);
     // Nothing leaves the rectangle (a pixel of rounding allowed).
     QVERIFY2(rectPixels.adjusted(-1, -1, 1, 1).contains(QRectF(box)),
-             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+             qPrintable(
+                 QStringLiteral("%1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
     // The quiet zones stay light, so the bars span a little less than the
     // width; the text reaches the bottom.
     QCOMPARE(box.width() >= 0.75 * rectPixels.width(), fillsWidth);

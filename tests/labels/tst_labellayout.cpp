@@ -92,7 +92,8 @@ void TestLabelLayout::presetsFitTheirPages()
     const QList<LabelLayout> presets = LabelLayout::presets();
     QCOMPARE(presets.size(), 4);
     for (const LabelLayout &layout : presets) {
-        QVERIFY2(layout.problem().isEmpty(), qPrintable(layout.name + QLatin1String(": ") + layout.problem()));
+        QVERIFY2(layout.problem().isEmpty(),
+                 qPrintable(layout.name + QLatin1String(": ") + layout.problem()));
         const QRectF page(QPointF(0, 0), layout.pageMm);
         const QRectF last = layout.labelRect(layout.labelsPerPage());
         QVERIFY2(page.adjusted(-0.01, -0.01, 0.01, 0.01).contains(last), qPrintable(layout.name));
@@ -110,21 +111,21 @@ void TestLabelLayout::placement_data()
 
     QTest::newRow("one each") << "small" << QList<int>{1, 1, 1} << 1 << QStringList{"1:0 2:1 3:2"};
     QTest::newRow("copies") << "small" << QList<int>{2, 3} << 1 << QStringList{"1:0 2:0 3:1 4:1 5:1"};
-    QTest::newRow("full sheet, nothing more") << "small" << QList<int>{6} << 1
-                                              << QStringList{"1:0 2:0 3:0 4:0 5:0 6:0"};
+    QTest::newRow("full sheet, nothing more")
+        << "small" << QList<int>{6} << 1 << QStringList{"1:0 2:0 3:0 4:0 5:0 6:0"};
     QTest::newRow("over the page") << "small" << QList<int>{4, 4} << 1
                                    << QStringList{"1:0 2:0 3:0 4:0 5:1 6:1", "1:1 2:1"};
     QTest::newRow("partly used sheet") << "small" << QList<int>{1, 2} << 5 << QStringList{"5:0 6:1", "1:1"};
     QTest::newRow("last free label") << "small" << QList<int>{2} << 6 << QStringList{"6:0", "1:0"};
     QTest::newRow("start past the sheet") << "small" << QList<int>{1} << 7 << QStringList{"1:0"};
     QTest::newRow("start before the sheet") << "small" << QList<int>{1} << 0 << QStringList{"1:0"};
-    QTest::newRow("no copies, negative copies") << "small" << QList<int>{0, 2, -3, 1} << 1
-                                                << QStringList{"1:1 2:1 3:3"};
+    QTest::newRow("no copies, negative copies")
+        << "small" << QList<int>{0, 2, -3, 1} << 1 << QStringList{"1:1 2:1 3:3"};
     QTest::newRow("nothing to print") << "small" << QList<int>{0} << 3 << QStringList{};
     QTest::newRow("A4 3x8 from the last row")
         << "A4 3 x 8" << QList<int>{3, 1} << 22 << QStringList{"22:0 23:0 24:0", "1:1"};
-    QTest::newRow("roll ignores the start") << "Roll 62 x 29 mm" << QList<int>{2, 1} << 4
-                                            << QStringList{"1:0", "1:0", "1:1"};
+    QTest::newRow("roll ignores the start")
+        << "Roll 62 x 29 mm" << QList<int>{2, 1} << 4 << QStringList{"1:0", "1:0", "1:1"};
 }
 
 void TestLabelLayout::placement()
@@ -153,16 +154,26 @@ void TestLabelLayout::problems_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("problem");
 
-    QTest::newRow("fits") << "" << "";
-    QTest::newRow("margin to the page's edge") << "left=4" << "";
-    QTest::newRow("one column too many") << "columns=4" << "The labels are wider than the page.";
-    QTest::newRow("wider margin") << "left=4.5" << "The labels are wider than the page.";
-    QTest::newRow("wider gap") << "hgap=4.1" << "The labels are wider than the page.";
-    QTest::newRow("taller gap") << "vgap=10" << "The labels are taller than the page.";
-    QTest::newRow("top margin") << "top=6" << "The labels are taller than the page.";
-    QTest::newRow("no rows") << "rows=0" << "A sheet needs at least one row and one column of labels.";
-    QTest::newRow("no label width") << "width=0" << "The page and the labels need a width and a height.";
-    QTest::newRow("negative gap") << "vgap=-1" << "Margins and gaps cannot be negative.";
+    QTest::newRow("fits") << ""
+                          << "";
+    QTest::newRow("margin to the page's edge") << "left=4"
+                                               << "";
+    QTest::newRow("one column too many") << "columns=4"
+                                         << "The labels are wider than the page.";
+    QTest::newRow("wider margin") << "left=4.5"
+                                  << "The labels are wider than the page.";
+    QTest::newRow("wider gap") << "hgap=4.1"
+                               << "The labels are wider than the page.";
+    QTest::newRow("taller gap") << "vgap=10"
+                                << "The labels are taller than the page.";
+    QTest::newRow("top margin") << "top=6"
+                                << "The labels are taller than the page.";
+    QTest::newRow("no rows") << "rows=0"
+                             << "A sheet needs at least one row and one column of labels.";
+    QTest::newRow("no label width") << "width=0"
+                                    << "The page and the labels need a width and a height.";
+    QTest::newRow("negative gap") << "vgap=-1"
+                                  << "Margins and gaps cannot be negative.";
 }
 
 void TestLabelLayout::problems()

@@ -4,8 +4,8 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
-#include <QRegularExpression>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,9 +48,9 @@ QStringList DecodedLabels(const QString &pdf, const QString &folder, const QList
     }
     // UPC-A is read as such only when asked for; otherwise zbar reports it as
     // an EAN-13 with a leading 0.
-    const QString xml =
-        Run(QStringLiteral("zbarimg"), QStringList{QStringLiteral("-q"), QStringLiteral("--xml"),
-                                                   QStringLiteral("-Supca.enable")} + crops);
+    const QString xml = Run(
+        QStringLiteral("zbarimg"),
+        QStringList{QStringLiteral("-q"), QStringLiteral("--xml"), QStringLiteral("-Supca.enable")} + crops);
     static const QRegularExpression source(QStringLiteral("<source href='([^']*)'>(.*?)</source>"),
                                            QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression symbol(
@@ -121,10 +121,14 @@ void TestLabelSheet::everySymbolDecodes()
         {QStringLiteral("Nothing printed"), QStringLiteral("96385074"), QString(), 0},
     };
     const QStringList symbols{
-        QStringLiteral("EAN-13:4006381333931"),   QStringLiteral("EAN-8:96385074"),
-        QStringLiteral("UPC-A:036000291452"),     QStringLiteral("EAN-13:2000000000008"),
-        QStringLiteral("CODE-128:4006381333932"), QStringLiteral("CODE-128:AB-1234-xy"),
-        QStringLiteral("CODE-128:ABCDEFGHIJ0123456789"), QStringLiteral("CODE-128:Shelf7-Bin12/Row3abc"),
+        QStringLiteral("EAN-13:4006381333931"),
+        QStringLiteral("EAN-8:96385074"),
+        QStringLiteral("UPC-A:036000291452"),
+        QStringLiteral("EAN-13:2000000000008"),
+        QStringLiteral("CODE-128:4006381333932"),
+        QStringLiteral("CODE-128:AB-1234-xy"),
+        QStringLiteral("CODE-128:ABCDEFGHIJ0123456789"),
+        QStringLiteral("CODE-128:Shelf7-Bin12/Row3abc"),
         QStringLiteral("EAN-8:96385074"),
     };
 
@@ -135,7 +139,8 @@ void TestLabelSheet::everySymbolDecodes()
     QCOMPARE(WriteLabelsPdf(pdf, *sheet, labels, firstPosition), QString());
 
     const QString info = Run(QStringLiteral("pdfinfo"), {pdf});
-    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(pages))),
+             qPrintable(info));
     const QRegularExpressionMatch size =
         QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info);
     QVERIFY2(size.hasMatch(), qPrintable(info));
@@ -164,8 +169,9 @@ void TestLabelSheet::unwritableFile()
 {
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("missing/labels.pdf"));
-    const QString error = WriteLabelsPdf(pdf, *LabelLayout::preset(QStringLiteral("A4 3 x 8")),
-                                         {{QStringLiteral("Washer"), QStringLiteral("96385074"), QString(), 1}});
+    const QString error =
+        WriteLabelsPdf(pdf, *LabelLayout::preset(QStringLiteral("A4 3 x 8")),
+                       {{QStringLiteral("Washer"), QStringLiteral("96385074"), QString(), 1}});
     QVERIFY2(error.contains(pdf), qPrintable(error));
 
     LabelLayout tooWide = *LabelLayout::preset(QStringLiteral("A4 3 x 8"));
