@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -69,7 +70,7 @@ QPolygonF Hexagon(const zint_vector_hexagon &hexagon)
     const double radius = hexagon.diameter / 2.0;
     const double start = (hexagon.rotation == 90 || hexagon.rotation == 270) ? 0 : 90;
     for (int corner = 0; corner < 6; ++corner) {
-        const double angle = (start + 60.0 * corner) * M_PI / 180.0;
+        const double angle = (start + 60.0 * corner) * std::numbers::pi / 180.0;
         polygon << QPointF(hexagon.x + radius * std::cos(angle), hexagon.y - radius * std::sin(angle));
     }
     return polygon;
