@@ -29,6 +29,8 @@ for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6prin
   [[ ", $depends" == *", $library (>= "* ]] || fail "Depends lacks a versioned $library: $depends"
 done
 [[ ", $depends," == *", qt6-qpa-plugins,"* ]] || fail "Depends lacks qt6-qpa-plugins: $depends"
+# Named in packaging/: the bar code library of the labels.
+[[ ", $depends" == *", libzint2.11"* ]] || fail "Depends lacks libzint2.11: $depends"
 
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
 for path in \

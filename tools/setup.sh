@@ -5,8 +5,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-image-formats-plugins libsqlite3-dev libzip-dev libjpeg62-turbo-dev libsodium-dev
-  fonts-dejavu-core xvfb xauth openbox poppler-utils
+  qt6-base-dev qt6-image-formats-plugins libsqlite3-dev libzip-dev libjpeg62-turbo-dev libsodium-dev libzint-dev
+  fonts-dejavu-core xvfb xauth openbox poppler-utils zbar-tools
   dpkg-dev file
   postgresql libpq-dev
   clang libclang-rt-dev  # libFuzzer and the sanitizers of the fuzz targets (tools/fuzz.sh)
