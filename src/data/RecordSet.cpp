@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <numeric>
 #include <unordered_map>
 
@@ -912,6 +913,34 @@ QByteArray ServerBytes(const char *text, int length)
     return QByteArray(text, length);
 }
 
+// The order to read a server's rows in. A file gives the rows of a statement
+// without ORDER BY in key order (rowid), the server in its storage order,
+// where a changed row is written anew after the others; so such rows are
+// read by the first column, the key of the program's lists and record sets,
+// when it holds integers. Empty: as they came.
+std::vector<int> ServerRowOrder(const PgResult &result, FieldType firstType, const QString &programSql)
+{
+    const int rows = result.rows();
+    if (rows < 2 || StoreKindOf(firstType) != ColumnStore::Kind::Integer || firstType == FieldType::Boolean)
+        return {};
+    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (programSql.contains(orderBy))
+        return {};
+    std::vector<qint64> keys(static_cast<size_t>(rows));
+    for (int row = 0; row < rows; ++row) {
+        keys[static_cast<size_t>(row)] = result.isNull(row, 0) ? std::numeric_limits<qint64>::min()
+                                                               : std::strtoll(result.bytes(row, 0), nullptr, 10);
+    }
+    if (std::is_sorted(keys.begin(), keys.end()))
+        return {};
+    std::vector<int> order(static_cast<size_t>(rows));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](int a, int b) { return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)]; });
+    return order;
+}
+
 } // namespace
 
 void RecordSet::load(PgConnection &connection, const QString &serverSql, const QString &programSql)
@@ -949,11 +978,13 @@ void RecordSet::load(PgConnection &connection, const QString &serverSql, const Q
     // The server's text form of each cell: numbers in C notation, booleans
     // t/f, dates in ISO form, bytes as hex.
     const int rows = result.rows();
+    const std::vector<int> order = ServerRowOrder(result, loaded->columns[0].type, programSql);
     loaded->stores.reserve(columnCount);
     for (int c = 0; c < columnCount; ++c) {
         const FieldType type = loaded->columns[c].type;
         ColumnStore &store = loaded->stores.emplace_back(StoreKindOf(type));
-        for (int row = 0; row < rows; ++row) {
+        for (int read = 0; read < rows; ++read) {
+            const int row = order.empty() ? read : order[static_cast<size_t>(read)];
             if (result.isNull(row, c)) {
                 store.appendNull();
                 continue;

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void fieldTypesAndNames();
     void roundTripKeepsValues();
     void conflictWritesNothing();
+    void editedItemKeepsItsPlaceInTheList();
     void textComparesWithoutCase_data();
     void textComparesWithoutCase();
     void badStatementGoesThroughFailurePath();
@@ -273,6 +274,32 @@ void TestBackends::conflictWritesNothing()
     QCOMPARE(
         Column(QStringLiteral("select Cost from Material where MaterialName='one'"), QStringLiteral("Cost")),
         QStringLiteral("5"));
+}
+
+// An unsorted list comes in key order on both engines: an item edited in
+// its editor stays where it was when the list is loaded again (the server
+// writes a changed row anew, after the others).
+void TestBackends::editedItemKeepsItsPlaceInTheList()
+{
+    QStringList keys;
+    for (const char *name : {"Anvil", "Bolt", "Clamp", "Drill"})
+        keys << QString::number(NewKey(QStringLiteral("Material"), QStringLiteral("PKey"),
+                                       {{QStringLiteral("MaterialName"), QString::fromLatin1(name)}}));
+    const QString list = QStringLiteral("select PKey, MaterialName, SumQuantity from MaterialList ");
+    QCOMPARE(Column(list, QStringLiteral("PKey")), keys.join(QLatin1Char('|')));
+
+    RecordSet editor;
+    OpenQuery(editor, QStringLiteral("select * from Material where PKey=") + keys.first());
+    editor.setValue(QStringLiteral("MaterialName"), QStringLiteral("Anvil, heavy"));
+    SaveChanges(editor);
+    Run(QStringLiteral("update Material set Cost=2 where PKey=") + keys.at(1));
+
+    QCOMPARE(Column(list, QStringLiteral("PKey")), keys.join(QLatin1Char('|')));
+    QCOMPARE(Column(list + QStringLiteral("where MaterialName <> 'Clamp'"), QStringLiteral("MaterialName")),
+             QStringLiteral("Anvil, heavy|Bolt|Drill"));
+    // A statement that names its order keeps it.
+    QCOMPARE(Column(list + QStringLiteral("order by MaterialName desc"), QStringLiteral("MaterialName")),
+             QStringLiteral("Drill|Clamp|Bolt|Anvil, heavy"));
 }
 
 void TestBackends::textComparesWithoutCase_data()
