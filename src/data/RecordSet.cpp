@@ -980,11 +980,17 @@ void RecordSet::load(PgConnection &connection, const QString &serverSql, const Q
     const int rows = result.rows();
     const std::vector<int> order = ServerRowOrder(result, loaded->columns[0].type, programSql);
     loaded->stores.reserve(columnCount);
+    std::vector<FieldType> types(static_cast<size_t>(columnCount));
     for (int c = 0; c < columnCount; ++c) {
-        const FieldType type = loaded->columns[c].type;
-        ColumnStore &store = loaded->stores.emplace_back(StoreKindOf(type));
-        for (int read = 0; read < rows; ++read) {
-            const int row = order.empty() ? read : order[static_cast<size_t>(read)];
+        types[static_cast<size_t>(c)] = loaded->columns[c].type;
+        loaded->stores.emplace_back(StoreKindOf(loaded->columns[c].type));
+    }
+    // Row by row, as the result holds its cells: a row's cells lie together,
+    // also when the rows are read out of their order.
+    for (int read = 0; read < rows; ++read) {
+        const int row = order.empty() ? read : order[static_cast<size_t>(read)];
+        for (int c = 0; c < columnCount; ++c) {
+            ColumnStore &store = loaded->stores[static_cast<size_t>(c)];
             if (result.isNull(row, c)) {
                 store.appendNull();
                 continue;
@@ -992,8 +998,9 @@ void RecordSet::load(PgConnection &connection, const QString &serverSql, const Q
             const char *text = result.bytes(row, c);
             switch (store.kind()) {
             case ColumnStore::Kind::Integer:
-                store.appendInteger(type == FieldType::Boolean ? (text[0] == 't' ? 1 : 0)
-                                                               : std::strtoll(text, nullptr, 10));
+                store.appendInteger(types[static_cast<size_t>(c)] == FieldType::Boolean
+                                        ? (text[0] == 't' ? 1 : 0)
+                                        : std::strtoll(text, nullptr, 10));
                 break;
             case ColumnStore::Kind::Real:
                 store.appendReal(std::strtod(text, nullptr));
@@ -1008,8 +1015,9 @@ void RecordSet::load(PgConnection &connection, const QString &serverSql, const Q
                 break;
             }
         }
-        store.shrink();
     }
+    for (ColumnStore &store : loaded->stores)
+        store.shrink();
     loaded->markLoaded(rows);
     m_data = std::move(loaded);
     m_sortClause.clear();
