@@ -1061,6 +1061,7 @@ public:
     explicit SqliteWriter(SqliteConnection &connection) : m_connection(connection) {}
 
     void begin() { m_connection.execute(QStringLiteral("BEGIN IMMEDIATE")); }
+    void beginNow() {}
     void commit() { m_connection.execute(QStringLiteral("COMMIT")); }
     void rollback() { sqlite3_exec(m_connection.handle(), "ROLLBACK", nullptr, nullptr, nullptr); }
 
@@ -1125,16 +1126,33 @@ private:
 };
 
 // Writes through one server connection: the same statements with $n
-// parameters; a new key comes back from the INSERT itself.
+// parameters; a new key comes back from the INSERT itself. The BEGIN waits
+// for the first statement and goes with it in one round trip.
 class ServerWriter
 {
 public:
     explicit ServerWriter(PgConnection &connection) : m_connection(connection) {}
 
-    void begin() { m_connection.execute(QStringLiteral("BEGIN")); }
-    void commit() { m_connection.execute(QStringLiteral("COMMIT")); }
+    void begin() { m_beginWaiting = true; }
+    // Statements of the caller's own run inside the transaction.
+    void beginNow()
+    {
+        if (m_beginWaiting)
+            m_connection.execute(QStringLiteral("BEGIN"));
+        m_beginWaiting = false;
+    }
+    void commit()
+    {
+        if (!m_beginWaiting)
+            m_connection.execute(QStringLiteral("COMMIT"));
+        m_beginWaiting = false;
+    }
     void rollback()
     {
+        if (m_beginWaiting) {
+            m_beginWaiting = false;
+            return; // nothing was sent
+        }
         try {
             m_connection.execute(QStringLiteral("ROLLBACK"));
         } catch (const DataError &) {
@@ -1149,7 +1167,7 @@ public:
             InsertText(table, columns, written, [](int n) { return QLatin1Char('$') + QString::number(n); });
         if (!keyColumn.isEmpty())
             sql += QStringLiteral(" RETURNING ") + QuotedName(keyColumn);
-        const PgResult result = m_connection.execute(sql, values);
+        const PgResult result = execute(sql, values);
         return keyColumn.isEmpty() || result.rows() != 1 ? 0 : result.text(0, 0).toLongLong();
     }
 
@@ -1172,8 +1190,7 @@ public:
             checks << QuotedName(columns[c].baseColumn) + QStringLiteral(" IS NOT DISTINCT FROM $") +
                           QString::number(parameters.size());
         }
-        return m_connection
-            .execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 AND %4")
+        return execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 AND %4")
                          .arg(QuotedName(table), assignments.join(QLatin1Char(',')), keyCheck,
                               checks.join(QStringLiteral(" AND "))),
                      parameters)
@@ -1182,15 +1199,25 @@ public:
 
     int remove(const QString &table, const QString &keyColumn, const QVariant &key)
     {
-        return m_connection
-            .execute(
-                QStringLiteral("DELETE FROM %1 WHERE %2=$1").arg(QuotedName(table), QuotedName(keyColumn)),
-                {key})
+        return execute(QStringLiteral("DELETE FROM %1 WHERE %2=$1").arg(QuotedName(table), QuotedName(keyColumn)),
+                       {key})
             .affectedRows();
     }
 
 private:
+    // The first statement takes the waiting BEGIN along.
+    PgResult execute(const QString &sql, const std::vector<QVariant> &parameters)
+    {
+        if (!m_beginWaiting)
+            return m_connection.execute(sql, parameters);
+        m_beginWaiting = false; // sent now: a failure below leaves a transaction to roll back
+        std::vector<PgResult> results =
+            m_connection.executeBatch({{QStringLiteral("BEGIN"), {}}, {sql, parameters}});
+        return std::move(results.back());
+    }
+
     PgConnection &m_connection;
+    bool m_beginWaiting = false; // begin() called, the BEGIN not yet sent
 };
 
 } // namespace
@@ -1236,8 +1263,10 @@ template <class Writer> void RecordSet::writeWith(Writer &writer, const std::fun
     std::vector<NewKey> newKeys; // put back after the commit
     writer.begin();
     try {
-        if (beforeWrites)
+        if (beforeWrites) {
+            writer.beginNow();
             beforeWrites();
+        }
         for (int row = 0; row < d.storageRowCount(); ++row) {
             const RowState state = d.states[row];
             if (state == RowState::Added) {

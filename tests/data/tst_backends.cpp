@@ -72,6 +72,7 @@ private Q_SLOTS:
     void roundTripKeepsValues();
     void conflictWritesNothing();
     void editedItemKeepsItsPlaceInTheList();
+    void failedFirstWriteLeavesNothing();
     void textComparesWithoutCase_data();
     void textComparesWithoutCase();
     void badStatementGoesThroughFailurePath();
@@ -83,6 +84,8 @@ private Q_SLOTS:
     void serverConnectionLostInsideSave();
     void firstStatementOnAnEndedConnection_data();
     void firstStatementOnAnEndedConnection();
+    void batchOnAnEndedConnection_data();
+    void batchOnAnEndedConnection();
 
 private:
     TestEngine m_engine;
@@ -300,6 +303,38 @@ void TestBackends::editedItemKeepsItsPlaceInTheList()
     // A statement that names its order keeps it.
     QCOMPARE(Column(list + QStringLiteral("order by MaterialName desc"), QStringLiteral("MaterialName")),
              QStringLiteral("Drill|Clamp|Bolt|Anvil, heavy"));
+}
+
+// The first write of a save fails (on the server it goes with the BEGIN in
+// one batch): nothing is written, the changes stay pending, and the same
+// connection saves the corrected row.
+void TestBackends::failedFirstWriteLeavesNothing()
+{
+    const qint64 taken = NewKey(QStringLiteral("Material"), QStringLiteral("PKey"),
+                                {{QStringLiteral("MaterialName"), QStringLiteral("first")}});
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select * from Material where PKey=0"));
+    records.addNew();
+    records.setValue(QStringLiteral("PKey"), taken);
+    records.setValue(QStringLiteral("MaterialName"), QStringLiteral("second"));
+    records.addNew();
+    records.setValue(QStringLiteral("MaterialName"), QStringLiteral("third"));
+    QVERIFY_THROWS_EXCEPTION(DataError, SaveChanges(records));
+    QVERIFY(records.hasPendingChanges());
+    QCOMPARE(Column(QStringLiteral("select MaterialName from Material order by PKey"),
+                    QStringLiteral("MaterialName")),
+             QStringLiteral("first"));
+
+    records.moveFirst();
+    records.setValue(QStringLiteral("PKey"), taken + 10);
+    SaveChanges(records);
+    QVERIFY(!records.hasPendingChanges());
+    QCOMPARE(Column(QStringLiteral("select MaterialName from Material order by MaterialName"),
+                    QStringLiteral("MaterialName")),
+             QStringLiteral("first|second|third"));
+    records.moveLast();
+    QCOMPARE(records.value(QStringLiteral("MaterialName")).toString(), QStringLiteral("third"));
+    QVERIFY(records.value(QStringLiteral("PKey")).toLongLong() > taken);
 }
 
 void TestBackends::textComparesWithoutCase_data()
@@ -582,6 +617,50 @@ void TestBackends::firstStatementOnAnEndedConnection()
         QVERIFY(kept.execute(QStringLiteral("select pg_backend_pid()")).text(0, 0).toLongLong() != pid);
     } else {
         QVERIFY_THROWS_EXCEPTION(DataError, kept.execute(sql));
+    }
+}
+
+void TestBackends::batchOnAnEndedConnection_data()
+{
+    QTest::addColumn<QStringList>("batch");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("an open transaction's writes run on a new connection")
+        << QStringList{"BEGIN", "insert into material (materialname) values ('x')"} << true;
+    QTest::newRow("a batch that commits is not sent again")
+        << QStringList{"BEGIN", "insert into material (materialname) values ('x')", "COMMIT"} << false;
+    QTest::newRow("writes outside a transaction are not sent again")
+        << QStringList{"insert into material (materialname) values ('x')"} << false;
+}
+
+// A batch of statements on a kept connection that the server ended: sent
+// once more only when nothing of it can have been committed.
+void TestBackends::batchOnAnEndedConnection()
+{
+    QFETCH_GLOBAL(bool, server);
+    if (!server)
+        QSKIP("server only");
+    QFETCH(QStringList, batch);
+    QFETCH(bool, runs);
+    const ServerTestDatabase &database = *m_engine.server();
+    PgConnection kept(ParseConnectionString(database.connectionString()));
+    const qint64 pid = kept.execute(QStringLiteral("select pg_backend_pid()")).text(0, 0).toLongLong();
+    kept.markReused();
+    EndSession(database, pid);
+    std::vector<PgConnection::Statement> statements;
+    for (const QString &sql : batch)
+        statements.push_back({sql, {}});
+    if (runs) {
+        const std::vector<PgResult> results = kept.executeBatch(statements);
+        QCOMPARE(results.size(), statements.size());
+        QCOMPARE(results.back().affectedRows(), 1);
+        QVERIFY(kept.execute(QStringLiteral("select pg_backend_pid()")).text(0, 0).toLongLong() != pid);
+        kept.execute(QStringLiteral("COMMIT"));
+        QCOMPARE(Column(QStringLiteral("select MaterialName from Material"), QStringLiteral("MaterialName")),
+                 QStringLiteral("x"));
+    } else {
+        QVERIFY_THROWS_EXCEPTION(DataError, kept.executeBatch(statements));
+        QCOMPARE(Column(QStringLiteral("select count(*) AS N from Material"), QStringLiteral("N")),
+                 QStringLiteral("0"));
     }
 }
 
