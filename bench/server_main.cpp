@@ -130,6 +130,17 @@ public:
                  OnLocationQuantitySql(m_subjects.busiestItem, m_subjects.busiestLocation));
     }
 
+    // The server writes a changed row anew after the others, so after edits
+    // an unsorted list comes out of key order and the program puts it back
+    // in key order as it reads it (a file gives it in key order). Every
+    // tenth item is edited, then the item list is measured again.
+    void measureEditedList()
+    {
+        m_raw.execute("UPDATE material SET cost = cost WHERE pkey % 10 = 0");
+        queryRow(QStringLiteral("item list, all items, after every tenth item was edited (read in key order)"),
+                 QueryStringMaterial(m_itemColumns).query);
+    }
+
     // 1,000 saves of one new movement each, as the movement dialog saves;
     // the limit is the same select and one-row transaction on libpq.
     void measureSaves()
@@ -252,6 +263,7 @@ int main(int argc, char **argv)
                     runs, Text(QDateTime::currentDateTime().toString(Qt::ISODate)).c_str());
         benchmark.measureQueries();
         benchmark.measureSaves();
+        benchmark.measureEditedList();
         std::printf("%s\n", Text(benchmark.table()).c_str());
     } catch (const std::exception &error) {
         std::fprintf(stderr, "stocklane-bench-server: %s\n", error.what());
