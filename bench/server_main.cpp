@@ -15,6 +15,7 @@
 #include "data/CurrentUser.h"
 #include "data/DataError.h"
 #include "data/DataOperations.h"
+#include "data/MemoryReuse.h"
 #include "data/PgConnection.h"
 #include "data/RecordSet.h"
 #include "data/SqlDialect.h"
@@ -227,6 +228,8 @@ int Usage()
 
 int main(int argc, char **argv)
 {
+    // The program's own memory settings, as its main() makes them.
+    KeepFreedMemoryForReuse();
     QCoreApplication application(argc, argv);
     QStringList arguments = application.arguments().mid(1);
     QString server;
