@@ -25,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QTemporaryDir>
 
 #include <libpq-fe.h>
 
@@ -252,6 +253,14 @@ int main(int argc, char **argv)
     }
     if (!arguments.isEmpty() || server.isEmpty() || database.isEmpty())
         return Usage();
+
+    // A program folder of its own, as the start script gives the program
+    // one (STOCKLANE_HOME): without it every operation looks the candidate
+    // folders up again.
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    qputenv("STOCKLANE_HOME", home.path().toLocal8Bit());
 
     const QString connectionString =
         BuildConnectionString(QStringLiteral("2"), database, user, QString(), server);
