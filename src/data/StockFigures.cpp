@@ -256,8 +256,7 @@ void ExecuteScript(SqliteConnection &connection, ProgressTracker &tracker, const
     }
 }
 
-// The statements that create the indexes of the figure tables, read after
-// the script made them.
+// An index by name and the statement that creates it.
 struct IndexStatement
 {
     QString name;
