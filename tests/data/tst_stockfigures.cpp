@@ -231,6 +231,7 @@ private Q_SLOTS:
     void olderFileGetsFiguresOnOpen();
     void cancelledSetUpLeavesFileAsItWas_data();
     void cancelledSetUpLeavesFileAsItWas();
+    void fileOpenedDuringItsSetUpIsRefused();
     void damagedBookkeepingIsRebuilt_data();
     void damagedBookkeepingIsRebuilt();
     void checkCommandReportsDifferences();
@@ -487,6 +488,45 @@ void TestStockFigures::cancelledSetUpLeavesFileAsItWas()
     QCOMPARE(StockFigures::Inspect(db), StockFigures::Upkeep::Sound);
     QCOMPARE(Value(db, QStringLiteral("select Movements from StockState")), 5.0 + extraMovements);
     VerifyFiguresAgainstMovements(db);
+}
+
+// The progress dialog handles events during a set-up; a command started
+// from them that opens the same file is refused at once instead of waiting
+// for the lock the set-up holds.
+void TestStockFigures::fileOpenedDuringItsSetUpIsRefused()
+{
+    const QString path = FixturePath();
+    MakeOlderFile(path);
+
+    class OpeningProgress : public StockFigures::SetUpProgress
+    {
+    public:
+        explicit OpeningProgress(QString path) : m_path(std::move(path)) {}
+        void started(const QString &) override {}
+        bool advanced(int, int) override
+        {
+            if (refusal.isEmpty()) {
+                try {
+                    SqliteConnection again(m_path);
+                    refusal = QStringLiteral("opened");
+                } catch (const DataError &error) {
+                    refusal = error.description();
+                }
+            }
+            return true;
+        }
+        void finished() override {}
+        QString refusal;
+
+    private:
+        QString m_path;
+    } progress(path);
+    StockFigures::setSetUpProgress(&progress);
+    const auto uninstall = qScopeGuard([] { StockFigures::setSetUpProgress(nullptr); });
+
+    SqliteConnection db(path);
+    QVERIFY2(progress.refusal.contains(QStringLiteral("being set up")), qPrintable(progress.refusal));
+    QCOMPARE(StockFigures::Inspect(db), StockFigures::Upkeep::Sound);
 }
 
 void TestStockFigures::damagedBookkeepingIsRebuilt_data()
