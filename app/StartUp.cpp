@@ -18,6 +18,7 @@
 #include "shell/DatabaseCommands.h"
 #include "shell/DialogServices.h"
 #include "shell/EditorServices.h"
+#include "shell/FigureSetUpDialog.h"
 #include "shell/FormFont.h"
 #include "shell/MainForm1.h"
 #include "shell/Prompts.h"
@@ -118,6 +119,9 @@ MainForm1 *StartStocklane()
     // A file whose stock figures had to be rebuilt says so once, when opened.
     StockFigures::setNoticeFunction(
         [](const QString &message) { ShowMessage(message, ProductTitle(), PromptIcon::Warning); });
+    // Setting the figures of an older file up shows its progress, with Cancel.
+    static FigureSetUpDialog figureSetUpDialog;
+    StockFigures::setSetUpProgress(&figureSetUpDialog);
 
     auto *mainWindow = new MainForm1(Services());
     // Placed before it is first shown, so a window manager keeps the position.

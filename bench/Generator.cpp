@@ -18,6 +18,7 @@ const std::vector<GeneratorSize> kSizes = {
     {"S", 1000, 20000, 50, 1000, 100, 30, 50, 5},
     {"M", 20000, 500000, 200, 5000, 1000, 100, 300, 5},
     {"L", 100000, 2000000, 500, 5000, 5000, 300, 1000, 5},
+    {"XL", 1000000, 20000000, 2000, 20000, 20000, 1000, 3000, 5},
 };
 
 // Company categories: the movement dialog files new suppliers under 1 and

@@ -22,7 +22,7 @@ struct GeneratorSize
     double rentShare = 1.0; // scales how often a receiving or shipping is a rent
 };
 
-// The sizes "tiny", "demo", "S", "M", "L"; nullptr for another name.
+// The sizes "tiny", "demo", "S", "M", "L", "XL"; nullptr for another name.
 const GeneratorSize *FindGeneratorSize(const std::string &name);
 std::vector<std::string> GeneratorSizeNames();
 

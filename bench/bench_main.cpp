@@ -7,6 +7,7 @@
 // never change the original.
 
 #include "BenchTable.h"
+#include "FigureSetUpBench.h"
 #include "ListWindowBench.h"
 #include "ProgramQueries.h"
 #include "ProgramStatements.h"
@@ -512,6 +513,22 @@ private:
 
 // A program folder with a settings file like a user's, so the data layer
 // reads what it reads in real use.
+// The set-up of the stock figures alone: the row of FigureSetUpRow.
+int MeasureFigureSetUpOnly(const QString &source, const QString &folder, int runs)
+{
+    try {
+        Print(QStringLiteral("Machine: %1").arg(MachineDescription()));
+        Print(QStringLiteral("Medians of %1 runs; %2\n")
+                  .arg(runs)
+                  .arg(QDateTime::currentDateTime().toString(Qt::ISODate)));
+        Print(FormatTable({FigureSetUpRow(source, folder, runs)}));
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "stocklane-bench: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
+
 void PrepareProgramFolder(const QString &folder, const QString &database)
 {
     QFile settings(QDir(folder).filePath(QStringLiteral("stocklan.ini")));
@@ -534,9 +551,9 @@ double UsedMegabytes(const QString &path)
 
 int Usage()
 {
-    std::fputs(
-        "usage: stocklane-bench DATABASE [--runs N] [--save-runs N] [--only list-window|whole-stock]\n",
-        stderr);
+    std::fputs("usage: stocklane-bench DATABASE [--runs N] [--save-runs N]"
+               " [--only list-window|whole-stock|figure-set-up]\n",
+               stderr);
     return 2;
 }
 
@@ -559,6 +576,7 @@ int main(int argc, char **argv)
     // for measuring work on the window.
     bool listWindowOnly = false;
     bool wholeStockOnly = false;
+    bool figureSetUpOnly = false;
     while (arguments.size() >= 2) {
         const QString option = arguments.takeFirst();
         const QString text = arguments.takeFirst();
@@ -567,6 +585,8 @@ int main(int argc, char **argv)
             listWindowOnly = true;
         else if (option == QLatin1String("--only") && text == QLatin1String("whole-stock"))
             wholeStockOnly = true;
+        else if (option == QLatin1String("--only") && text == QLatin1String("figure-set-up"))
+            figureSetUpOnly = true;
         else if (option == QLatin1String("--runs") && value > 0)
             runs = value;
         else if (option == QLatin1String("--save-runs") && value > 0)
@@ -591,6 +611,9 @@ int main(int argc, char **argv)
     SetConnectionString(
         BuildConnectionString(QStringLiteral("1"), database, QString(), QString(), QString()));
     CurrentUser.LoggedIn = true;
+
+    if (figureSetUpOnly)
+        return MeasureFigureSetUpOnly(source, home.path(), runs);
 
     try {
         // A file made before the stock figures were kept gets them on its
@@ -642,6 +665,8 @@ int main(int argc, char **argv)
             benchmark.measureTreeOrder();
             benchmark.measureSaves();
             Print(benchmark.table());
+            Print(QString());
+            Print(FormatTable({FigureSetUpRow(source, home.path(), runs)}));
             Print(QString());
             Print(benchmark.memoryReport());
         }

@@ -4,13 +4,13 @@
 # the database onto it with stocklane-cli server-init and server-import, prints
 # the result table and stops the cluster.
 #
-#   bench/run-server.sh S|M|L [--runs N]
+#   bench/run-server.sh S|M|L|XL [--runs N]
 set -euo pipefail
 size=${1:-}
 case "$size" in
-S | M | L) shift ;;
+S | M | L | XL) shift ;;
 *)
-  echo "usage: bench/run-server.sh S|M|L [--runs N]" >&2
+  echo "usage: bench/run-server.sh S|M|L|XL [--runs N]" >&2
   exit 2
   ;;
 esac

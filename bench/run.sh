@@ -3,13 +3,13 @@
 # the size once (kept in bench/data/, made again when the template or the
 # generator changed) and prints the result table.
 #
-#   bench/run.sh S|M|L [stocklane-bench options, e.g. --runs 7 --save-runs 3]
+#   bench/run.sh S|M|L|XL [stocklane-bench options, e.g. --runs 7 --save-runs 3]
 set -euo pipefail
 size=${1:-}
 case "$size" in
-S | M | L) shift ;;
+S | M | L | XL) shift ;;
 *)
-  echo "usage: bench/run.sh S|M|L [--runs N] [--save-runs N]" >&2
+  echo "usage: bench/run.sh S|M|L|XL [--runs N] [--save-runs N]" >&2
   exit 2
   ;;
 esac

@@ -15,6 +15,7 @@
 #include "data/CurrentUser.h"
 #include "data/DataError.h"
 #include "data/DataOperations.h"
+#include "data/MemoryReuse.h"
 #include "data/PgConnection.h"
 #include "data/RecordSet.h"
 #include "data/SqlDialect.h"
@@ -24,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QTemporaryDir>
 
 #include <libpq-fe.h>
 
@@ -130,6 +132,17 @@ public:
                  OnLocationQuantitySql(m_subjects.busiestItem, m_subjects.busiestLocation));
     }
 
+    // The server writes a changed row anew after the others, so after edits
+    // an unsorted list comes out of key order and the program puts it back
+    // in key order as it reads it (a file gives it in key order). Every
+    // tenth item is edited, then the item list is measured again.
+    void measureEditedList()
+    {
+        m_raw.execute("UPDATE material SET cost = cost WHERE pkey % 10 = 0");
+        queryRow(QStringLiteral("item list, all items, after every tenth item was edited (read in key order)"),
+                 QueryStringMaterial(m_itemColumns).query);
+    }
+
     // 1,000 saves of one new movement each, as the movement dialog saves;
     // the limit is the same select and one-row transaction on libpq.
     void measureSaves()
@@ -216,6 +229,8 @@ int Usage()
 
 int main(int argc, char **argv)
 {
+    // The program's own memory settings, as its main() makes them.
+    KeepFreedMemoryForReuse();
     QCoreApplication application(argc, argv);
     QStringList arguments = application.arguments().mid(1);
     QString server;
@@ -239,6 +254,14 @@ int main(int argc, char **argv)
     if (!arguments.isEmpty() || server.isEmpty() || database.isEmpty())
         return Usage();
 
+    // A program folder of its own, as the start script gives the program
+    // one (STOCKLANE_HOME): without it every operation looks the candidate
+    // folders up again.
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    qputenv("STOCKLANE_HOME", home.path().toLocal8Bit());
+
     const QString connectionString =
         BuildConnectionString(QStringLiteral("2"), database, user, QString(), server);
     SetConnectionString(connectionString);
@@ -252,6 +275,7 @@ int main(int argc, char **argv)
                     runs, Text(QDateTime::currentDateTime().toString(Qt::ISODate)).c_str());
         benchmark.measureQueries();
         benchmark.measureSaves();
+        benchmark.measureEditedList();
         std::printf("%s\n", Text(benchmark.table()).c_str());
     } catch (const std::exception &error) {
         std::fprintf(stderr, "stocklane-bench-server: %s\n", error.what());

@@ -9,6 +9,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <map>
 
 #include <poll.h>
@@ -244,14 +245,25 @@ void PgConnection::executeScript(const QString &script)
     PQclear(result);
 }
 
-PgResult PgConnection::execute(const QString &sql, const std::vector<QVariant> &parameters)
+namespace {
+
+// The parameters of one statement as libpq takes them: text, bytes as binary.
+struct Parameters
 {
-    const int count = static_cast<int>(parameters.size());
-    std::vector<QByteArray> held(parameters.size());
-    std::vector<const char *> values(parameters.size(), nullptr);
-    std::vector<int> lengths(parameters.size(), 0);
-    std::vector<int> formats(parameters.size(), 0);
-    std::vector<Oid> types(parameters.size(), 0);
+    explicit Parameters(const std::vector<QVariant> &parameters);
+
+    int count = 0;
+    std::vector<QByteArray> held;
+    std::vector<const char *> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+    std::vector<Oid> types;
+};
+
+Parameters::Parameters(const std::vector<QVariant> &parameters)
+    : count(static_cast<int>(parameters.size())), held(parameters.size()), values(parameters.size(), nullptr),
+      lengths(parameters.size(), 0), formats(parameters.size(), 0), types(parameters.size(), 0)
+{
     for (int i = 0; i < count; ++i) {
         const QVariant &value = parameters[static_cast<size_t>(i)];
         if (!value.isValid() || value.isNull())
@@ -279,7 +291,21 @@ PgResult PgConnection::execute(const QString &sql, const std::vector<QVariant> &
         values[i] = held[i].constData();
         lengths[i] = static_cast<int>(held[i].size());
     }
-    PGresult *result = run(sql.toUtf8(), count, types.data(), values.data(), lengths.data(), formats.data());
+}
+
+bool Failed(PGresult *result)
+{
+    const ExecStatusType status = PQresultStatus(result);
+    return status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK;
+}
+
+} // namespace
+
+PgResult PgConnection::execute(const QString &sql, const std::vector<QVariant> &parameters)
+{
+    Parameters p(parameters);
+    PGresult *result =
+        run(sql.toUtf8(), p.count, p.types.data(), p.values.data(), p.lengths.data(), p.formats.data());
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         fail(result);
@@ -306,6 +332,77 @@ PGresult *PgConnection::run(const QByteArray &sql, int count, const Oid *types, 
         return result;
     PQclear(result);
     return PQexecParams(m_conn, sql.constData(), count, types, values, lengths, formats, 0);
+}
+
+std::vector<PGresult *> PgConnection::sendBatch(const std::vector<Statement> &statements)
+{
+    std::vector<PGresult *> results(statements.size(), nullptr);
+    if (!PQenterPipelineMode(m_conn))
+        return results;
+    size_t sent = 0;
+    for (const Statement &statement : statements) {
+        const Parameters p(statement.parameters);
+        if (!PQsendQueryParams(m_conn, statement.sql.toUtf8().constData(), p.count, p.types.data(),
+                               p.values.data(), p.lengths.data(), p.formats.data(), 0))
+            break;
+        ++sent;
+    }
+    if (sent == statements.size() && PQpipelineSync(m_conn)) {
+        // Per statement its result, then a null; at the end the sync's.
+        for (size_t i = 0; i < sent; ++i) {
+            results[i] = PQgetResult(m_conn);
+            if (!results[i])
+                break;
+            while (PGresult *more = PQgetResult(m_conn))
+                PQclear(more);
+        }
+        while (PGresult *rest = PQgetResult(m_conn)) {
+            const bool synced = PQresultStatus(rest) == PGRES_PIPELINE_SYNC;
+            PQclear(rest);
+            if (synced)
+                break;
+        }
+    }
+    if (!PQexitPipelineMode(m_conn) && PQstatus(m_conn) == CONNECTION_OK)
+        PQreset(m_conn); // answers left unread: never the case on a sound connection
+    return results;
+}
+
+std::vector<PgResult> PgConnection::executeBatch(const std::vector<Statement> &statements)
+{
+    std::vector<PGresult *> answers = sendBatch(statements);
+    const bool firstOnKept = m_reused;
+    m_reused = false;
+    if (firstOnKept && PQstatus(m_conn) == CONNECTION_BAD && !statements.empty()) {
+        static const QRegularExpression begin(QStringLiteral("^\\s*begin\\s*$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression commit(QStringLiteral("^\\s*(commit|end)\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        const bool uncommitted =
+            begin.match(statements.front().sql).hasMatch() &&
+            std::none_of(statements.begin(), statements.end(),
+                         [](const Statement &statement) { return commit.match(statement.sql).hasMatch(); });
+        if (uncommitted) {
+            PQreset(m_conn);
+            if (PQstatus(m_conn) == CONNECTION_OK) {
+                for (PGresult *answer : answers)
+                    PQclear(answer);
+                answers = sendBatch(statements);
+            }
+        }
+    }
+    std::vector<PgResult> results;
+    results.reserve(answers.size());
+    PGresult *failed = nullptr;
+    for (PGresult *answer : answers) {
+        if (!failed && (!answer || Failed(answer)))
+            failed = answer ? answer : PQmakeEmptyPGresult(m_conn, PGRES_FATAL_ERROR);
+        else
+            results.emplace_back(answer);
+    }
+    if (failed)
+        fail(failed); // the others are cleared with results
+    return results;
 }
 
 bool PgConnection::isIdle() const

@@ -69,6 +69,18 @@ public:
     // Runs one statement with $1.. parameters, sent as text (bytes as binary).
     PgResult execute(const QString &sql, const std::vector<QVariant> &parameters);
 
+    // Statements sent together and answered together: one round trip. A
+    // statement that fails leaves the ones after it unrun and throws its
+    // DataError once every answer is read. On a kept connection that the
+    // server ended, a batch that opens a transaction and commits nothing is
+    // sent once more on a new connection: whatever of it ran was rolled back.
+    struct Statement
+    {
+        QString sql;
+        std::vector<QVariant> parameters;
+    };
+    std::vector<PgResult> executeBatch(const std::vector<Statement> &statements);
+
     // Whether the connection is up and outside any transaction: fit to be kept.
     bool isIdle() const;
     // Whether a kept connection still stands: false when the server has ended
@@ -99,6 +111,9 @@ private:
     [[noreturn]] void fail(pg_result *result = nullptr) const;
     pg_result *run(const QByteArray &sql, int count, const unsigned int *types, const char *const *values,
                    const int *lengths, const int *formats);
+    // The answers of one batch, a null result for each statement whose
+    // answer never came (the connection broke).
+    std::vector<pg_result *> sendBatch(const std::vector<Statement> &statements);
 
     pg_conn *m_conn = nullptr;
     bool m_reused = false;

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <numeric>
 #include <unordered_map>
 
@@ -912,6 +913,34 @@ QByteArray ServerBytes(const char *text, int length)
     return QByteArray(text, length);
 }
 
+// The order to read a server's rows in. A file gives the rows of a statement
+// without ORDER BY in key order (rowid), the server in its storage order,
+// where a changed row is written anew after the others; so such rows are
+// read by the first column, the key of the program's lists and record sets,
+// when it holds integers. Empty: as they came.
+std::vector<int> ServerRowOrder(const PgResult &result, FieldType firstType, const QString &programSql)
+{
+    const int rows = result.rows();
+    if (rows < 2 || StoreKindOf(firstType) != ColumnStore::Kind::Integer || firstType == FieldType::Boolean)
+        return {};
+    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (programSql.contains(orderBy))
+        return {};
+    std::vector<qint64> keys(static_cast<size_t>(rows));
+    for (int row = 0; row < rows; ++row) {
+        keys[static_cast<size_t>(row)] = result.isNull(row, 0) ? std::numeric_limits<qint64>::min()
+                                                               : std::strtoll(result.bytes(row, 0), nullptr, 10);
+    }
+    if (std::is_sorted(keys.begin(), keys.end()))
+        return {};
+    std::vector<int> order(static_cast<size_t>(rows));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](int a, int b) { return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)]; });
+    return order;
+}
+
 } // namespace
 
 void RecordSet::load(PgConnection &connection, const QString &serverSql, const QString &programSql)
@@ -949,11 +978,19 @@ void RecordSet::load(PgConnection &connection, const QString &serverSql, const Q
     // The server's text form of each cell: numbers in C notation, booleans
     // t/f, dates in ISO form, bytes as hex.
     const int rows = result.rows();
+    const std::vector<int> order = ServerRowOrder(result, loaded->columns[0].type, programSql);
     loaded->stores.reserve(columnCount);
+    std::vector<FieldType> types(static_cast<size_t>(columnCount));
     for (int c = 0; c < columnCount; ++c) {
-        const FieldType type = loaded->columns[c].type;
-        ColumnStore &store = loaded->stores.emplace_back(StoreKindOf(type));
-        for (int row = 0; row < rows; ++row) {
+        types[static_cast<size_t>(c)] = loaded->columns[c].type;
+        loaded->stores.emplace_back(StoreKindOf(loaded->columns[c].type));
+    }
+    // Row by row, as the result holds its cells: a row's cells lie together,
+    // also when the rows are read out of their order.
+    for (int read = 0; read < rows; ++read) {
+        const int row = order.empty() ? read : order[static_cast<size_t>(read)];
+        for (int c = 0; c < columnCount; ++c) {
+            ColumnStore &store = loaded->stores[static_cast<size_t>(c)];
             if (result.isNull(row, c)) {
                 store.appendNull();
                 continue;
@@ -961,8 +998,9 @@ void RecordSet::load(PgConnection &connection, const QString &serverSql, const Q
             const char *text = result.bytes(row, c);
             switch (store.kind()) {
             case ColumnStore::Kind::Integer:
-                store.appendInteger(type == FieldType::Boolean ? (text[0] == 't' ? 1 : 0)
-                                                               : std::strtoll(text, nullptr, 10));
+                store.appendInteger(types[static_cast<size_t>(c)] == FieldType::Boolean
+                                        ? (text[0] == 't' ? 1 : 0)
+                                        : std::strtoll(text, nullptr, 10));
                 break;
             case ColumnStore::Kind::Real:
                 store.appendReal(std::strtod(text, nullptr));
@@ -977,8 +1015,9 @@ void RecordSet::load(PgConnection &connection, const QString &serverSql, const Q
                 break;
             }
         }
-        store.shrink();
     }
+    for (ColumnStore &store : loaded->stores)
+        store.shrink();
     loaded->markLoaded(rows);
     m_data = std::move(loaded);
     m_sortClause.clear();
@@ -1022,6 +1061,7 @@ public:
     explicit SqliteWriter(SqliteConnection &connection) : m_connection(connection) {}
 
     void begin() { m_connection.execute(QStringLiteral("BEGIN IMMEDIATE")); }
+    void beginNow() {}
     void commit() { m_connection.execute(QStringLiteral("COMMIT")); }
     void rollback() { sqlite3_exec(m_connection.handle(), "ROLLBACK", nullptr, nullptr, nullptr); }
 
@@ -1086,16 +1126,33 @@ private:
 };
 
 // Writes through one server connection: the same statements with $n
-// parameters; a new key comes back from the INSERT itself.
+// parameters; a new key comes back from the INSERT itself. The BEGIN waits
+// for the first statement and goes with it in one round trip.
 class ServerWriter
 {
 public:
     explicit ServerWriter(PgConnection &connection) : m_connection(connection) {}
 
-    void begin() { m_connection.execute(QStringLiteral("BEGIN")); }
-    void commit() { m_connection.execute(QStringLiteral("COMMIT")); }
+    void begin() { m_beginWaiting = true; }
+    // Statements of the caller's own run inside the transaction.
+    void beginNow()
+    {
+        if (m_beginWaiting)
+            m_connection.execute(QStringLiteral("BEGIN"));
+        m_beginWaiting = false;
+    }
+    void commit()
+    {
+        if (!m_beginWaiting)
+            m_connection.execute(QStringLiteral("COMMIT"));
+        m_beginWaiting = false;
+    }
     void rollback()
     {
+        if (m_beginWaiting) {
+            m_beginWaiting = false;
+            return; // nothing was sent
+        }
         try {
             m_connection.execute(QStringLiteral("ROLLBACK"));
         } catch (const DataError &) {
@@ -1110,7 +1167,7 @@ public:
             InsertText(table, columns, written, [](int n) { return QLatin1Char('$') + QString::number(n); });
         if (!keyColumn.isEmpty())
             sql += QStringLiteral(" RETURNING ") + QuotedName(keyColumn);
-        const PgResult result = m_connection.execute(sql, values);
+        const PgResult result = execute(sql, values);
         return keyColumn.isEmpty() || result.rows() != 1 ? 0 : result.text(0, 0).toLongLong();
     }
 
@@ -1133,8 +1190,7 @@ public:
             checks << QuotedName(columns[c].baseColumn) + QStringLiteral(" IS NOT DISTINCT FROM $") +
                           QString::number(parameters.size());
         }
-        return m_connection
-            .execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 AND %4")
+        return execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 AND %4")
                          .arg(QuotedName(table), assignments.join(QLatin1Char(',')), keyCheck,
                               checks.join(QStringLiteral(" AND "))),
                      parameters)
@@ -1143,15 +1199,25 @@ public:
 
     int remove(const QString &table, const QString &keyColumn, const QVariant &key)
     {
-        return m_connection
-            .execute(
-                QStringLiteral("DELETE FROM %1 WHERE %2=$1").arg(QuotedName(table), QuotedName(keyColumn)),
-                {key})
+        return execute(QStringLiteral("DELETE FROM %1 WHERE %2=$1").arg(QuotedName(table), QuotedName(keyColumn)),
+                       {key})
             .affectedRows();
     }
 
 private:
+    // The first statement takes the waiting BEGIN along.
+    PgResult execute(const QString &sql, const std::vector<QVariant> &parameters)
+    {
+        if (!m_beginWaiting)
+            return m_connection.execute(sql, parameters);
+        m_beginWaiting = false; // sent now: a failure below leaves a transaction to roll back
+        std::vector<PgResult> results =
+            m_connection.executeBatch({{QStringLiteral("BEGIN"), {}}, {sql, parameters}});
+        return std::move(results.back());
+    }
+
     PgConnection &m_connection;
+    bool m_beginWaiting = false; // begin() called, the BEGIN not yet sent
 };
 
 } // namespace
@@ -1197,8 +1263,10 @@ template <class Writer> void RecordSet::writeWith(Writer &writer, const std::fun
     std::vector<NewKey> newKeys; // put back after the commit
     writer.begin();
     try {
-        if (beforeWrites)
+        if (beforeWrites) {
+            writer.beginNow();
             beforeWrites();
+        }
         for (int row = 0; row < d.storageRowCount(); ++row) {
             const RowState state = d.states[row];
             if (state == RowState::Added) {

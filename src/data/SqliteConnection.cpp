@@ -257,6 +257,10 @@ SqliteConnection::SqliteConnection(const QString &path, StockUpkeep upkeep) : m_
         // connection for the next operation.
         if (upkeep == StockUpkeep::Ensure)
             StockFigures::EnsureSound(*this);
+    } catch (const StockFigures::SetUpCancelled &) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw; // the user's choice, not a fault of the file
     } catch (const DataError &error) {
         sqlite3_close(m_db);
         m_db = nullptr;

@@ -4,12 +4,15 @@
 #include "SqliteConnection.h"
 #include "StockScript.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QtDebug>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -128,19 +131,158 @@ const QString kComputedOnLocation = QStringLiteral(
     "WHERE MaterialKey = CAST(MaterialKey AS INTEGER) AND FromLocation = CAST(FromLocation AS INTEGER) AND FromLocation <> 0) "
     "GROUP BY MaterialKey, Location");
 
-void ExecuteScript(SqliteConnection &connection, const char *script)
+SetUpProgress *&InstalledProgress()
+{
+    static SetUpProgress *progress = nullptr;
+    return progress;
+}
+
+// The steps of a set-up with their share of its time and the engine's
+// progress calls they make per movement, as measured on 2,000,000
+// movements; the calls within a step move the bar along it. The script's
+// share is its two index builds over the movements.
+struct Step
+{
+    double share;
+    double callsPerMovement;
+};
+enum StepIndex { DropOld, Script, Totals, OnLocation, Indexes, StepCount };
+constexpr Step kSteps[StepCount] = {
+    {0.01, 0.001}, {0.78, 0.006}, {0.05, 0.005}, {0.11, 0.0075}, {0.05, 0.002},
+};
+constexpr int kProgressTotal = 1000;
+constexpr int kInstructionsPerCall = 4096;
+
+// Reports progress from the engine's progress handler during one set-up and
+// turns a cancel into an interrupt of the running statement.
+class ProgressTracker
+{
+public:
+    ProgressTracker(SqliteConnection &connection, SetUpProgress *progress, qint64 movements)
+        : m_connection(connection), m_progress(progress), m_movements(std::max<qint64>(movements, 1))
+    {
+        if (!m_progress)
+            return;
+        m_progress->started(connection.path());
+        m_sinceReport.start();
+        sqlite3_progress_handler(connection.handle(), kInstructionsPerCall, &ProgressTracker::Called, this);
+        report();
+    }
+    ~ProgressTracker()
+    {
+        if (!m_progress)
+            return;
+        sqlite3_progress_handler(m_connection.handle(), 0, nullptr, nullptr);
+        m_progress->finished();
+    }
+    ProgressTracker(const ProgressTracker &) = delete;
+    ProgressTracker &operator=(const ProgressTracker &) = delete;
+
+    void enter(StepIndex step)
+    {
+        m_step = step;
+        m_calls = 0;
+        if (m_progress)
+            report();
+        throwIfCancelled();
+    }
+    // The set-up is done: the bar at its end.
+    void complete()
+    {
+        if (m_progress)
+            m_progress->advanced(kProgressTotal, kProgressTotal);
+    }
+    void throwIfCancelled() const
+    {
+        if (m_cancelled)
+            throw SetUpCancelled(QStringLiteral("cancelled"));
+    }
+
+private:
+    static int Called(void *self) { return static_cast<ProgressTracker *>(self)->called(); }
+
+    int called()
+    {
+        ++m_calls;
+        // A repaint per call would cost more than the work; about 20 a second.
+        if (m_sinceReport.elapsed() >= 50)
+            report();
+        return m_cancelled ? 1 : 0;
+    }
+
+    void report()
+    {
+        if (m_cancelled)
+            return;
+        m_sinceReport.restart();
+        double done = 0;
+        for (int i = 0; i < m_step; ++i)
+            done += kSteps[i].share;
+        const double expected = kSteps[m_step].callsPerMovement * double(m_movements);
+        done += kSteps[m_step].share * std::min(0.95, double(m_calls) / std::max(expected, 1.0));
+        if (!m_progress->advanced(int(done * kProgressTotal), kProgressTotal))
+            m_cancelled = true;
+    }
+
+    SqliteConnection &m_connection;
+    SetUpProgress *m_progress;
+    qint64 m_movements;
+    StepIndex m_step = DropOld;
+    qint64 m_calls = 0;
+    bool m_cancelled = false;
+    QElapsedTimer m_sinceReport;
+};
+
+// Runs one statement of the set-up; an interrupt from a cancel becomes
+// SetUpCancelled.
+void Execute(SqliteConnection &connection, ProgressTracker &tracker, const QString &sql)
+{
+    try {
+        connection.execute(sql);
+    } catch (const DataError &) {
+        tracker.throwIfCancelled();
+        throw;
+    }
+}
+
+void ExecuteScript(SqliteConnection &connection, ProgressTracker &tracker, const char *script)
 {
     char *error = nullptr;
     if (sqlite3_exec(connection.handle(), script, nullptr, nullptr, &error) != SQLITE_OK) {
         const QString message = error ? QString::fromUtf8(error) : SqliteErrorText(connection.handle());
         sqlite3_free(error);
+        tracker.throwIfCancelled();
         throw DataError(message);
     }
 }
 
+// An index by name and the statement that creates it.
+struct IndexStatement
+{
+    QString name;
+    QString sql; // the CREATE INDEX statement
+};
+
+// The indexes of the figure tables but the key the fill of StockOnLocation
+// upserts into, read after the script made them.
+std::vector<IndexStatement> DeferredFigureIndexes(SqliteConnection &connection)
+{
+    std::vector<IndexStatement> indexes;
+    SqliteStatement statement(connection.handle(),
+                              QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
+                                             "sql IS NOT NULL AND tbl_name IN ('StockTotal', 'StockOnLocation') "
+                                             "AND name <> 'StockOnLocation_Key'"));
+    while (statement.step()) {
+        indexes.push_back(
+            {QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement.handle(), 0))),
+             QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement.handle(), 1)))});
+    }
+    return indexes;
+}
+
 // Inside a write transaction: replaces every object of the script and fills
 // the tables.
-void RebuildInTransaction(SqliteConnection &connection)
+void RebuildInTransaction(SqliteConnection &connection, ProgressTracker &tracker)
 {
     QStringList names = ScriptObjectNames();
     names << ObsoleteIndexes();
@@ -149,26 +291,94 @@ void RebuildInTransaction(SqliteConnection &connection)
     // and triggers with it).
     const QStringList order = {QStringLiteral("trigger"), QStringLiteral("view"), QStringLiteral("index"),
                                QStringLiteral("table")};
+    tracker.enter(DropOld);
     for (const QString &type : order) {
         for (const SchemaObject &object : present) {
             if (object.type == type)
-                connection.execute(
-                    QStringLiteral("DROP %1 IF EXISTS %2").arg(type.toUpper(), Quoted(object.name)));
+                Execute(connection, tracker,
+                        QStringLiteral("DROP %1 IF EXISTS %2").arg(type.toUpper(), Quoted(object.name)));
         }
     }
-    ExecuteScript(connection, StockScriptText());
-    connection.execute(QStringLiteral("INSERT INTO StockTotal (MaterialKey, Counted, Total) ") +
-                       kComputedTotals);
-    connection.execute(QStringLiteral("INSERT INTO StockOnLocation (MaterialKey, Location, Quantity) ") +
-                       kComputedOnLocation);
-    connection.execute(
-        QStringLiteral("UPDATE StockState SET Movements = (SELECT count(*) FROM MaterialAction)"));
+    tracker.enter(Script);
+    ExecuteScript(connection, tracker, StockScriptText());
+    // The figure tables are filled without their indexes but the key the
+    // fill upserts into (in its order); the others are then built from
+    // sorted rows: inserting into an index whose order is not the fill's
+    // (by location) touches a page at random per row.
+    const std::vector<IndexStatement> deferred = DeferredFigureIndexes(connection);
+    for (const IndexStatement &index : deferred)
+        Execute(connection, tracker, QStringLiteral("DROP INDEX %1").arg(Quoted(index.name)));
+    tracker.enter(Totals);
+    Execute(connection, tracker,
+            QStringLiteral("INSERT INTO StockTotal (MaterialKey, Counted, Total) ") + kComputedTotals);
+    tracker.enter(OnLocation);
+    // The sums into and out of each location in two passes over the
+    // movement indexes the script built, each already in the order of its
+    // GROUP BY: no sort of all the terms as one statement would need.
+    Execute(connection, tracker,
+            QStringLiteral("INSERT INTO StockOnLocation (MaterialKey, Location, Quantity) "
+                           "SELECT MaterialKey, ToLocation, total(Quantity) FROM MaterialAction "
+                           "WHERE MaterialKey = CAST(MaterialKey AS INTEGER) "
+                           "AND ToLocation = CAST(ToLocation AS INTEGER) AND ToLocation <> 0 "
+                           "GROUP BY MaterialKey, ToLocation"));
+    Execute(connection, tracker,
+            QStringLiteral("INSERT INTO StockOnLocation (MaterialKey, Location, Quantity) "
+                           "SELECT MaterialKey, FromLocation, "
+                           "total(CASE WHEN TypeAct = 2 THEN -Quantity ELSE Quantity END) FROM MaterialAction "
+                           "WHERE MaterialKey = CAST(MaterialKey AS INTEGER) "
+                           "AND FromLocation = CAST(FromLocation AS INTEGER) AND FromLocation <> 0 "
+                           "GROUP BY MaterialKey, FromLocation "
+                           "ON CONFLICT (MaterialKey, Location) DO UPDATE SET Quantity = Quantity + excluded.Quantity"));
+    tracker.enter(Indexes);
+    for (const IndexStatement &index : deferred)
+        Execute(connection, tracker, index.sql);
+    Execute(connection, tracker,
+            QStringLiteral("UPDATE StockState SET Movements = (SELECT count(*) FROM MaterialAction)"));
+    tracker.throwIfCancelled();
 }
 
 void Rollback(SqliteConnection &connection)
 {
     if (sqlite3_get_autocommit(connection.handle()) == 0)
         sqlite3_exec(connection.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+// Runs a set-up or rebuild in one write transaction with the set-up's page
+// cache, reporting progress; on any failure (a cancel included) the
+// transaction is rolled back. rebuild says, once the lock is held, whether
+// there is still something to do.
+// Set-ups running on this thread: the progress shown during one handles
+// events, and a command started from them must not open the file again.
+thread_local int t_setUpsRunning = 0;
+
+template <typename RebuildWhen>
+void RunSetUp(SqliteConnection &connection, RebuildWhen rebuild)
+{
+    if (t_setUpsRunning > 0)
+        throw DataError(QStringLiteral("the stock figures of a file are being set up; try again when that is done"));
+    ++t_setUpsRunning;
+    const auto leave = qScopeGuard([] { --t_setUpsRunning; });
+    const qint64 cacheBefore = Scalar(connection, QStringLiteral("PRAGMA cache_size"));
+    const auto restoreCache = qScopeGuard([&] {
+        const QByteArray pragma = "PRAGMA cache_size = " + QByteArray::number(cacheBefore);
+        sqlite3_exec(connection.handle(), pragma.constData(), nullptr, nullptr, nullptr);
+    });
+    connection.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(SetUpCacheKiB()));
+    try {
+        connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        if (!rebuild()) {
+            connection.execute(QStringLiteral("COMMIT"));
+            return;
+        }
+        ProgressTracker tracker(connection, InstalledProgress(),
+                                Scalar(connection, QStringLiteral("SELECT max(rowid) FROM MaterialAction")));
+        RebuildInTransaction(connection, tracker);
+        connection.execute(QStringLiteral("COMMIT"));
+        tracker.complete();
+    } catch (const DataError &) {
+        Rollback(connection);
+        throw;
+    }
 }
 
 bool SameFigure(double stored, double computed)
@@ -262,14 +472,17 @@ void EnsureSound(SqliteConnection &connection)
                 .arg(connection.path(), reason));
     }
     try {
-        connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
-        // Another program may have set the figures up while this one waited.
-        upkeep = Inspect(connection, &reason);
-        if (upkeep == Upkeep::Missing || upkeep == Upkeep::Damaged)
-            RebuildInTransaction(connection);
-        connection.execute(QStringLiteral("COMMIT"));
+        RunSetUp(connection, [&] {
+            // Another program may have set the figures up while this one waited.
+            upkeep = Inspect(connection, &reason);
+            return upkeep == Upkeep::Missing || upkeep == Upkeep::Damaged;
+        });
+    } catch (const SetUpCancelled &) {
+        throw SetUpCancelled(
+            QStringLiteral("Setting up the stock figures of '%1' was cancelled. The file was left as it was; "
+                           "they are set up when it is next opened.")
+                .arg(connection.path()));
     } catch (const DataError &error) {
-        Rollback(connection);
         throw DataError(QStringLiteral("The stock figures of '%1' could not be set up from its movements: %2")
                             .arg(connection.path(), error.description()));
     }
@@ -283,16 +496,32 @@ void EnsureSound(SqliteConnection &connection)
 
 void Rebuild(SqliteConnection &connection)
 {
-    try {
-        connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
-        RebuildInTransaction(connection);
-        connection.execute(QStringLiteral("COMMIT"));
-    } catch (const DataError &) {
-        Rollback(connection);
-        throw;
-    }
+    RunSetUp(connection, [] { return true; });
 }
 
+const QString &ComputedTotalsSql()
+{
+    return kComputedTotals;
+}
+
+const QString &ComputedOnLocationSql()
+{
+    return kComputedOnLocation;
+}
+
+void setSetUpProgress(SetUpProgress *progress)
+{
+    InstalledProgress() = progress;
+}
+
+int SetUpCacheKiB()
+{
+    // The engine's default. A larger cache makes the sorts of the index
+    // builds slower, not faster: the engine then sorts one long list in
+    // memory instead of small runs that it merges (measured on 2,000,000
+    // movements: 1.5x the time at 256 MiB).
+    return 2000;
+}
 CheckReport Check(SqliteConnection &connection)
 {
     CheckReport report;

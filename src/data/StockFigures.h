@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DataError.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -55,5 +57,41 @@ CheckReport Check(SqliteConnection &connection);
 // How a rebuild of damaged figures is told to the user; the default writes
 // a warning to the log. The shell shows a message.
 void setNoticeFunction(std::function<void(const QString &message)> notice);
+
+// Told how a set-up or rebuild goes: on a large file filling the figures from
+// the movements takes a while. Called on the thread that opens the file,
+// from inside the engine's work, so an implementation must not use the
+// database.
+class SetUpProgress
+{
+public:
+    virtual ~SetUpProgress() = default;
+    virtual void started(const QString &path) = 0;
+    // done out of total; false cancels: the transaction is rolled back, the
+    // file stays as it was and the set-up throws SetUpCancelled.
+    virtual bool advanced(int done, int total) = 0;
+    // After the set-up, whether it finished, failed or was cancelled.
+    virtual void finished() = 0;
+};
+
+// Installs the progress shown during set-ups (not owned); nullptr shows none.
+void setSetUpProgress(SetUpProgress *progress);
+
+// A set-up the user cancelled; the file was left as it was.
+class SetUpCancelled : public DataError
+{
+public:
+    using DataError::DataError;
+};
+
+// The figures as summing the movements gives them: per item (MaterialKey,
+// Counted, Total) and per item and location (MaterialKey, Location,
+// Quantity). A set-up fills the tables with the same arithmetic.
+const QString &ComputedTotalsSql();
+const QString &ComputedOnLocationSql();
+
+// The engine's page cache (in KiB) a set-up runs with, whatever the
+// connection had: the size its sorts run fastest with.
+int SetUpCacheKiB();
 
 } // namespace StockFigures

@@ -71,6 +71,8 @@ private Q_SLOTS:
     void fieldTypesAndNames();
     void roundTripKeepsValues();
     void conflictWritesNothing();
+    void editedItemKeepsItsPlaceInTheList();
+    void failedFirstWriteLeavesNothing();
     void textComparesWithoutCase_data();
     void textComparesWithoutCase();
     void badStatementGoesThroughFailurePath();
@@ -82,6 +84,8 @@ private Q_SLOTS:
     void serverConnectionLostInsideSave();
     void firstStatementOnAnEndedConnection_data();
     void firstStatementOnAnEndedConnection();
+    void batchOnAnEndedConnection_data();
+    void batchOnAnEndedConnection();
 
 private:
     TestEngine m_engine;
@@ -273,6 +277,64 @@ void TestBackends::conflictWritesNothing()
     QCOMPARE(
         Column(QStringLiteral("select Cost from Material where MaterialName='one'"), QStringLiteral("Cost")),
         QStringLiteral("5"));
+}
+
+// An unsorted list comes in key order on both engines: an item edited in
+// its editor stays where it was when the list is loaded again (the server
+// writes a changed row anew, after the others).
+void TestBackends::editedItemKeepsItsPlaceInTheList()
+{
+    QStringList keys;
+    for (const char *name : {"Anvil", "Bolt", "Clamp", "Drill"})
+        keys << QString::number(NewKey(QStringLiteral("Material"), QStringLiteral("PKey"),
+                                       {{QStringLiteral("MaterialName"), QString::fromLatin1(name)}}));
+    const QString list = QStringLiteral("select PKey, MaterialName, SumQuantity from MaterialList ");
+    QCOMPARE(Column(list, QStringLiteral("PKey")), keys.join(QLatin1Char('|')));
+
+    RecordSet editor;
+    OpenQuery(editor, QStringLiteral("select * from Material where PKey=") + keys.first());
+    editor.setValue(QStringLiteral("MaterialName"), QStringLiteral("Anvil, heavy"));
+    SaveChanges(editor);
+    Run(QStringLiteral("update Material set Cost=2 where PKey=") + keys.at(1));
+
+    QCOMPARE(Column(list, QStringLiteral("PKey")), keys.join(QLatin1Char('|')));
+    QCOMPARE(Column(list + QStringLiteral("where MaterialName <> 'Clamp'"), QStringLiteral("MaterialName")),
+             QStringLiteral("Anvil, heavy|Bolt|Drill"));
+    // A statement that names its order keeps it.
+    QCOMPARE(Column(list + QStringLiteral("order by MaterialName desc"), QStringLiteral("MaterialName")),
+             QStringLiteral("Drill|Clamp|Bolt|Anvil, heavy"));
+}
+
+// The first write of a save fails (on the server it goes with the BEGIN in
+// one batch): nothing is written, the changes stay pending, and the same
+// connection saves the corrected row.
+void TestBackends::failedFirstWriteLeavesNothing()
+{
+    const qint64 taken = NewKey(QStringLiteral("Material"), QStringLiteral("PKey"),
+                                {{QStringLiteral("MaterialName"), QStringLiteral("first")}});
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select * from Material where PKey=0"));
+    records.addNew();
+    records.setValue(QStringLiteral("PKey"), taken);
+    records.setValue(QStringLiteral("MaterialName"), QStringLiteral("second"));
+    records.addNew();
+    records.setValue(QStringLiteral("MaterialName"), QStringLiteral("third"));
+    QVERIFY_THROWS_EXCEPTION(DataError, SaveChanges(records));
+    QVERIFY(records.hasPendingChanges());
+    QCOMPARE(Column(QStringLiteral("select MaterialName from Material order by PKey"),
+                    QStringLiteral("MaterialName")),
+             QStringLiteral("first"));
+
+    records.moveFirst();
+    records.setValue(QStringLiteral("PKey"), taken + 10);
+    SaveChanges(records);
+    QVERIFY(!records.hasPendingChanges());
+    QCOMPARE(Column(QStringLiteral("select MaterialName from Material order by MaterialName"),
+                    QStringLiteral("MaterialName")),
+             QStringLiteral("first|second|third"));
+    records.moveLast();
+    QCOMPARE(records.value(QStringLiteral("MaterialName")).toString(), QStringLiteral("third"));
+    QVERIFY(records.value(QStringLiteral("PKey")).toLongLong() > taken);
 }
 
 void TestBackends::textComparesWithoutCase_data()
@@ -555,6 +617,50 @@ void TestBackends::firstStatementOnAnEndedConnection()
         QVERIFY(kept.execute(QStringLiteral("select pg_backend_pid()")).text(0, 0).toLongLong() != pid);
     } else {
         QVERIFY_THROWS_EXCEPTION(DataError, kept.execute(sql));
+    }
+}
+
+void TestBackends::batchOnAnEndedConnection_data()
+{
+    QTest::addColumn<QStringList>("batch");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("an open transaction's writes run on a new connection")
+        << QStringList{"BEGIN", "insert into material (materialname) values ('x')"} << true;
+    QTest::newRow("a batch that commits is not sent again")
+        << QStringList{"BEGIN", "insert into material (materialname) values ('x')", "COMMIT"} << false;
+    QTest::newRow("writes outside a transaction are not sent again")
+        << QStringList{"insert into material (materialname) values ('x')"} << false;
+}
+
+// A batch of statements on a kept connection that the server ended: sent
+// once more only when nothing of it can have been committed.
+void TestBackends::batchOnAnEndedConnection()
+{
+    QFETCH_GLOBAL(bool, server);
+    if (!server)
+        QSKIP("server only");
+    QFETCH(QStringList, batch);
+    QFETCH(bool, runs);
+    const ServerTestDatabase &database = *m_engine.server();
+    PgConnection kept(ParseConnectionString(database.connectionString()));
+    const qint64 pid = kept.execute(QStringLiteral("select pg_backend_pid()")).text(0, 0).toLongLong();
+    kept.markReused();
+    EndSession(database, pid);
+    std::vector<PgConnection::Statement> statements;
+    for (const QString &sql : batch)
+        statements.push_back({sql, {}});
+    if (runs) {
+        const std::vector<PgResult> results = kept.executeBatch(statements);
+        QCOMPARE(results.size(), statements.size());
+        QCOMPARE(results.back().affectedRows(), 1);
+        QVERIFY(kept.execute(QStringLiteral("select pg_backend_pid()")).text(0, 0).toLongLong() != pid);
+        kept.execute(QStringLiteral("COMMIT"));
+        QCOMPARE(Column(QStringLiteral("select MaterialName from Material"), QStringLiteral("MaterialName")),
+                 QStringLiteral("x"));
+    } else {
+        QVERIFY_THROWS_EXCEPTION(DataError, kept.executeBatch(statements));
+        QCOMPARE(Column(QStringLiteral("select count(*) AS N from Material"), QStringLiteral("N")),
+                 QStringLiteral("0"));
     }
 }
 

@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -138,6 +139,64 @@ void AddFixture(SqliteConnection &db)
         "(5, 1, 1, -2, 2, 0, 1)"));
 }
 
+// A file as the program wrote it before the figures were kept: no
+// bookkeeping, stored queries that sum the movements. extraMovements more
+// receivings of Gadget give a set-up enough work to be cancelled midway.
+void MakeOlderFile(const QString &path, int extraMovements = 0)
+{
+    SqliteConnection old(path, SqliteConnection::StockUpkeep::Leave);
+    for (const char *drop :
+         {"drop trigger MaterialAction_StockInsert", "drop trigger MaterialAction_StockDelete",
+          "drop trigger MaterialAction_StockUpdate", "drop table StockTotal", "drop table StockOnLocation",
+          "drop table StockState", "drop index MaterialAction_ItemTo", "drop index MaterialAction_ItemFrom",
+          "drop view MaterialOnHand"})
+        old.execute(QString::fromLatin1(drop));
+    old.execute(QStringLiteral("create view MaterialOnHand as select m.PKey as MaterialKey, (select "
+                               "sum(iif(a.TypeAct = 2, 0.0, a.Quantity)) from MaterialAction as a where "
+                               "a.MaterialKey = m.PKey) as SumQuantity from Material as m"));
+    AddFixture(old);
+    if (extraMovements > 0)
+        old.execute(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                               "insert into MaterialAction (MaterialKey, TypeAct, Quantity, FromLocation, "
+                               "ToLocation, Rent) select 2, 0, 1, 0, 1 + i % 3, 0 from n")
+                    .arg(extraMovements));
+    QCOMPARE(StockFigures::Inspect(old), StockFigures::Upkeep::Missing);
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Answers Cancel at its cancelAt-th report, taking a while over each report
+// so that the engine's next progress call reports again (inside a running
+// statement).
+class CancellingProgress : public StockFigures::SetUpProgress
+{
+public:
+    explicit CancellingProgress(int cancelAt) : m_cancelAt(cancelAt) {}
+    void started(const QString &path) override { startedWith = path; }
+    bool advanced(int done, int total) override
+    {
+        if (done < lastDone || done > total)
+            backwards = true;
+        lastDone = done;
+        QTest::qSleep(60);
+        return ++reports < m_cancelAt;
+    }
+    void finished() override { ++finishedCount; }
+
+    QString startedWith;
+    int reports = 0;
+    int lastDone = 0;
+    bool backwards = false; // a report went back or beyond the total
+    int finishedCount = 0;
+
+private:
+    int m_cancelAt;
+};
+
 struct Run
 {
     int exitCode = -1;
@@ -170,6 +229,9 @@ private Q_SLOTS:
     void movementEditsKeepFiguresExact();
     void generatedDatabaseChecksCleanAfterRandomEdits();
     void olderFileGetsFiguresOnOpen();
+    void cancelledSetUpLeavesFileAsItWas_data();
+    void cancelledSetUpLeavesFileAsItWas();
+    void fileOpenedDuringItsSetUpIsRefused();
     void damagedBookkeepingIsRebuilt_data();
     void damagedBookkeepingIsRebuilt();
     void checkCommandReportsDifferences();
@@ -371,22 +433,7 @@ void TestStockFigures::generatedDatabaseChecksCleanAfterRandomEdits()
 void TestStockFigures::olderFileGetsFiguresOnOpen()
 {
     const QString path = FixturePath();
-    {
-        // A file as the program wrote it before the figures were kept: no
-        // bookkeeping, stored queries that sum the movements.
-        SqliteConnection old(path, SqliteConnection::StockUpkeep::Leave);
-        for (const char *drop :
-             {"drop trigger MaterialAction_StockInsert", "drop trigger MaterialAction_StockDelete",
-              "drop trigger MaterialAction_StockUpdate", "drop table StockTotal",
-              "drop table StockOnLocation", "drop table StockState", "drop index MaterialAction_ItemTo",
-              "drop index MaterialAction_ItemFrom", "drop view MaterialOnHand"})
-            old.execute(QString::fromLatin1(drop));
-        old.execute(QStringLiteral("create view MaterialOnHand as select m.PKey as MaterialKey, (select "
-                                   "sum(iif(a.TypeAct = 2, 0.0, a.Quantity)) from MaterialAction as a where "
-                                   "a.MaterialKey = m.PKey) as SumQuantity from Material as m"));
-        AddFixture(old);
-        QCOMPARE(StockFigures::Inspect(old), StockFigures::Upkeep::Missing);
-    }
+    MakeOlderFile(path);
 
     SqliteConnection db(path);
     QCOMPARE(StockFigures::Inspect(db), StockFigures::Upkeep::Sound);
@@ -397,6 +444,89 @@ void TestStockFigures::olderFileGetsFiguresOnOpen()
     // From now on the triggers keep the figures.
     db.execute(QStringLiteral("delete from MaterialAction where PKey = 2"));
     QCOMPARE(Value(db, QStringLiteral("select SumQuantity from MaterialList where PKey=1")), 8.0);
+}
+
+void TestStockFigures::cancelledSetUpLeavesFileAsItWas_data()
+{
+    QTest::addColumn<int>("cancelAt");
+    QTest::addColumn<int>("extraMovements");
+
+    // The first report comes before any work, the fourth after the script
+    // ran; in the larger file the engine's calls inside a statement report.
+    QTest::newRow("first report") << 1 << 0;
+    QTest::newRow("fourth report") << 4 << 0;
+    QTest::newRow("sixth report") << 6 << 0;
+    QTest::newRow("inside a statement of a larger file") << 4 << 20000;
+}
+
+void TestStockFigures::cancelledSetUpLeavesFileAsItWas()
+{
+    QFETCH(int, cancelAt);
+    QFETCH(int, extraMovements);
+
+    const QString path = FixturePath();
+    MakeOlderFile(path, extraMovements);
+    const QByteArray before = FileBytes(path);
+
+    CancellingProgress progress(cancelAt);
+    StockFigures::setSetUpProgress(&progress);
+    const auto uninstall = qScopeGuard([] { StockFigures::setSetUpProgress(nullptr); });
+    QVERIFY_THROWS_EXCEPTION(StockFigures::SetUpCancelled, SqliteConnection{path});
+    QCOMPARE(progress.startedWith, path);
+    QCOMPARE(progress.reports, cancelAt);
+    QCOMPARE(progress.finishedCount, 1);
+    QVERIFY(FileBytes(path) == before);
+    QVERIFY(!QFile::exists(path + QStringLiteral("-journal")));
+
+    // The next open sets the figures up, reporting to the end.
+    CancellingProgress patient(1000000);
+    StockFigures::setSetUpProgress(&patient);
+    SqliteConnection db(path);
+    QCOMPARE(patient.finishedCount, 1);
+    QCOMPARE(patient.lastDone, 1000);
+    QVERIFY(!patient.backwards);
+    QCOMPARE(StockFigures::Inspect(db), StockFigures::Upkeep::Sound);
+    QCOMPARE(Value(db, QStringLiteral("select Movements from StockState")), 5.0 + extraMovements);
+    VerifyFiguresAgainstMovements(db);
+}
+
+// The progress dialog handles events during a set-up; a command started
+// from them that opens the same file is refused at once instead of waiting
+// for the lock the set-up holds.
+void TestStockFigures::fileOpenedDuringItsSetUpIsRefused()
+{
+    const QString path = FixturePath();
+    MakeOlderFile(path);
+
+    class OpeningProgress : public StockFigures::SetUpProgress
+    {
+    public:
+        explicit OpeningProgress(QString path) : m_path(std::move(path)) {}
+        void started(const QString &) override {}
+        bool advanced(int, int) override
+        {
+            if (refusal.isEmpty()) {
+                try {
+                    SqliteConnection again(m_path);
+                    refusal = QStringLiteral("opened");
+                } catch (const DataError &error) {
+                    refusal = error.description();
+                }
+            }
+            return true;
+        }
+        void finished() override {}
+        QString refusal;
+
+    private:
+        QString m_path;
+    } progress(path);
+    StockFigures::setSetUpProgress(&progress);
+    const auto uninstall = qScopeGuard([] { StockFigures::setSetUpProgress(nullptr); });
+
+    SqliteConnection db(path);
+    QVERIFY2(progress.refusal.contains(QStringLiteral("being set up")), qPrintable(progress.refusal));
+    QCOMPARE(StockFigures::Inspect(db), StockFigures::Upkeep::Sound);
 }
 
 void TestStockFigures::damagedBookkeepingIsRebuilt_data()
