@@ -15,11 +15,13 @@
 #include "lists/PersonListF.h"
 #include "lists/PersonListM.h"
 #include "settings/ProgramFolder.h"
+#include "shell/ColourScheme.h"
 #include "shell/DatabaseCommands.h"
 #include "shell/DialogServices.h"
 #include "shell/EditorServices.h"
 #include "shell/FormFont.h"
 #include "shell/MainForm1.h"
+#include "shell/WindowFit.h"
 #include "shell/Prompts.h"
 #include "shell/StartupFiles.h"
 
@@ -104,6 +106,8 @@ void InstallListDialogs()
 MainForm1 *StartStocklane()
 {
     LoadFormFontAtStartUp();
+    KeepDialogsOnScreen();
+    ApplyColourSchemeAtStartUp();
     PrepareWorkingDatabase(ProgramFolder(), ExecutableFolder());
     InstallLoginFunction();
     InstallListDialogs();

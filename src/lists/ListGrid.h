@@ -119,8 +119,12 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // While no width of the name column is stored, it takes the width the
+    // other columns leave, and never less than its own.
+    void fillNameColumn();
     // Rows tall enough for the grid's text.
     void fitRowsToFont();
     void bindModel();
@@ -141,5 +145,8 @@ private:
     mutable int m_selectionStartRow = 0;
     QPixmap m_dragIcon;
     QList<int> m_storedSizes;
+    bool m_nameFills = false;
+    bool m_fillingName = false;
+    int m_nameWidth = 0; // the name column's own width while it fills
     friend class ListGridDelegate;
 };

@@ -3,6 +3,7 @@
 #include "settings/ProgramFolder.h"
 #include "settings/SettingsFile.h"
 #include "shell/Prompts.h"
+#include "shell/TextContrast.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -138,9 +139,14 @@ void setTextColour(QWidget &control, QPalette::ColorRole role, qint32 colour)
     if (colour < 0 || colour > 0xFFFFFF)
         return;
     QPalette palette = control.palette();
+    // The chosen colour stays readable on the control's background (black,
+    // the default, turns light on a dark desktop).
+    const QPalette::ColorRole background = role == QPalette::ButtonText ? QPalette::Button
+                                           : role == QPalette::WindowText ? QPalette::Window
+                                                                          : QPalette::Base;
     // Disabled controls keep their greyed text.
-    palette.setColor(QPalette::Active, role, colourOf(colour));
-    palette.setColor(QPalette::Inactive, role, colourOf(colour));
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, role, ReadableOn(colourOf(colour), palette.color(group, background)));
     control.setPalette(palette);
 }
 
