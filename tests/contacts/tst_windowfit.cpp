@@ -3,6 +3,9 @@
 // field within reach, the main window takes most of the screen on a first
 // start, and every text on a background the program fixes stays readable.
 // Run once per screen: "-screen 1024x768", "-screen 1440x900", "-screen 1440x900@2".
+// To look at the windows: run it on a display with a window manager and
+// STOCKLANE_SHOTS set to a folder (a picture of the screen per window), and
+// STOCKLANE_SHOTS_SCHEME=Dark for the dark palette.
 
 #include "InventoryFixture.h"
 #include "ScriptedPrompts.h"
@@ -145,6 +148,16 @@ void CheckButtons(QWidget &window, const QRect &screen)
     }
 }
 
+// A picture of the whole screen, window manager frames included, when asked.
+void Snap(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("STOCKLANE_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QTest::qWait(400);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QLatin1Char('/') + name + ".png");
+}
+
 } // namespace
 
 class TestWindowFit : public QObject
@@ -180,6 +193,7 @@ private:
 void TestWindowFit::initTestCase()
 {
     KeepDialogsOnScreen();
+    ApplyColourScheme(qEnvironmentVariable("STOCKLANE_SHOTS_SCHEME"));
     qInfo("screen %s, scale %s", qPrintable(Describe(available())),
           qgetenv("QT_SCALE_FACTOR").isEmpty() ? "1" : qgetenv("QT_SCALE_FACTOR").constData());
 }
@@ -282,6 +296,7 @@ void TestWindowFit::windowsFitTheScreen()
     const QRect screen = available();
     QVERIFY2(screen.contains(window->frameGeometry()),
              qPrintable(Describe(window->frameGeometry()) + " on " + Describe(screen)));
+    Snap(QString::fromLatin1(QTest::currentDataTag()));
     CheckButtons(*window, screen);
     CheckScrollsOnlyWhenNeeded(*window, screen);
     CheckReach(*window, screen);
@@ -303,6 +318,7 @@ void TestWindowFit::mainWindowFirstStart()
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     const QRect screen = available();
     const QRect frame = main.frameGeometry();
+    Snap(QStringLiteral("main window"));
     QVERIFY2(screen.contains(frame), qPrintable(Describe(frame)));
     // About four fifths of the screen each way, centred.
     const int slack = main.fontMetrics().height() * 2;
@@ -327,6 +343,7 @@ void TestWindowFit::editorFitsTheWorkspace()
     QVERIFY(frame);
     QTRY_VERIFY(frame->property("placedInWorkspace").toBool());
     QApplication::processEvents();
+    Snap(QStringLiteral("item editor in the main window"));
     const QRect screen = available();
     QVERIFY2(screen.contains(main.frameGeometry()), qPrintable(Describe(main.frameGeometry())));
     const QRect workspace = GlobalRect(*main.mdiArea()->viewport());
