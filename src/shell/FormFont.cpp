@@ -144,9 +144,16 @@ void setTextColour(QWidget &control, QPalette::ColorRole role, qint32 colour)
     const QPalette::ColorRole background = role == QPalette::ButtonText ? QPalette::Button
                                            : role == QPalette::WindowText ? QPalette::Window
                                                                           : QPalette::Base;
-    // Disabled controls keep their greyed text.
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        palette.setColor(group, role, ReadableOn(colourOf(colour), palette.color(group, background)));
+    // The user's colour is kept where it stands out at all (3:1, the least
+    // for large text); disabled controls keep their greyed text.
+    constexpr double kChosenColourContrast = 3.0;
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor chosen = colourOf(colour);
+        const QColor behind = palette.color(group, background);
+        palette.setColor(group, role,
+                         ContrastRatio(chosen, behind) >= kChosenColourContrast ? chosen
+                                                                                : ReadableOn(chosen, behind));
+    }
     control.setPalette(palette);
 }
 

@@ -319,6 +319,13 @@ void MainForm1::makeRoomFor(QMdiSubWindow *window, int triesLeft)
             // is fitted to the workspace the new size gives.
             workspace += target - size();
             resize(target);
+            if (const QScreen *shown = screen()) {
+                const QMargins frame = FrameAllowance(*this);
+                const QRect grown(geometry().topLeft() - QPoint(frame.left(), frame.top()), target.grownBy(frame));
+                const QPoint inside = PositionWithin(grown, shown->availableGeometry());
+                if (inside != grown.topLeft())
+                    move(inside);
+            }
         }
     }
     if (!editor || (window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))

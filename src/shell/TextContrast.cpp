@@ -35,6 +35,12 @@ QColor TextColourOn(const QColor &background)
 QColor ReadableOn(const QColor &wanted, const QColor &background)
 {
     const QColor target = TextColourOn(background);
+    if (ContrastRatio(wanted, background) >= kReadableContrast)
+        return wanted;
+    // A grey (black, the usual text colour) becomes the contrasting one
+    // outright; a colour keeps as much of itself as it can.
+    if (wanted.toHsv().hsvSaturation() < 32)
+        return target;
     const QColor from = wanted.toRgb();
     for (int step = 0; step <= 20; ++step) {
         const double share = step / 20.0;

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -74,7 +75,10 @@ QMargins FrameAllowance(const QWidget &window)
     const QRect inner = window.geometry();
     const QMargins platform(inner.left() - outer.left(), inner.top() - outer.top(),
                             outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    if (!platform.isNull())
+    // A frame being made can report margins below zero for a moment.
+    const bool plausible = platform.left() >= 0 && platform.top() >= 0 && platform.right() >= 0 &&
+                           platform.bottom() >= 0;
+    if (plausible && !platform.isNull())
         return platform;
     // Not framed yet: a title bar of about a text line and thin borders.
     const int line = window.fontMetrics().height();
@@ -121,7 +125,7 @@ void FitToScreen(QWidget &window, FitMode mode)
         window.resize(SizeWithin(preferred ? wanted : window.size(), room));
     const bool place = mode != FitMode::Opening || !qobject_cast<QDialog *>(&window);
     if (place) {
-        const QRect frame(window.frameGeometry().topLeft(), window.size().grownBy(FrameAllowance(window)));
+        const QRect frame = window.geometry().marginsAdded(FrameAllowance(window));
         const QPoint inside = PositionWithin(frame, available);
         if (inside != frame.topLeft())
             window.move(inside);
@@ -131,7 +135,7 @@ void FitToScreen(QWidget &window, FitMode mode)
 namespace {
 
 // Fits a dialog when it is shown (before its centring), and once more when the
-// shown dialog has taken its data and fonts.
+// window manager has framed it and the dialog has taken its data and fonts.
 class DialogFitter : public QObject
 {
 public:
@@ -144,16 +148,28 @@ protected:
             auto *dialog = qobject_cast<QDialog *>(watched);
             if (dialog && dialog->isWindow()) {
                 FitToScreen(*dialog, FitMode::Opening);
-                QMetaObject::invokeMethod(
-                    this,
-                    [shown = QPointer<QDialog>(dialog)] {
-                        if (shown && shown->isVisible())
-                            FitToScreen(*shown, FitMode::Shown);
-                    },
-                    Qt::QueuedConnection);
+                fitWhenFramed(dialog, kFrameTries);
             }
         }
         return false;
+    }
+
+private:
+    static constexpr int kFrameTries = 20;
+
+    void fitWhenFramed(const QPointer<QDialog> &shown, int triesLeft)
+    {
+        if (!shown || !shown->isVisible())
+            return;
+        // The frame's size decides where the dialog fits; a platform without
+        // frames (or one slow to tell them) is waited for a moment only.
+        const QRect frame = shown->frameGeometry();
+        const bool framed = frame != shown->geometry() && frame.contains(shown->geometry());
+        if (!framed && triesLeft > 0) {
+            QTimer::singleShot(50, this, [this, shown, triesLeft] { fitWhenFramed(shown, triesLeft - 1); });
+            return;
+        }
+        FitToScreen(*shown, FitMode::Shown);
     }
 };
 

@@ -67,6 +67,15 @@ QString Describe(const QRect &rect)
     return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
 
+// The window's frame; while a window manager's frame is being made, the
+// reported one can be smaller than the window itself: the window and an
+// allowance for a frame then.
+QRect FrameOf(const QWidget &window)
+{
+    const QRect frame = window.frameGeometry();
+    return frame.contains(window.geometry()) ? frame : window.geometry().marginsAdded(FrameAllowance(window));
+}
+
 QRect GlobalRect(const QWidget &widget)
 {
     return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size());
@@ -121,7 +130,7 @@ void CheckScrollsOnlyWhenNeeded(QWidget &window, const QRect &screen)
     for (FieldScroller *scroller : window.findChildren<FieldScroller *>()) {
         if (!scroller->isVisibleTo(&window))
             continue;
-        const QRect frame = window.frameGeometry();
+        const QRect frame = FrameOf(window);
         if (scroller->verticalScrollBar()->maximum() > 0)
             QVERIFY2(frame.height() >= screen.height() * 9 / 10,
                      qPrintable(QStringLiteral("fields of %1 scroll in a frame of %2")
@@ -293,10 +302,14 @@ void TestWindowFit::windowsFitTheScreen()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QApplication::processEvents();
-    const QRect screen = available();
-    QVERIFY2(screen.contains(window->frameGeometry()),
-             qPrintable(Describe(window->frameGeometry()) + " on " + Describe(screen)));
+    // At a scale of 2, a frame line of one device pixel is reported as a
+    // whole logical one.
+    const int rounding = window->devicePixelRatio() > 1 ? 1 : 0;
+    const QRect screen = available().adjusted(-rounding, -rounding, rounding, rounding);
     Snap(QString::fromLatin1(QTest::currentDataTag()));
+    // Under a window manager, once it has framed the window.
+    QTRY_VERIFY2(screen.contains(FrameOf(*window)),
+                 qPrintable(Describe(FrameOf(*window)) + " on " + Describe(screen)));
     CheckButtons(*window, screen);
     CheckScrollsOnlyWhenNeeded(*window, screen);
     CheckReach(*window, screen);
@@ -317,7 +330,7 @@ void TestWindowFit::mainWindowFirstStart()
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     const QRect screen = available();
-    const QRect frame = main.frameGeometry();
+    const QRect frame = FrameOf(main);
     Snap(QStringLiteral("main window"));
     QVERIFY2(screen.contains(frame), qPrintable(Describe(frame)));
     // About four fifths of the screen each way, centred.
@@ -345,7 +358,7 @@ void TestWindowFit::editorFitsTheWorkspace()
     QApplication::processEvents();
     Snap(QStringLiteral("item editor in the main window"));
     const QRect screen = available();
-    QVERIFY2(screen.contains(main.frameGeometry()), qPrintable(Describe(main.frameGeometry())));
+    QTRY_VERIFY2(screen.contains(FrameOf(main)), qPrintable(Describe(FrameOf(main))));
     const QRect workspace = GlobalRect(*main.mdiArea()->viewport());
     QVERIFY2(workspace.contains(GlobalRect(*frame)),
              qPrintable(Describe(GlobalRect(*frame)) + " in " + Describe(workspace)));
