@@ -22,6 +22,7 @@
 #include "lists/FilterMaterial.h"
 #include "lists/FindResult.h"
 #include "lists/ListOptions.h"
+#include "lists/PersonListF.h"
 #include "lists/PersonListM.h"
 #include "shell/ColourScheme.h"
 #include "shell/FormFont.h"
@@ -424,6 +425,16 @@ void TestWindowFit::darkDesktopWindows_data()
             dialog.pbMatKey = m_item;
         });
     };
+    const WindowMaker itemList = [] {
+        return Make<PersonListF>([](PersonListF &list) {
+            list.pbRegim = QStringLiteral("Material");
+            list.resize(900, 600);
+        });
+    };
+    QTest::newRow("item list view box") << itemList << "cmbGroup" << int(QPalette::Button)
+                                        << int(QPalette::ButtonText);
+    QTest::newRow("item list side panel") << itemList << "picGroup" << int(QPalette::Window)
+                                          << int(QPalette::WindowText);
     QTest::newRow("company editor caption") << company << "lblCompanyName" << int(QPalette::Window)
                                             << int(QPalette::WindowText);
     QTest::newRow("item editor on hand") << item << "txtOnHand" << int(QPalette::Base) << int(QPalette::Text);
