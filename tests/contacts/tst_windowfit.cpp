@@ -24,6 +24,8 @@
 #include "lists/ListOptions.h"
 #include "lists/PersonListF.h"
 #include "lists/PersonListM.h"
+#include "reports/ReportPreview.h"
+#include "reports/RptList.h"
 #include "shell/ColourScheme.h"
 #include "shell/FormFont.h"
 #include "shell/MainForm1.h"
@@ -291,6 +293,9 @@ void TestWindowFit::addWindows()
         return Make<FindResult>([](FindResult &dialog) {
             dialog.setEntries({FoundRecord{1, QStringLiteral("Cordless drill")}});
         });
+    });
+    QTest::newRow("report preview") << WindowMaker([] {
+        return std::unique_ptr<QWidget>(new ReportPreview(std::make_shared<const RptList>()));
     });
     QTest::newRow("login") << WindowMaker([] { return Make<frmLogin>(); });
     QTest::newRow("password") << WindowMaker([] { return Make<frmPassword>(); });
