@@ -21,9 +21,9 @@
 #include "shell/EditorServices.h"
 #include "shell/FormFont.h"
 #include "shell/MainForm1.h"
-#include "shell/WindowFit.h"
 #include "shell/Prompts.h"
 #include "shell/StartupFiles.h"
+#include "shell/WindowFit.h"
 
 #include <QApplication>
 
