@@ -15,6 +15,7 @@
 #include "lists/PersonListF.h"
 #include "lists/PersonListM.h"
 #include "settings/ProgramFolder.h"
+#include "shell/ColourScheme.h"
 #include "shell/DatabaseCommands.h"
 #include "shell/DialogServices.h"
 #include "shell/EditorServices.h"
@@ -23,6 +24,7 @@
 #include "shell/MainForm1.h"
 #include "shell/Prompts.h"
 #include "shell/StartupFiles.h"
+#include "shell/WindowFit.h"
 
 #include <QApplication>
 
@@ -106,6 +108,8 @@ void InstallListDialogs()
 MainForm1 *StartStocklane()
 {
     LoadFormFontAtStartUp();
+    KeepDialogsOnScreen();
+    ApplyColourSchemeAtStartUp();
     PrepareWorkingDatabase(ProgramFolder(), ExecutableFolder());
     InstallLoginFunction();
     InstallListDialogs();

@@ -13,6 +13,8 @@
 #include "lists/PersonListF.h"
 #include "mail/MailLink.h"
 #include "shell/DialogLayout.h"
+#include "shell/TextContrast.h"
+#include "shell/WindowFit.h"
 #include "shell/FormFont.h"
 #include "shell/HelpViewer.h"
 #include "shell/Prompts.h"
@@ -55,7 +57,7 @@ ParentPicker &InstalledPicker()
 void Paint(QWidget *widget)
 {
     QPalette colours = widget->palette();
-    colours.setColor(QPalette::Window, kBackground);
+    FixBackground(colours, QPalette::Window, kBackground);
     widget->setPalette(colours);
     widget->setAutoFillBackground(true);
 }
@@ -117,7 +119,7 @@ CompanyEdit::CompanyEdit(QWidget *parent)
     auto *general = Named(new QWidget, QStringLiteral("general"));
     Paint(general);
     buildGeneralPage(general);
-    m_tabs->addTab(general, QStringLiteral("General"));
+    m_tabs->addTab(ScrollingFields(general), QStringLiteral("General"));
     m_received = Named(new CompanyHistory(CompanyHistory::Kind::Received), QStringLiteral("receiving"));
     m_shipped = Named(new CompanyHistory(CompanyHistory::Kind::Shipped), QStringLiteral("shipping"));
     m_tabs->addTab(m_received, QStringLiteral("Received Items from this company"));

@@ -20,7 +20,9 @@
 #include "shell/OverdueRents.h"
 #include "shell/Prompts.h"
 #include "shell/RecordWidgets.h"
+#include "shell/TextContrast.h"
 #include "shell/Twips.h"
+#include "shell/WindowFit.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -179,7 +181,7 @@ MaterialEdit::MaterialEdit(QWidget *parent) : QDialog(parent)
     m_tabs = Named(new QTabWidget(this), QStringLiteral("TabStrip1"));
     auto *general = Named(new QWidget(m_tabs), QStringLiteral("general"));
     buildGeneralPage(general);
-    m_tabs->addTab(general, QStringLiteral("Item"));
+    m_tabs->addTab(ScrollingFields(general), QStringLiteral("Item"));
     for (Page page : {Receiving, Shipping, Transfer})
         m_tabs->addTab(buildHistoryPage(page), History(page).caption);
 
@@ -255,7 +257,7 @@ void MaterialEdit::buildGeneralPage(QWidget *page)
     m_onHand->setReadOnly(true);
     m_onHand->setFocusPolicy(Qt::NoFocus);
     QPalette yellow = m_onHand->palette();
-    yellow.setColor(QPalette::Base, QColor(0xFF, 0xFF, 0xE1));
+    FixBackground(yellow, QPalette::Base, QColor(0xFF, 0xFF, 0xE1));
     m_onHand->setPalette(yellow);
 
     m_photoFrame = Named(new QLabel(page), QStringLiteral("Picture1"));

@@ -10,6 +10,7 @@
 #include "shell/HelpViewer.h"
 #include "shell/Prompts.h"
 #include "shell/RecordWidgets.h"
+#include "shell/TextContrast.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -206,7 +207,7 @@ void frmMatAction::showKind(MovementKind kind)
     m_rent->setVisible(kind != MovementKind::Transfer);
     setProperty("helpTopic", topic);
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(background));
+    FixBackground(colours, QPalette::Window, QColor(background));
     setPalette(colours);
     setAutoFillBackground(true);
     m_rent->setPalette(colours);

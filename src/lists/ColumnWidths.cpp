@@ -74,6 +74,13 @@ void SaveColumnWidths(const QTableView *grid, const QString &gridName)
                      TwipsText(PixelsToTwipsY(grid->rowHeight(0), grid) / scale));
 }
 
+bool ColumnWidthStored(const QString &gridName, int column)
+{
+    const QString file = ColumnWidthsFilePath();
+    return QFileInfo::exists(file) &&
+           ParseTwips(ReadSetting(file, Section(gridName), ColumnKey(column), QString())).has_value();
+}
+
 void LoadColumnWidths(QTableView *grid, const QString &gridName)
 {
     const QString file = ColumnWidthsFilePath();

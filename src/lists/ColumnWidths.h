@@ -24,5 +24,8 @@ void SaveColumnWidths(const QTableView *grid, const QString &gridName);
 // twips keeps the current size. A stored width of 0 hides the column.
 void LoadColumnWidths(QTableView *grid, const QString &gridName);
 
+// Whether a width of this column is stored for the grid.
+bool ColumnWidthStored(const QString &gridName, int column);
+
 // A stored length: a whole number of twips from 0 on, without separators.
 std::optional<int> ParseTwips(const QString &text);

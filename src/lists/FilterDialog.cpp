@@ -8,6 +8,7 @@
 #include "shell/DialogLayout.h"
 #include "shell/FormFont.h"
 #include "shell/RecordWidgets.h"
+#include "shell/TextContrast.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,7 +35,7 @@ public:
 void SetFieldColour(QWidget *field, const QColor &colour)
 {
     QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, colour);
+    FixBackground(palette, QPalette::Base, colour);
     field->setPalette(palette);
 }
 

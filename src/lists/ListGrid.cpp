@@ -8,6 +8,7 @@
 #include "shell/GridModel.h"
 #include "shell/OverdueRents.h"
 #include "shell/RecordWidgets.h"
+#include "shell/TextContrast.h"
 #include "shell/Twips.h"
 
 #include <QApplication>
@@ -69,10 +70,12 @@ public:
             const QString text = metrics.elidedText(index.data(Qt::DisplayRole).toString(),
                                                     option.textElideMode, textRect.width());
             painter->setFont(option.font);
-            painter->setPen(dragged  ? QColor(255, 0, 0)
-                            : warned ? OverdueColours().text
-                                     : option.palette.color(group, selected ? QPalette::HighlightedText
-                                                                            : QPalette::Text));
+            // Unselected cells are white (or the warning colour) whatever the
+            // desktop's palette, so their text colour is fixed with them.
+            painter->setPen(dragged    ? QColor(255, 0, 0)
+                            : selected ? option.palette.color(group, QPalette::HighlightedText)
+                            : warned   ? OverdueColours().text
+                                       : TextColourOn(Qt::white));
             const int baseline =
                 textRect.top() + (textRect.height() - metrics.height()) / 2 + metrics.ascent();
             painter->drawText(QPoint(textRect.left(), baseline), text);
@@ -121,11 +124,19 @@ ListGrid::ListGrid(QWidget *parent) : QTableView(parent)
     header->setHighlightSections(false);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->viewport()->installEventFilter(this);
+    connect(header, &QHeaderView::sectionResized, this, [this](int column) {
+        if (m_fillingName)
+            return;
+        if (column == 1)
+            m_nameFills = false; // the user's width from now on
+        else
+            fillNameColumn();
+    });
 
     // The selected row in light grey while the grid has no focus.
     QPalette colours = palette();
     colours.setColor(QPalette::Inactive, QPalette::Highlight, kUnfocusedHighlight);
-    colours.setColor(QPalette::Inactive, QPalette::HighlightedText, QColor(0, 0, 0));
+    colours.setColor(QPalette::Inactive, QPalette::HighlightedText, TextColourOn(kUnfocusedHighlight));
     setPalette(colours);
     focusOutEvent(nullptr);
 
@@ -192,6 +203,7 @@ void ListGrid::FormatGridHeader(const ColumnTable &columns, bool locationsView, 
                                 bool specialHeaders)
 {
     setColumnHidden(0, true);
+    m_nameFills = false;
     const int fieldCount = m_model->columnCount();
     QFont bold = horizontalHeader()->font();
     bold.setBold(true);
@@ -220,19 +232,23 @@ void ListGrid::FormatGridHeader(const ColumnTable &columns, bool locationsView, 
         setColumnWidth(column, std::max(columnWidth(column), horizontalHeader()->sectionSizeHint(column)));
     if (fieldCount > 1)
         setColumnWidth(1, std::max(columnWidth(1), fontMetrics().averageCharWidth() * kNameColumnLetters));
+    m_nameWidth = fieldCount > 1 ? columnWidth(1) : 0;
     LoadColumnWidths(this, widthsName);
     setColumnHidden(0, true);
+    m_nameFills = fieldCount > 1 && !ColumnWidthStored(widthsName, 1);
+    fillNameColumn();
     markSizesStored();
     selectRow(1);
 }
 
 namespace {
 
-QList<int> SizesOf(const ListGrid *grid)
+QList<int> SizesOf(const ListGrid *grid, bool nameFills)
 {
     QList<int> sizes;
+    // A filling name column follows the window: only the user's widths count.
     for (int column = 0; column < grid->model()->columnCount(); ++column)
-        sizes << (grid->isColumnHidden(column) ? 0 : grid->columnWidth(column));
+        sizes << (grid->isColumnHidden(column) ? 0 : column == 1 && nameFills ? -1 : grid->columnWidth(column));
     sizes << (grid->model()->rowCount() > 0 ? grid->rowHeight(0) : -1);
     return sizes;
 }
@@ -241,12 +257,12 @@ QList<int> SizesOf(const ListGrid *grid)
 
 bool ListGrid::sizesChangedSinceStored() const
 {
-    return SizesOf(this) != m_storedSizes;
+    return SizesOf(this, m_nameFills) != m_storedSizes;
 }
 
 void ListGrid::markSizesStored()
 {
-    m_storedSizes = SizesOf(this);
+    m_storedSizes = SizesOf(this, m_nameFills);
 }
 
 int ListGrid::dataRowCount() const
@@ -547,10 +563,33 @@ void ListGrid::focusOutEvent(QFocusEvent *event)
 {
     QPalette colours = palette();
     colours.setColor(QPalette::Active, QPalette::Highlight, kUnfocusedHighlight);
-    colours.setColor(QPalette::Active, QPalette::HighlightedText, QColor(0, 0, 0));
+    colours.setColor(QPalette::Active, QPalette::HighlightedText, TextColourOn(kUnfocusedHighlight));
     setPalette(colours);
     if (event)
         QTableView::focusOutEvent(event);
+}
+
+void ListGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    fillNameColumn();
+}
+
+void ListGrid::fillNameColumn()
+{
+    if (!m_nameFills || m_model->columnCount() < 2 || isColumnHidden(1))
+        return;
+    int others = 0;
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (column != 1 && !isColumnHidden(column))
+            others += columnWidth(column);
+    }
+    const int width = std::max(m_nameWidth, viewport()->width() - others);
+    if (width == columnWidth(1))
+        return;
+    m_fillingName = true;
+    setColumnWidth(1, width);
+    m_fillingName = false;
 }
 
 void ListGrid::fitRowsToFont()

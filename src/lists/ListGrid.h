@@ -129,8 +129,12 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // While no width of the name column is stored, it takes the width the
+    // other columns leave, and never less than its own.
+    void fillNameColumn();
     // Rows tall enough for the grid's text.
     void fitRowsToFont();
     void bindModel();
@@ -152,5 +156,8 @@ private:
     QPixmap m_dragIcon;
     QList<int> m_storedSizes;
     std::function<bool(int row)> m_rowWarning;
+    bool m_nameFills = false;
+    bool m_fillingName = false;
+    int m_nameWidth = 0; // the name column's own width while it fills
     friend class ListGridDelegate;
 };

@@ -1,5 +1,7 @@
 #include "ListSidePanel.h"
 
+#include "shell/TextContrast.h"
+
 #include "ListKinds.h"
 #include "ListTree.h"
 #include "shell/FormFont.h"
@@ -32,7 +34,7 @@ constexpr double kSplitMinimum = 120; // the splitter's leftmost position
 void PaintBackground(QWidget *widget, const QColor &colour, int role)
 {
     QPalette colours = widget->palette();
-    colours.setColor(role < 0 ? QPalette::Window : static_cast<QPalette::ColorRole>(role), colour);
+    FixBackground(colours, role < 0 ? QPalette::Window : static_cast<QPalette::ColorRole>(role), colour);
     widget->setPalette(colours);
     widget->setAutoFillBackground(true);
 }
@@ -55,7 +57,7 @@ void ApplyKindLook(QWidget *window, QSplitter *splitter, ListSidePanel *side, QT
 void PaintFilterButton(QAbstractButton *button, bool inForce)
 {
     QPalette colours = button->palette();
-    colours.setColor(QPalette::Button, inForce ? QColor(0, 255, 0) : QColor(192, 192, 192));
+    FixBackground(colours, QPalette::Button, inForce ? QColor(0, 255, 0) : QColor(192, 192, 192));
     button->setPalette(colours);
     button->setAutoFillBackground(true);
 }

@@ -98,7 +98,7 @@ void EditGrid::Show_Recordset(const QString &sql)
 void EditGrid::showRecords(RecordSet records)
 {
     applyFont();
-    m_model->setNumberColors(NegativeColor, PositiveColor);
+    m_model->setNumberColors(NegativeColor, PositiveColor, m_view->palette().color(QPalette::Base));
     m_model->setRecords(std::move(records));
     m_widths.clear();
     for (int column = 0; column < m_model->columnCount(); ++column) {

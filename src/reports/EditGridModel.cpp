@@ -2,6 +2,7 @@
 
 #include "data/Values.h"
 #include "shell/GridModel.h"
+#include "shell/TextContrast.h"
 
 namespace {
 
@@ -156,8 +157,9 @@ void EditGridModel::setRowTextColor(int row, const QColor &color)
         Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::ForegroundRole});
 }
 
-void EditGridModel::setNumberColors(const QColor &negative, const QColor &positive)
+void EditGridModel::setNumberColors(const QColor &negative, const QColor &positive, const QColor &background)
 {
+    m_background = background;
     m_negative = negative;
     m_positive = positive;
     if (rowCount() > 0 && columnCount() > 0)
@@ -194,9 +196,14 @@ QVariant EditGridModel::data(const QModelIndex &index, int role) const
         const auto rowText = m_rowTextColors.constFind(index.row());
         if (rowText != m_rowTextColors.constEnd())
             return *rowText;
+        // A marked row's colour and the grid's own background are fixed by
+        // the program: the text on them stays readable on any desktop.
+        const auto marked = m_rowColors.constFind(index.row());
+        const QColor background = marked == m_rowColors.constEnd() ? m_background : *marked;
         if (!isFractionalColumn(index.column()))
-            return QVariant();
-        return ToDouble(text(index.row(), index.column())) < 0 ? m_negative : m_positive;
+            return marked == m_rowColors.constEnd() ? QVariant() : QVariant(TextColourOn(background));
+        return ReadableOn(ToDouble(text(index.row(), index.column())) < 0 ? m_negative : m_positive,
+                          background);
     }
     case Qt::TextAlignmentRole:
         if (IsNumberType(fieldType(index.column())) || m_computedColumn == index.column())

@@ -55,7 +55,9 @@ public:
 
     // Cells of fractional number columns (and the computed column) are drawn
     // in the negative colour below 0, else in the positive colour.
-    void setNumberColors(const QColor &negative, const QColor &positive);
+    // The number colours, and the grid's background (its text keeps to it).
+    void setNumberColors(const QColor &negative, const QColor &positive,
+                         const QColor &background = Qt::white);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -80,6 +82,7 @@ private:
     QHash<int, QColor> m_rowTextColors;
     QColor m_negative = Qt::red;
     QColor m_positive = Qt::black;
+    QColor m_background = Qt::white;
 };
 
 // A number with two decimals ("0.00" and "#0.00" both give this), never

@@ -1,5 +1,7 @@
 #include "DialogLayout.h"
 
+#include "WindowFit.h"
+
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialog>
@@ -17,8 +19,14 @@ void LayOutDialog(QDialog &dialog, QLayout *fields, const QList<QWidget *> &butt
     row->addStretch();
     for (QWidget *button : buttons)
         row->addWidget(button);
+    // The fields scroll where the screen is too small for them; the buttons
+    // stay in view below.
+    auto *form = new QWidget;
+    form->setObjectName(QStringLiteral("fields"));
+    form->setLayout(fields);
+    fields->setContentsMargins(0, 0, 0, 0);
     auto *layout = new QVBoxLayout(&dialog);
-    layout->addLayout(fields);
+    layout->addWidget(ScrollingFields(form));
     layout->addLayout(row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -3,6 +3,7 @@
 #include "settings/ProgramFolder.h"
 #include "settings/SettingsFile.h"
 #include "shell/Prompts.h"
+#include "shell/TextContrast.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -138,9 +139,21 @@ void setTextColour(QWidget &control, QPalette::ColorRole role, qint32 colour)
     if (colour < 0 || colour > 0xFFFFFF)
         return;
     QPalette palette = control.palette();
-    // Disabled controls keep their greyed text.
-    palette.setColor(QPalette::Active, role, colourOf(colour));
-    palette.setColor(QPalette::Inactive, role, colourOf(colour));
+    // The chosen colour stays readable on the control's background (black,
+    // the default, turns light on a dark desktop).
+    const QPalette::ColorRole background = role == QPalette::ButtonText ? QPalette::Button
+                                           : role == QPalette::WindowText ? QPalette::Window
+                                                                          : QPalette::Base;
+    // The user's colour is kept where it stands out at all (3:1, the least
+    // for large text); disabled controls keep their greyed text.
+    constexpr double kChosenColourContrast = 3.0;
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor chosen = colourOf(colour);
+        const QColor behind = palette.color(group, background);
+        palette.setColor(group, role,
+                         ContrastRatio(chosen, behind) >= kChosenColourContrast ? chosen
+                                                                                : ReadableOn(chosen, behind));
+    }
     control.setPalette(palette);
 }
 

@@ -6,8 +6,11 @@
 #include "Prompts.h"
 #include "RecordWidgets.h"
 #include "ReminderTimer.h"
+#include "ScreenFit.h"
 #include "SubgroupsOption.h"
+#include "TextContrast.h"
 #include "Twips.h"
+#include "WindowFit.h"
 #include "data/ConnectionString.h"
 #include "data/CurrentUser.h"
 #include "settings/ProgramFolder.h"
@@ -30,11 +33,13 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr int kMainHelpTopic = 1000;
+const char *const kPlacementKeys[] = {"MainTop", "MainLeft", "MainHeight", "MainWidth"};
 
 QString Setting(const QString &key, const QString &defaultValue)
 {
@@ -298,14 +303,24 @@ void MainForm1::showStatus(const QString &text)
 void MainForm1::restorePlacement()
 {
     m_placementRestored = true;
-    const double top = PlacementValue(QStringLiteral("MainTop"), 0);
-    const double left = PlacementValue(QStringLiteral("MainLeft"), 0);
-    const double height = PlacementValue(QStringLiteral("MainHeight"), 7000);
-    const double width = PlacementValue(QStringLiteral("MainWidth"), 10000);
+    const bool placementStored = std::any_of(
+        std::begin(kPlacementKeys), std::end(kPlacementKeys),
+        [](const char *key) { return !Setting(QString::fromLatin1(key), QString()).trimmed().isEmpty(); });
+    if (!placementStored && screen()) {
+        // A first start: most of the screen, centred, as desktop programs open.
+        const QRect frame = FirstStartPlacement(screen()->availableGeometry());
+        move(frame.topLeft());
+        resize(frame.size().shrunkBy(FrameAllowance(*this)).expandedTo(QSize(1, 1)));
+    } else {
+        const double top = PlacementValue(QStringLiteral("MainTop"), 0);
+        const double left = PlacementValue(QStringLiteral("MainLeft"), 0);
+        const double height = PlacementValue(QStringLiteral("MainHeight"), 7000);
+        const double width = PlacementValue(QStringLiteral("MainWidth"), 10000);
+        move(TwipsToPixelsX(left, this), TwipsToPixelsY(top, this));
+        resize(std::max(1, TwipsToPixelsX(width, this)), std::max(1, TwipsToPixelsY(height, this)));
+    }
     bool ok = false;
     const int state = Setting(QStringLiteral("WindowState"), QStringLiteral("0")).trimmed().toInt(&ok);
-    move(TwipsToPixelsX(left, this), TwipsToPixelsY(top, this));
-    resize(std::max(1, TwipsToPixelsX(width, this)), std::max(1, TwipsToPixelsY(height, this)));
     if (ok && state == 2)
         setWindowState(Qt::WindowMaximized);
     else if (ok && state == 1)
@@ -368,26 +383,56 @@ void MainForm1::placeListWindow(QMdiSubWindow *window)
 
 void MainForm1::makeRoomFor(QMdiSubWindow *window, int triesLeft)
 {
-    if (!window || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+    if (!window)
         return;
+    const bool mainNormal = !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
     // Until the window manager has framed the window, a new size would also
     // put the window's top left corner where its frame belongs.
-    if (isVisible() && windowHandle() && !windowHandle()->isExposed() && triesLeft > 0) {
+    if (mainNormal && isVisible() && windowHandle() && !windowHandle()->isExposed() && triesLeft > 0) {
         QTimer::singleShot(50, this, [this, child = QPointer<QMdiSubWindow>(window), triesLeft] {
             makeRoomFor(child, triesLeft - 1);
         });
         return;
     }
-    const QSize needed = window->minimumSizeHint().expandedTo(window->minimumSize());
-    const QSize missing = (needed - m_mdiArea->viewport()->size()).expandedTo(QSize(0, 0));
-    if (missing.width() == 0 && missing.height() == 0)
-        return;
-    QSize target = size() + missing;
-    if (const QScreen *shown = screen()) {
-        const QSize frame = frameGeometry().size() - size();
-        target = target.boundedTo(shown->availableGeometry().size() - frame);
+    // An editor opens showing all its fields where the screen allows it; a
+    // list window only needs the room its layout cannot do without.
+    const bool editor = !m_listWindows.values().contains(QPointer<QMdiSubWindow>(window));
+    const bool firstShown = editor && !window->property("placedInWorkspace").toBool();
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+    QSize workspace = m_mdiArea->viewport()->size();
+    if (mainNormal) {
+        const QSize needed = firstShown ? window->sizeHint().expandedTo(least) : least;
+        const QSize missing = (needed - workspace).expandedTo(QSize(0, 0));
+        if (missing.width() > 0 || missing.height() > 0) {
+            QSize target = size() + missing;
+            if (const QScreen *shown = screen()) {
+                const QSize frame = isVisible() ? frameGeometry().size() - size()
+                                                : QSize(0, 0).grownBy(FrameAllowance(*this));
+                target = target.boundedTo(shown->availableGeometry().size() - frame);
+            }
+            target = target.expandedTo(size());
+            // The window manager may apply the new size later: the editor
+            // is fitted to the workspace the new size gives.
+            workspace += target - size();
+            resize(target);
+            if (const QScreen *shown = screen()) {
+                const QMargins frame = FrameAllowance(*this);
+                const QRect grown(geometry().topLeft() - QPoint(frame.left(), frame.top()), target.grownBy(frame));
+                const QPoint inside = PositionWithin(grown, shown->availableGeometry());
+                if (inside != grown.topLeft())
+                    move(inside);
+            }
+        }
     }
-    resize(target.expandedTo(size()));
+    if (!editor || (window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+        return;
+    const QSize fitted = SizeWithin(firstShown ? window->sizeHint() : window->size(), workspace);
+    if (fitted != window->size())
+        window->resize(fitted);
+    const QPoint inside = PositionWithin(window->geometry(), QRect(QPoint(0, 0), workspace));
+    if (inside != window->pos())
+        window->move(inside);
+    window->setProperty("placedInWorkspace", true);
 }
 
 void MainForm1::usersButton()
@@ -423,7 +468,7 @@ void MainForm1::ActiveButton(QAbstractButton *button)
     if (!button)
         return;
     QPalette marked = button->palette();
-    marked.setColor(QPalette::Button, ColourOfValue(ColourByName(QStringLiteral("green"))));
+    FixBackground(marked, QPalette::Button, ColourOfValue(ColourByName(QStringLiteral("green"))));
     button->setPalette(marked);
 }
 

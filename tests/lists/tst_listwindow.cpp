@@ -33,6 +33,7 @@ private Q_SLOTS:
     void kindSetsCaptionButtonsAndColumns_data();
     void kindSetsCaptionButtonsAndColumns();
     void emptyNodeShowsOneBlankRow();
+    void nameColumnTakesTheFreeWidth();
     void headerClickSortsAndTheSortIsKept();
     void navigatorStopsAtTheEnds();
     void gridDrawsItsCells();
@@ -175,6 +176,62 @@ void TestListWindow::kindSetsCaptionButtonsAndColumns()
     QVERIFY(m_prompts->messages().isEmpty());
 }
 
+namespace {
+
+int ShownColumnsWidth(const ListGrid *grid)
+{
+    int width = 0;
+    for (int column = 0; column < grid->model()->columnCount(); ++column)
+        width += grid->isColumnHidden(column) ? 0 : grid->columnWidth(column);
+    return width;
+}
+
+} // namespace
+
+void TestListWindow::nameColumnTakesTheFreeWidth()
+{
+    AddItem("A rather long item name that a maximised list shows whole");
+    {
+        ListWindow list("Material");
+        ListGrid *grid = list.grid();
+        // A narrow window: the name column has its own width, the grid scrolls.
+        list.window().resize(500, 400);
+        QApplication::processEvents();
+        const int ownWidth = grid->columnWidth(1);
+        QVERIFY(ShownColumnsWidth(grid) > grid->viewport()->width());
+        // A wide window: the columns end at the grid's right edge.
+        list.window().resize(1400, 700);
+        QApplication::processEvents();
+        QCOMPARE(ShownColumnsWidth(grid), grid->viewport()->width());
+        QVERIFY(grid->columnWidth(1) > ownWidth);
+        // Following the window is not a width of the user's to store.
+        QVERIFY(!grid->sizesChangedSinceStored());
+        // Narrow again: the name column is back at its own width.
+        list.window().resize(500, 400);
+        QApplication::processEvents();
+        QCOMPARE(grid->columnWidth(1), ownWidth);
+        // A wider other column takes its room from the name column.
+        list.window().resize(1400, 700);
+        QApplication::processEvents();
+        const int filled = grid->columnWidth(1);
+        grid->setColumnWidth(2, grid->columnWidth(2) + 40);
+        QCOMPARE(grid->columnWidth(1), filled - 40);
+        // The user's own width of the name column stays.
+        grid->setColumnWidth(1, 150);
+        list.window().resize(1300, 700);
+        QApplication::processEvents();
+        QCOMPARE(grid->columnWidth(1), 150);
+        list.close();
+    }
+    // A stored width wins over the free room.
+    const QString stored = ReadSetting(ProgramFile("ProjectGr.ini"), "GridColumnMaterialList", "Column1", QString());
+    QVERIFY(!stored.isEmpty());
+    ListWindow again("Material");
+    again.window().resize(1400, 700);
+    QApplication::processEvents();
+    QVERIFY2(std::abs(again.grid()->columnWidth(1) - 150) <= 1, qPrintable(QString::number(again.grid()->columnWidth(1))));
+}
+
 void TestListWindow::emptyNodeShowsOneBlankRow()
 {
     const qint32 empty = AddGroup("MaterialGroup", "Empty");
@@ -272,6 +329,8 @@ void TestListWindow::gridDrawsItsCells()
     AddItem(QString(300, QLatin1Char('W')));
     ListWindow list("Material");
     ListGrid *grid = list.grid();
+    // A name column narrower than the list leaves room right of the columns.
+    grid->setColumnWidth(1, grid->columnWidth(1) - 100);
     grid->selectRow(1);
     const QImage image = grid->viewport()->grab().toImage();
     const auto cell = [grid](int row, int column) {
