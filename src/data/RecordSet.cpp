@@ -819,8 +819,21 @@ bool RecordSet::find(const QString &criterionText, int skipRecords, Direction di
 void RecordSet::load(SqliteConnection &connection, const QString &sqliteSql)
 {
     auto loaded = std::make_unique<Data>();
-    SqliteStatement statement(connection.handle(), sqliteSql);
+    std::unique_ptr<CachedRead> read = connection.takeReadStatement(sqliteSql);
+    SqliteStatement &statement = read->statement;
     sqlite3_stmt *stmt = statement.handle();
+    // Checked before the first step, which would run a statement that writes.
+    if (sqlite3_column_count(stmt) == 0)
+        throw DataError(QStringLiteral("The statement returns no rows: it cannot open a record set."));
+    // The columns are read after the first step: a kept statement whose tables
+    // changed since its last run is prepared again by that step.
+    bool hasRow = statement.step();
+    const int reprepares = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (reprepares != read->reprepares) {
+        read->reprepares = reprepares;
+        read->lastRows = -1;
+        connection.forgetSchema();
+    }
     const int columnCount = sqlite3_column_count(stmt);
     if (columnCount == 0)
         throw DataError(QStringLiteral("The statement returns no rows: it cannot open a record set."));
@@ -849,10 +862,19 @@ void RecordSet::load(SqliteConnection &connection, const QString &sqliteSql)
     }
 
     loaded->stores.reserve(columnCount);
-    for (const ColumnInfo &info : loaded->columns)
-        loaded->stores.emplace_back(info.typeKnown ? StoreKindOf(info.type) : ColumnStore::Kind::Unknown);
+    const bool sizesKnown =
+        read->lastRows >= 0 && read->lastBytesByColumn.size() == static_cast<size_t>(columnCount);
+    for (int c = 0; c < columnCount; ++c) {
+        const ColumnInfo &info = loaded->columns[c];
+        ColumnStore &store =
+            loaded->stores.emplace_back(info.typeKnown ? StoreKindOf(info.type) : ColumnStore::Kind::Unknown);
+        // The last run of the same text tells how much this one is likely to
+        // read: the storage is taken once, not grown by doubling.
+        if (sizesKnown)
+            store.reserve(read->lastRows, read->lastBytesByColumn[c]);
+    }
     int rows = 0;
-    while (statement.step()) {
+    for (; hasRow; hasRow = statement.step()) {
         for (int c = 0; c < columnCount; ++c) {
             ColumnInfo &info = loaded->columns[c];
             if (!info.typeKnown && sqlite3_column_type(stmt, c) != SQLITE_NULL) {
@@ -864,8 +886,13 @@ void RecordSet::load(SqliteConnection &connection, const QString &sqliteSql)
         }
         ++rows;
     }
-    for (ColumnStore &store : loaded->stores)
-        store.shrink();
+    read->lastRows = rows;
+    read->lastBytesByColumn.resize(columnCount);
+    for (int c = 0; c < columnCount; ++c) {
+        read->lastBytesByColumn[c] = loaded->stores[c].arenaBytes();
+        loaded->stores[c].shrink();
+    }
+    connection.keepReadStatement(sqliteSql, std::move(read));
     loaded->markLoaded(rows);
     m_data = std::move(loaded);
     m_sortClause.clear();

@@ -4,9 +4,11 @@
 #include "data/DataError.h"
 #include "data/DataOperations.h"
 #include "data/RecordSet.h"
+#include "data/SqliteConnection.h"
 #include "data/TextFolding.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -88,6 +90,12 @@ private Q_SLOTS:
     void conflictFailsWholeBatch();
     void assignmentConversions();
     void mixedStorageAndUnicode();
+    void keptStatementFollowsSchemaChanges_data();
+    void keptStatementFollowsSchemaChanges();
+    void keptStatementFollowsMovedKey();
+    void pageCacheSizing_data();
+    void pageCacheSizing();
+    void keptConnectionTakesSizedPageCache();
 
 private:
     QString m_path;
@@ -576,6 +584,114 @@ void TestRecordSet::mixedStorageAndUnicode()
     QCOMPARE(records.value(QStringLiteral("Name")), QVariant(QString::fromUtf8("\xC3\x85se")));
     SaveChanges(records);
     QCOMPARE(setup.text("select Name from Item where PKey=9"), QString::fromUtf8("\xC3\x85se"));
+}
+
+// The same text run before and after the table changed, by this program or by
+// another workstation, reads the table as it is now.
+void TestRecordSet::keptStatementFollowsSchemaChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("byOtherWorkstation");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("firstRow");
+    const QString added = QStringLiteral("ALTER TABLE Extra ADD COLUMN C INTEGER DEFAULT 7");
+    QTest::newRow("column added") << added << false << QStringList{"A", "B", "C"} << QStringList{"1", "x", "7"};
+    QTest::newRow("column added elsewhere") << added << true << QStringList{"A", "B", "C"}
+                                            << QStringList{"1", "x", "7"};
+    QTest::newRow("table made again elsewhere")
+        << QStringLiteral("DROP TABLE Extra; CREATE TABLE Extra (Z TEXT, A INTEGER PRIMARY KEY);"
+                          " INSERT INTO Extra VALUES ('z', 3)")
+        << true << QStringList{"Z", "A"} << QStringList{"z", "3"};
+    QTest::newRow("column dropped elsewhere") << QStringLiteral("ALTER TABLE Extra DROP COLUMN B") << true
+                                              << QStringList{"A"} << QStringList{"1"};
+}
+
+void TestRecordSet::keptStatementFollowsSchemaChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, byOtherWorkstation);
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, firstRow);
+    OtherWorkstation other(m_path);
+    other.exec("CREATE TABLE Extra (A INTEGER PRIMARY KEY, B TEXT); INSERT INTO Extra VALUES (1, 'x'), (2, 'y')");
+    const QString sql = QStringLiteral("select * from Extra order by A");
+    RecordSet records;
+    OpenQueryDirect(records, sql);
+    QCOMPARE(records.fieldCount(), 2);
+    if (byOtherWorkstation)
+        other.exec(change.toUtf8().constData());
+    else
+        QVERIFY(ExecuteStatement(change));
+
+    OpenQueryDirect(records, sql);
+    QStringList names;
+    QStringList values;
+    for (int c = 0; c < records.fieldCount(); ++c) {
+        names << records.fieldName(c);
+        values << records.value(c).toString();
+    }
+    QCOMPARE(names, fields);
+    QCOMPARE(values, firstRow);
+}
+
+// The primary key a save writes by is the table's key now, not the one the
+// connection saw before the table was made again.
+void TestRecordSet::keptStatementFollowsMovedKey()
+{
+    OtherWorkstation other(m_path);
+    other.exec("CREATE TABLE Extra (K INTEGER PRIMARY KEY, A INTEGER, B TEXT);"
+               " INSERT INTO Extra VALUES (5, 1, 'x')");
+    const QString sql = QStringLiteral("select * from Extra order by A");
+    RecordSet records;
+    OpenQueryDirect(records, sql);
+    other.exec("DROP TABLE Extra; CREATE TABLE Extra (K INTEGER, A INTEGER PRIMARY KEY, B TEXT);"
+               " INSERT INTO Extra VALUES (5, 1, 'x'), (5, 2, 'x')");
+    OpenQueryDirect(records, sql);
+    QVERIFY(records.find(QStringLiteral("A=2")));
+    records.setValue(QStringLiteral("B"), QStringLiteral("edited"));
+    SaveChanges(records);
+    QCOMPARE(other.text("select group_concat(B, ',') from (select B from Extra order by A)"),
+             QStringLiteral("x,edited"));
+}
+
+void TestRecordSet::pageCacheSizing_data()
+{
+    QTest::addColumn<qint64>("fileBytes");
+    QTest::addColumn<qint64>("ramBytes");
+    QTest::addColumn<qint64>("kib");
+    constexpr qint64 MB = 1024 * 1024;
+    constexpr qint64 GB = 1024 * MB;
+    QTest::newRow("small file keeps the default") << 100 * 1024LL << 16 * GB << 2000LL;
+    QTest::newRow("whole file") << 40 * MB << 16 * GB << 40 * 1024LL;
+    QTest::newRow("large file, at most 256 MB") << 900 * MB << 24 * GB << 256 * 1024LL;
+    QTest::newRow("little memory, an eighth of it") << 900 * MB << GB << 128 * 1024LL;
+    QTest::newRow("memory unknown") << 900 * MB << 0LL << 2000LL;
+}
+
+void TestRecordSet::pageCacheSizing()
+{
+    QFETCH(qint64, fileBytes);
+    QFETCH(qint64, ramBytes);
+    QFETCH(qint64, kib);
+    QCOMPARE(PageCacheKib(fileBytes, ramBytes), kib);
+}
+
+void TestRecordSet::keptConnectionTakesSizedPageCache()
+{
+    {
+        OtherWorkstation other(m_path);
+        other.exec("CREATE TABLE Bulk (Data BLOB); INSERT INTO Bulk VALUES (zeroblob(6 * 1024 * 1024))");
+    }
+    const qint64 expected = PageCacheKib(QFileInfo(m_path).size(), PhysicalMemoryBytes());
+    QVERIFY(expected > 2000);
+    RecordSet records;
+    OpenQueryDirect(records, QStringLiteral("select PKey from Item"));
+    // The connection the read gave back is the one the next operation takes.
+    std::unique_ptr<SqliteConnection> kept = Engine::connect(ConnectionString());
+    RecordSet setting;
+    setting.load(*kept, QStringLiteral("PRAGMA cache_size"));
+    QCOMPARE(setting.value(0).toLongLong(), -expected);
+    Engine::release(std::move(kept));
 }
 
 QTEST_GUILESS_MAIN(TestRecordSet)
