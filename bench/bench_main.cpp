@@ -7,6 +7,7 @@
 // never change the original.
 
 #include "BenchTable.h"
+#include "EngineSettingsBench.h"
 #include "ListWindowBench.h"
 #include "ProgramQueries.h"
 #include "ProgramStatements.h"
@@ -20,6 +21,7 @@
 #include "data/RecordFunctions.h"
 #include "data/RecordSet.h"
 #include "data/SqlDialect.h"
+#include "data/SqliteConnection.h"
 #include "inventory/StockQueries.h"
 #include "lists/ColumnTable.h"
 #include "lists/ListQueries.h"
@@ -29,11 +31,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -122,8 +126,10 @@ class Benchmark
 {
 public:
     Benchmark(const QString &databasePath, int runs, int saveRuns)
-        : m_raw(Text(databasePath)), m_runs(runs), m_saveRuns(saveRuns)
+        : m_raw(Text(databasePath)), m_runs(runs), m_saveRuns(saveRuns), m_databasePath(databasePath)
     {
+        // The limits read with the page cache the program's connection takes.
+        m_raw.setPageCacheKib(PageCacheKib(QFileInfo(databasePath).size(), PhysicalMemoryBytes()));
         m_subjects = FindSubjects(m_raw);
         LoadMaterialColumns(m_itemColumns, false);
         LoadMaterialColumns(m_locationColumns, true);
@@ -186,8 +192,8 @@ public:
 
     void measureListQuery()
     {
-        m_listQueryMs =
-            queryRow(QStringLiteral("item list, all items"), QueryStringMaterial(m_itemColumns).query);
+        m_listQueryMs = queryRow(QStringLiteral("item list, all items"), QueryStringMaterial(m_itemColumns).query,
+                                 SortRuns());
     }
 
     void measureQueries()
@@ -224,7 +230,7 @@ public:
             BenchRow row;
             row.operation = QStringLiteral("sort the item list by %1 (limit: the list query)").arg(clause);
             row.rows = list.recordCount();
-            row.programMs = MedianMs(m_runs, [&] { list.sort(clause); });
+            row.programMs = MedianMs(SortRuns(), [&] { list.sort(clause); });
             row.limitMs = m_listQueryMs;
             row.target = BenchRow::Target::BelowRatio;
             row.targetRatio = 0.10;
@@ -256,6 +262,25 @@ public:
             m_rows.push_back(row);
     }
 
+    void measureEngineSettings()
+    {
+        const QString base = QueryStringMaterial(m_itemColumns).query;
+        const QList<NamedStatement> lookups{
+            {QStringLiteral("item list, category node %1").arg(m_subjects.category),
+             base + QStringLiteral(" where Categories=") + QString::number(m_subjects.category)},
+            {LocationViewOperation(m_subjects.busiestLocation, m_subjects.busiestLocationMovements),
+             QueryStringMaterialLocation(m_locationColumns, m_subjects.busiestLocation).query},
+            ItemEditorStatements(m_subjects.busiestItem, m_subjects.busiestItemMovements).first()};
+        for (BenchRow &row : MeasurePageCache(m_databasePath, m_runs, lookups))
+            m_rows.push_back(std::move(row));
+        SingleRowSubjects single;
+        single.item = m_subjects.busiestItem;
+        single.location = m_subjects.busiestLocation;
+        single.movement = static_cast<qint32>(m_raw.scalar("select max(PKey) from MaterialAction"));
+        for (BenchRow &row : MeasureSingleRowStatements(m_raw, m_runs, single))
+            m_rows.push_back(std::move(row));
+    }
+
     void measureTreeOrder()
     {
         treeOrderRow(QStringLiteral("Location"), m_subjects.locations);
@@ -272,7 +297,10 @@ public:
     const QString &memoryReport() const { return m_memoryReport; }
 
 private:
-    double queryRow(const QString &operation, const QString &sql)
+    // The sorts and the list query they are held against: at least 7 runs.
+    int SortRuns() const { return std::max(m_runs, 7); }
+
+    double queryRow(const QString &operation, const QString &sql, int runs = 0)
     {
         qint64 rows = 0;
         {
@@ -282,7 +310,7 @@ private:
         }
         const std::string translated = Text(TranslateSql(sql));
         const MedianPair times = MedianPairMs(
-            m_runs,
+            runs > 0 ? runs : m_runs,
             [&] {
                 RecordSet records;
                 OpenOrFail(records, sql);
@@ -491,6 +519,7 @@ private:
     RawDatabase m_raw;
     int m_runs;
     int m_saveRuns;
+    QString m_databasePath;
     Subjects m_subjects;
     ColumnTable m_itemColumns;
     ColumnTable m_locationColumns;
@@ -618,6 +647,7 @@ int main(int argc, char **argv)
             benchmark.measureQueries();
             benchmark.measureInMemoryWork();
             benchmark.measureListWindow();
+            benchmark.measureEngineSettings();
             benchmark.measureTreeOrder();
             benchmark.measureSaves();
             Print(benchmark.table());
