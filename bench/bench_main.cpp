@@ -552,7 +552,7 @@ double UsedMegabytes(const QString &path)
 
 int Usage()
 {
-    std::fputs("usage: stocklane-bench DATABASE [--runs N] [--save-runs N] [--only list-window]\n", stderr);
+    std::fputs("usage: stocklane-bench DATABASE [--runs N] [--save-runs N] [--only list-window|engine-settings]\n", stderr);
     return 2;
 }
 
@@ -574,12 +574,15 @@ int main(int argc, char **argv)
     // The list window rows alone (with the list query they compare with),
     // for measuring work on the window.
     bool listWindowOnly = false;
+    bool engineSettingsOnly = false; // the page cache and single-row statement rows alone
     while (arguments.size() >= 2) {
         const QString option = arguments.takeFirst();
         const QString text = arguments.takeFirst();
         const int value = text.toInt();
         if (option == QLatin1String("--only") && text == QLatin1String("list-window"))
             listWindowOnly = true;
+        else if (option == QLatin1String("--only") && text == QLatin1String("engine-settings"))
+            engineSettingsOnly = true;
         else if (option == QLatin1String("--runs") && value > 0)
             runs = value;
         else if (option == QLatin1String("--save-runs") && value > 0)
@@ -638,7 +641,11 @@ int main(int argc, char **argv)
                 .arg(runs)
                 .arg(saveRuns)
                 .arg(QDateTime::currentDateTime().toString(Qt::ISODate)));
-        if (listWindowOnly) {
+        if (engineSettingsOnly) {
+            benchmark.measureListQuery();
+            benchmark.measureEngineSettings();
+            Print(benchmark.table());
+        } else if (listWindowOnly) {
             benchmark.measureListQuery();
             benchmark.measureListWindow();
             Print(benchmark.table());

@@ -526,6 +526,38 @@ QVariant RecordSet::value(int column) const
     return data().cell(row, column);
 }
 
+QString RecordSet::text(int column) const
+{
+    const int row = currentRow();
+    const Data &d = data();
+    if (column < 0 || column >= d.columnCount())
+        throw DataError(QStringLiteral("Item cannot be found in the collection: field %1.").arg(column));
+    const ColumnStore &store = d.stores[column];
+    if (store.isNull(row))
+        return QString();
+    const FieldType type = d.columns[column].type;
+    // Dates are presented as date values, other kinds through their QVariant.
+    if (store.kind() == ColumnStore::Kind::Text && !store.isAside(row) &&
+        (type == FieldType::Text || type == FieldType::LongText))
+        return QString::fromUtf8(store.bytesAt(row));
+    return d.cell(row, column).toString();
+}
+
+std::optional<qint64> RecordSet::wholeNumber(int column) const
+{
+    const int row = currentRow();
+    const Data &d = data();
+    if (column < 0 || column >= d.columnCount())
+        throw DataError(QStringLiteral("Item cannot be found in the collection: field %1.").arg(column));
+    const ColumnStore &store = d.stores[column];
+    const FieldType type = d.columns[column].type;
+    // Booleans and reals are presented converted; their QVariant says how.
+    if (store.kind() != ColumnStore::Kind::Integer || store.isNull(row) || store.isAside(row) ||
+        (type != FieldType::Integer && type != FieldType::SmallInt))
+        return std::nullopt;
+    return store.integerAt(row);
+}
+
 QVariant RecordSet::value(const QString &name) const
 {
     const int column = fieldIndex(name);

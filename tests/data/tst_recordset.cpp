@@ -6,6 +6,7 @@
 #include "data/RecordSet.h"
 #include "data/SqliteConnection.h"
 #include "data/TextFolding.h"
+#include "data/Values.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -90,6 +91,7 @@ private Q_SLOTS:
     void conflictFailsWholeBatch();
     void assignmentConversions();
     void mixedStorageAndUnicode();
+    void typedReadingMatchesValues();
     void keptStatementFollowsSchemaChanges_data();
     void keptStatementFollowsSchemaChanges();
     void keptStatementFollowsMovedKey();
@@ -584,6 +586,39 @@ void TestRecordSet::mixedStorageAndUnicode()
     QCOMPARE(records.value(QStringLiteral("Name")), QVariant(QString::fromUtf8("\xC3\x85se")));
     SaveChanges(records);
     QCOMPARE(setup.text("select Name from Item where PKey=9"), QString::fromUtf8("\xC3\x85se"));
+}
+
+// Reading a cell straight from its column gives what reading it through its
+// QVariant gives, for every kind a cell can be stored as and after edits.
+void TestRecordSet::typedReadingMatchesValues()
+{
+    OtherWorkstation setup(m_path);
+    setup.exec("INSERT INTO Item (PKey, Name, Count, Small, Photo, Flag, Price, Notes) VALUES"
+               " (6, '\xC3\x89mile', 'many', 2.5, X'00FF', 1, 3, 'long'), (7, 12, 7, 1, NULL, 0, 2.5, NULL),"
+               " (8, X'4142', 3000000000, NULL, NULL, NULL, NULL, '')");
+    RecordSet records;
+    OpenQueryDirect(records, QStringLiteral("select *, Count * 2 AS Twice, Name || '!' AS Shout from Item"));
+    records.moveFirst();
+    records.setValue(QStringLiteral("Name"), 42);
+    records.setValue(QStringLiteral("Count"), QStringLiteral("7"));
+    records.moveLast();
+    records.setValue(QStringLiteral("Notes"), QStringLiteral("edited"));
+    const int key = records.fieldIndex(QStringLiteral("PKey"));
+    int cells = 0;
+    for (records.moveFirst(); !records.eof(); records.moveNext()) {
+        QVERIFY(records.wholeNumber(key).has_value());
+        for (int c = 0; c < records.fieldCount(); ++c) {
+            const QVariant value = records.value(c);
+            const QString where = QStringLiteral("row %1, %2").arg(records.absolutePosition()).arg(records.fieldName(c));
+            QVERIFY2(records.text(c) == TextOrEmpty(value).toString(), qPrintable(where));
+            if (const std::optional<qint64> number = records.wholeNumber(c)) {
+                QVERIFY2(value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong, qPrintable(where));
+                QCOMPARE(*number, value.toLongLong());
+            }
+            ++cells;
+        }
+    }
+    QCOMPARE(cells, 8 * records.fieldCount());
 }
 
 // The same text run before and after the table changed, by this program or by
