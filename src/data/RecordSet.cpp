@@ -248,6 +248,15 @@ QString Unbracketed(QString name)
 
 } // namespace
 
+// The columns of a result and their names, as read from a statement: kept
+// with the statement for its next run while its preparation stands.
+struct ResultLayout
+{
+    std::vector<ColumnInfo> columns;
+    QHash<QString, int> columnByName;
+    QHash<QString, int> columnByExactName;
+};
+
 struct RecordSet::Data
 {
     bool open = false;
@@ -864,34 +873,43 @@ void RecordSet::load(SqliteConnection &connection, const QString &sqliteSql)
     if (reprepares != read->reprepares) {
         read->reprepares = reprepares;
         read->lastRows = -1;
+        read->layout.reset();
         connection.forgetSchema();
     }
     const int columnCount = sqlite3_column_count(stmt);
     if (columnCount == 0)
         throw DataError(QStringLiteral("The statement returns no rows: it cannot open a record set."));
 
-    loaded->columns.resize(columnCount);
-    for (int c = 0; c < columnCount; ++c) {
-        ColumnInfo &info = loaded->columns[c];
-        info.name = QString::fromUtf8(sqlite3_column_name(stmt, c));
-        const char *declared = sqlite3_column_decltype(stmt, c);
-        if (declared) {
-            info.type = TypeFromDeclaration(QString::fromUtf8(declared));
-            info.typeKnown = true;
+    if (!read->layout) {
+        auto layout = std::make_shared<ResultLayout>();
+        layout->columns.resize(columnCount);
+        for (int c = 0; c < columnCount; ++c) {
+            ColumnInfo &info = layout->columns[c];
+            info.name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+            const char *declared = sqlite3_column_decltype(stmt, c);
+            if (declared) {
+                info.type = TypeFromDeclaration(QString::fromUtf8(declared));
+                info.typeKnown = true;
+            }
+            const char *table = sqlite3_column_table_name(stmt, c);
+            const char *origin = sqlite3_column_origin_name(stmt, c);
+            if (table && origin) {
+                info.baseTable = QString::fromUtf8(table);
+                info.baseColumn = QString::fromUtf8(origin);
+                info.isKey = connection.isPrimaryKey(sqlite3_column_database_name(stmt, c), table, origin);
+            }
         }
-        const char *table = sqlite3_column_table_name(stmt, c);
-        const char *origin = sqlite3_column_origin_name(stmt, c);
-        if (table && origin) {
-            info.baseTable = QString::fromUtf8(table);
-            info.baseColumn = QString::fromUtf8(origin);
-            info.isKey = connection.isPrimaryKey(sqlite3_column_database_name(stmt, c), table, origin);
+        // The first column of a name wins, as with the original engine.
+        for (int c = columnCount - 1; c >= 0; --c) {
+            layout->columnByName.insert(layout->columns[c].name.toLower(), c);
+            layout->columnByExactName.insert(layout->columns[c].name, c);
         }
+        read->layout = std::move(layout);
     }
-    // The first column of a name wins, as with the original engine.
-    for (int c = columnCount - 1; c >= 0; --c) {
-        loaded->columnByName.insert(loaded->columns[c].name.toLower(), c);
-        loaded->columnByExactName.insert(loaded->columns[c].name, c);
-    }
+    // Computed columns take their types from this run's values, after this.
+    loaded->columns = read->layout->columns;
+    loaded->columnByName = read->layout->columnByName;
+    loaded->columnByExactName = read->layout->columnByExactName;
 
     loaded->stores.reserve(columnCount);
     const bool sizesKnown =

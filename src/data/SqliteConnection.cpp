@@ -380,12 +380,22 @@ namespace Engine {
 
 std::unique_ptr<SqliteConnection> connect(const QString &connectionString)
 {
-    const ConnectionTarget target = ParseConnectionString(connectionString);
-    if (!target.isFileProvider())
-        throw DataError(QStringLiteral("Provider cannot be found. It may not be properly installed."));
-    // SQLite files carry no password of their own: every file opens. An
-    // encrypting engine would check target.databasePassword here.
-    const QString path = QFileInfo(target.dataSource).absoluteFilePath();
+    // The same string comes with every operation: its file is read from it once.
+    // Opened by the user interface's thread only, as the idle connections are.
+    static QString lastString;
+    static QString lastPath;
+    if (connectionString.isEmpty() || connectionString != lastString) {
+        const ConnectionTarget target = ParseConnectionString(connectionString);
+        if (!target.isFileProvider())
+            throw DataError(QStringLiteral("Provider cannot be found. It may not be properly installed."));
+        // SQLite files carry no password of their own: every file opens. An
+        // encrypting engine would check target.databasePassword here.
+        const QFileInfo file(target.dataSource);
+        lastPath = file.absoluteFilePath();
+        // A relative name depends on the current folder: read again each time.
+        lastString = file.isAbsolute() ? connectionString : QString();
+    }
+    const QString path = lastPath;
 
     auto &idle = IdleConnections();
     const auto found = idle.find(path);

@@ -41,6 +41,8 @@ private:
 qint64 PageCacheKib(qint64 fileBytes, qint64 ramBytes);
 qint64 PhysicalMemoryBytes();
 
+struct ResultLayout; // a result's columns as a record set reads them (RecordSet.cpp)
+
 // A read statement lent out of a connection's cache, with what its last run
 // returned so the next run can reserve its storage at once.
 struct CachedRead
@@ -50,6 +52,7 @@ struct CachedRead
     int lastRows = -1;                     // -1: never read to its end
     std::vector<size_t> lastBytesByColumn; // text and blob bytes per column
     int reprepares = 0;                    // the engine's count of re-preparations seen
+    std::shared_ptr<const ResultLayout> layout; // as read after the last preparation
 };
 
 // An open connection to one SQLite database file with the program's settings:
