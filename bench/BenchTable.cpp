@@ -60,7 +60,8 @@ BenchRow WithinRatioRow(const QString &operation, qint64 rows, const MedianPair 
     return row;
 }
 
-BenchRow BudgetRow(const QString &operation, qint64 rows, const MedianPair &times, double extraMs, double ratio)
+BenchRow BudgetRow(const QString &operation, qint64 rows, const MedianPair &times, double extraMs,
+                   double ratio)
 {
     BenchRow row = WithinRatioRow(operation, rows, times, ratio);
     row.target = BenchRow::Target::Budget;

@@ -27,7 +27,9 @@ std::vector<BenchRow> MeasurePageCache(const QString &databasePath, int runs,
         const std::string sql = Text(TranslateSql(statement.sql));
         const qint64 count = ReadEveryValue(standard, sql).rows;
         BenchRow cache = WithinRatioRow(
-            QStringLiteral("page cache %1 MB (limit: the default 2 MB), %2").arg(kib / 1024).arg(statement.operation),
+            QStringLiteral("page cache %1 MB (limit: the default 2 MB), %2")
+                .arg(kib / 1024)
+                .arg(statement.operation),
             count,
             MedianPairMs(
                 runs, [&] { ReadEveryValue(sized, sql); }, [&] { ReadEveryValue(standard, sql); }));
@@ -46,7 +48,8 @@ std::vector<BenchRow> MeasurePageCache(const QString &databasePath, int runs,
     return rows;
 }
 
-std::vector<BenchRow> MeasureSingleRowStatements(RawDatabase &raw, int runs, const SingleRowSubjects &subjects)
+std::vector<BenchRow> MeasureSingleRowStatements(RawDatabase &raw, int runs,
+                                                 const SingleRowSubjects &subjects)
 {
     const QString item = QString::number(subjects.item);
     const QList<NamedStatement> statements{
@@ -56,7 +59,9 @@ std::vector<BenchRow> MeasureSingleRowStatements(RawDatabase &raw, int runs, con
         // The text the dialog opens a stored movement with.
         {QStringLiteral("movement dialog, movement %1").arg(subjects.movement),
          QStringLiteral("select * from MaterialAction where PKey=") + QString::number(subjects.movement)},
-        {QStringLiteral("movement dialog, on hand of item %1 at location %2").arg(item).arg(subjects.location),
+        {QStringLiteral("movement dialog, on hand of item %1 at location %2")
+             .arg(item)
+             .arg(subjects.location),
          OnLocationQuantitySql(subjects.item, subjects.location)},
     };
     std::vector<BenchRow> rows;
@@ -73,15 +78,15 @@ std::vector<BenchRow> MeasureSingleRowStatements(RawDatabase &raw, int runs, con
             [&] { ReadEveryValue(raw, sql); });
         rows.push_back(WithinRatioRow(statement.operation, count, times));
         RawStatement kept(raw, sql);
-        BenchRow reference = WithinRatioRow(
-            QStringLiteral("(reference) the same beside a raw statement kept prepared"), count,
-            MedianPairMs(
-                runs,
-                [&] {
-                    RecordSet records;
-                    OpenOrFail(records, statement.sql);
-                },
-                [&] { ReadEveryValue(kept); }));
+        BenchRow reference =
+            WithinRatioRow(QStringLiteral("(reference) the same beside a raw statement kept prepared"), count,
+                           MedianPairMs(
+                               runs,
+                               [&] {
+                                   RecordSet records;
+                                   OpenOrFail(records, statement.sql);
+                               },
+                               [&] { ReadEveryValue(kept); }));
         reference.target = BenchRow::Target::None;
         rows.push_back(reference);
     }

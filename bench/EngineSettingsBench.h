@@ -25,4 +25,5 @@ struct SingleRowSubjects
     qint32 location = 0;
     qint32 movement = 0; // an existing movement, as the dialog opens it
 };
-std::vector<BenchRow> MeasureSingleRowStatements(RawDatabase &raw, int runs, const SingleRowSubjects &subjects);
+std::vector<BenchRow> MeasureSingleRowStatements(RawDatabase &raw, int runs,
+                                                 const SingleRowSubjects &subjects);

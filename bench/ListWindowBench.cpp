@@ -22,9 +22,9 @@ namespace {
 
 // What the window may add to the work it waits for: its own steps and one
 // repaint of the grid, which cost about the same at every size.
-constexpr double kNodeExtraMs = 2;         // or 1.3x the node's query, when that is more
-constexpr double kOpenExtraMs = 15;        // building the window and its tree
-constexpr double kHeaderClickExtraMs = 3;  // over the sort itself
+constexpr double kNodeExtraMs = 2;        // or 1.3x the node's query, when that is more
+constexpr double kOpenExtraMs = 15;       // building the window and its tree
+constexpr double kHeaderClickExtraMs = 3; // over the sort itself
 
 std::string Raw(const QString &sql)
 {
@@ -100,8 +100,8 @@ std::vector<BenchRow> MeasureListWindow(RawDatabase &raw, int runs, const ListWi
             shown = list.window().grid()->dataRowCount();
         },
         [&] { ReadEveryValue(raw, rootSql); });
-    rows.push_back(BudgetRow(QStringLiteral("list window: open the item list at the root of Categories"), shown,
-                             times, kOpenExtraMs));
+    rows.push_back(BudgetRow(QStringLiteral("list window: open the item list at the root of Categories"),
+                             shown, times, kOpenExtraMs));
 
     StoreViewAndNode(1, QStringLiteral("MaterialGroup"), QStringLiteral("gr") + category);
     const std::string categorySql = Raw(base.query + QStringLiteral(" where Categories=") + category);

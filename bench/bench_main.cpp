@@ -192,8 +192,8 @@ public:
 
     void measureListQuery()
     {
-        m_listQueryMs = queryRow(QStringLiteral("item list, all items"), QueryStringMaterial(m_itemColumns).query,
-                                 SortRuns());
+        m_listQueryMs = queryRow(QStringLiteral("item list, all items"),
+                                 QueryStringMaterial(m_itemColumns).query, SortRuns());
     }
 
     void measureQueries()
@@ -552,7 +552,9 @@ double UsedMegabytes(const QString &path)
 
 int Usage()
 {
-    std::fputs("usage: stocklane-bench DATABASE [--runs N] [--save-runs N] [--only list-window|engine-settings]\n", stderr);
+    std::fputs(
+        "usage: stocklane-bench DATABASE [--runs N] [--save-runs N] [--only list-window|engine-settings]\n",
+        stderr);
     return 2;
 }
 

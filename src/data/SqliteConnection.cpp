@@ -267,7 +267,8 @@ SqliteConnection::SqliteConnection(const QString &path, StockUpkeep upkeep) : m_
     try {
         execute(QStringLiteral("PRAGMA foreign_keys=OFF"));
         execute(QStringLiteral("PRAGMA recursive_triggers=ON"));
-        execute(QStringLiteral("PRAGMA cache_size=-%1").arg(PageCacheKib(file.size(), PhysicalMemoryBytes())));
+        execute(
+            QStringLiteral("PRAGMA cache_size=-%1").arg(PageCacheKib(file.size(), PhysicalMemoryBytes())));
         // Reading the schema makes a file that is not a database fail here.
         {
             SqliteStatement check(m_db, QStringLiteral("SELECT count(*) FROM sqlite_master"));

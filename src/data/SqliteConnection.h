@@ -49,9 +49,9 @@ struct CachedRead
 {
     explicit CachedRead(SqliteStatement prepared) : statement(std::move(prepared)) {}
     SqliteStatement statement;
-    int lastRows = -1;                     // -1: never read to its end
-    std::vector<size_t> lastBytesByColumn; // text and blob bytes per column
-    int reprepares = 0;                    // the engine's count of re-preparations seen
+    int lastRows = -1;                          // -1: never read to its end
+    std::vector<size_t> lastBytesByColumn;      // text and blob bytes per column
+    int reprepares = 0;                         // the engine's count of re-preparations seen
     std::shared_ptr<const ResultLayout> layout; // as read after the last preparation
 };
 

@@ -210,11 +210,21 @@ void TestRecordSet::sortLongSharedPrefixes()
     // leaves many small groups and pairs; enough rows that groups are split
     // byte by byte several steps deep, not only sorted by insertion.
     QFETCH(QString, clause);
-    const QStringList heads = {"Blue battery 1 kg (",    "BLUE BATTERY 1 KG (",      "Blue battery 1 kg",
-                               "blue battery 1 kg (0",   "Blüe battery 1 kg (",      "BLÜE BATTERY 1 KG (",
-                               "Ärmel aus Wolle, groß ", "ärmel aus wolle, GROß ",   "xxxxxxxx",
-                               "XXXXXXXXxxxxxxxx",       "xxxxxxxxxxxxxxxxxxxxxxxx", "Zürich Zürich Zürich ",
-                               "xxxxxxx",                "XXXXXXXxxxxxxx",           "xxxxxxxxxxxxxxxxxxxxx"};
+    const QStringList heads = {"Blue battery 1 kg (",
+                               "BLUE BATTERY 1 KG (",
+                               "Blue battery 1 kg",
+                               "blue battery 1 kg (0",
+                               "Blüe battery 1 kg (",
+                               "BLÜE BATTERY 1 KG (",
+                               "Ärmel aus Wolle, groß ",
+                               "ärmel aus wolle, GROß ",
+                               "xxxxxxxx",
+                               "XXXXXXXXxxxxxxxx",
+                               "xxxxxxxxxxxxxxxxxxxxxxxx",
+                               "Zürich Zürich Zürich ",
+                               "xxxxxxx",
+                               "XXXXXXXxxxxxxx",
+                               "xxxxxxxxxxxxxxxxxxxxx"};
     const QStringList tails = {"000559)", "0559)", "", "a)", "A)", "ÿ", "Ÿ"};
     QRandomGenerator random(7);
     struct Row
@@ -230,8 +240,9 @@ void TestRecordSet::sortLongSharedPrefixes()
         Row row{std::nullopt, int(random.bounded(3))};
         if (random.bounded(20) != 0)
             row.name = heads[int(random.bounded(heads.size()))] +
-                       (random.bounded(2) == 0 ? tails[int(random.bounded(tails.size()))]
-                                               : QString::number(random.bounded(100000)).rightJustified(6, '0') + ")");
+                       (random.bounded(2) == 0
+                            ? tails[int(random.bounded(tails.size()))]
+                            : QString::number(random.bounded(100000)).rightJustified(6, '0') + ")");
         insert += QStringLiteral("%1(%2, %3, %4)")
                       .arg(key == 1 ? "" : ",")
                       .arg(key)
@@ -288,17 +299,19 @@ void TestRecordSet::sortFoldsEachTextAlone_data()
 {
     QTest::addColumn<QList<QByteArray>>("names");
     QTest::addColumn<QByteArray>("firstNameEdited"); // empty: no edit
-    QTest::newRow("Latin-1 letters fold in place")
-        << QList<QByteArray>{"\xC3\x84rger b", "\xC3\xA4rger a", "ZO\xC3\x8B", "zoe", "\xC3\x86R\xC3\x98", "a"}
-        << QByteArray();
+    QTest::newRow("Latin-1 letters fold in place") << QList<QByteArray>{"\xC3\x84rger b",    "\xC3\xA4rger a",
+                                                                        "ZO\xC3\x8B",        "zoe",
+                                                                        "\xC3\x86R\xC3\x98", "a"}
+                                                   << QByteArray();
     QTest::newRow("the Kelvin sign folds shorter")
         << QList<QByteArray>{"\xE2\x84\xAA b", "k a", "K c", "\xE2\x84\xAA"} << QByteArray();
     QTest::newRow("one text ends in a lead byte, the next begins with a continuation byte")
         << QList<QByteArray>{"a\xC3", "\x89z", "\x95", "a\xC3\x89"} << QByteArray();
     QTest::newRow("an edited name's old bytes end in a lead byte")
         << QList<QByteArray>{"a\xC3", "\x89z", "\x95"} << QByteArray("x");
-    QTest::newRow("an edited name lies apart from the others")
-        << QList<QByteArray>{"b", "c", "D", "e"} << QByteArray("\xC3\x89" "cole");
+    QTest::newRow("an edited name lies apart from the others") << QList<QByteArray>{"b", "c", "D", "e"}
+                                                               << QByteArray("\xC3\x89"
+                                                                             "cole");
 }
 
 // Texts are folded for the sort all at once where that gives what folding
@@ -371,14 +384,22 @@ void TestRecordSet::findTextWithoutRegardToCase_data()
     QTest::addColumn<QString>("editedName"); // the name of row 5 changed first, when not empty
     QTest::addColumn<int>("expectedKey");    // 0: not found
     const QString longName = QString(300, QChar(u'é')) + QStringLiteral(" End");
-    QTest::newRow("accents and a sharp s") << "Name='ärger STRAßE'" << "" << 6;
-    QTest::newRow("a sign that folds to one ASCII letter") << "Name='kelvin'" << "" << 7;
-    QTest::newRow("longer than the short buffer") << "Name='" + longName.toUpper() + "'" << "" << 8;
-    QTest::newRow("prefix only is no match") << "Name='Gamm'" << "" << 0;
-    QTest::newRow("not equal skips nulls") << "Name<>'beta'" << "" << 2;
-    QTest::newRow("apostrophe doubled in the literal") << "Name='o''neill'" << "" << 9;
-    QTest::newRow("a changed cell is found by its new text") << "Name='DELTA'" << "Delta" << 5;
-    QTest::newRow("and no longer by its old one") << "Name='gamma'" << "Delta" << 0;
+    QTest::newRow("accents and a sharp s") << "Name='ärger STRAßE'"
+                                           << "" << 6;
+    QTest::newRow("a sign that folds to one ASCII letter") << "Name='kelvin'"
+                                                           << "" << 7;
+    QTest::newRow("longer than the short buffer") << "Name='" + longName.toUpper() + "'"
+                                                  << "" << 8;
+    QTest::newRow("prefix only is no match") << "Name='Gamm'"
+                                             << "" << 0;
+    QTest::newRow("not equal skips nulls") << "Name<>'beta'"
+                                           << "" << 2;
+    QTest::newRow("apostrophe doubled in the literal") << "Name='o''neill'"
+                                                       << "" << 9;
+    QTest::newRow("a changed cell is found by its new text") << "Name='DELTA'"
+                                                             << "Delta" << 5;
+    QTest::newRow("and no longer by its old one") << "Name='gamma'"
+                                                  << "Delta" << 0;
 }
 
 void TestRecordSet::findTextWithoutRegardToCase()
@@ -390,11 +411,12 @@ void TestRecordSet::findTextWithoutRegardToCase()
         OtherWorkstation setup(m_path);
         setup.exec("UPDATE Item SET Name = NULL WHERE PKey = 1");
         const QString longName = QString(300, QChar(u'é')) + QStringLiteral(" End");
-        setup.exec(QStringLiteral("INSERT INTO Item (PKey, Name) VALUES (6, 'Ärger Straße'), (7, '\u212Aelvin'),"
-                                  " (8, '%1'), (9, 'O''Neill')")
-                       .arg(longName)
-                       .toUtf8()
-                       .constData());
+        setup.exec(
+            QStringLiteral("INSERT INTO Item (PKey, Name) VALUES (6, 'Ärger Straße'), (7, '\u212Aelvin'),"
+                           " (8, '%1'), (9, 'O''Neill')")
+                .arg(longName)
+                .toUtf8()
+                .constData());
     }
     RecordSet records;
     OpenQuery(records, QStringLiteral("select * from Item order by PKey"));
@@ -609,10 +631,12 @@ void TestRecordSet::typedReadingMatchesValues()
         QVERIFY(records.wholeNumber(key).has_value());
         for (int c = 0; c < records.fieldCount(); ++c) {
             const QVariant value = records.value(c);
-            const QString where = QStringLiteral("row %1, %2").arg(records.absolutePosition()).arg(records.fieldName(c));
+            const QString where =
+                QStringLiteral("row %1, %2").arg(records.absolutePosition()).arg(records.fieldName(c));
             QVERIFY2(records.text(c) == TextOrEmpty(value).toString(), qPrintable(where));
             if (const std::optional<qint64> number = records.wholeNumber(c)) {
-                QVERIFY2(value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong, qPrintable(where));
+                QVERIFY2(value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong,
+                         qPrintable(where));
                 QCOMPARE(*number, value.toLongLong());
             }
             ++cells;
@@ -630,15 +654,16 @@ void TestRecordSet::keptStatementFollowsSchemaChanges_data()
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QStringList>("firstRow");
     const QString added = QStringLiteral("ALTER TABLE Extra ADD COLUMN C INTEGER DEFAULT 7");
-    QTest::newRow("column added") << added << false << QStringList{"A", "B", "C"} << QStringList{"1", "x", "7"};
-    QTest::newRow("column added elsewhere") << added << true << QStringList{"A", "B", "C"}
-                                            << QStringList{"1", "x", "7"};
+    QTest::newRow("column added") << added << false << QStringList{"A", "B", "C"}
+                                  << QStringList{"1", "x", "7"};
+    QTest::newRow("column added elsewhere")
+        << added << true << QStringList{"A", "B", "C"} << QStringList{"1", "x", "7"};
     QTest::newRow("table made again elsewhere")
         << QStringLiteral("DROP TABLE Extra; CREATE TABLE Extra (Z TEXT, A INTEGER PRIMARY KEY);"
                           " INSERT INTO Extra VALUES ('z', 3)")
         << true << QStringList{"Z", "A"} << QStringList{"z", "3"};
-    QTest::newRow("column dropped elsewhere") << QStringLiteral("ALTER TABLE Extra DROP COLUMN B") << true
-                                              << QStringList{"A"} << QStringList{"1"};
+    QTest::newRow("column dropped elsewhere")
+        << QStringLiteral("ALTER TABLE Extra DROP COLUMN B") << true << QStringList{"A"} << QStringList{"1"};
 }
 
 void TestRecordSet::keptStatementFollowsSchemaChanges()
@@ -648,7 +673,8 @@ void TestRecordSet::keptStatementFollowsSchemaChanges()
     QFETCH(QStringList, fields);
     QFETCH(QStringList, firstRow);
     OtherWorkstation other(m_path);
-    other.exec("CREATE TABLE Extra (A INTEGER PRIMARY KEY, B TEXT); INSERT INTO Extra VALUES (1, 'x'), (2, 'y')");
+    other.exec(
+        "CREATE TABLE Extra (A INTEGER PRIMARY KEY, B TEXT); INSERT INTO Extra VALUES (1, 'x'), (2, 'y')");
     const QString sql = QStringLiteral("select * from Extra order by A");
     RecordSet records;
     OpenQueryDirect(records, sql);
