@@ -60,9 +60,25 @@ BenchRow WithinRatioRow(const QString &operation, qint64 rows, const MedianPair 
     return row;
 }
 
+BenchRow BudgetRow(const QString &operation, qint64 rows, const MedianPair &times, double extraMs,
+                   double ratio)
+{
+    BenchRow row = WithinRatioRow(operation, rows, times, ratio);
+    row.target = BenchRow::Target::Budget;
+    row.budgetExtraMs = extraMs;
+    return row;
+}
+
+double BenchRow::budgetMs() const
+{
+    return std::max(limitMs + budgetExtraMs, limitMs * targetRatio);
+}
+
 bool BenchRow::meetsTarget() const
 {
     switch (target) {
+    case Target::Budget:
+        return programMs <= budgetMs();
     case Target::WithinRatio:
     case Target::BelowRatio:
         return ratio() <= targetRatio;
@@ -86,6 +102,14 @@ QString TargetText(const BenchRow &row)
         return QStringLiteral("≤ %1×").arg(row.targetRatio);
     case BenchRow::Target::BelowRatio:
         return QStringLiteral("< %1").arg(row.targetRatio);
+    case BenchRow::Target::Budget:
+        return row.targetRatio > 0 ? QStringLiteral("≤ %1 ms (limit + %2 ms or %3×)")
+                                         .arg(Milliseconds(row.budgetMs()))
+                                         .arg(row.budgetExtraMs)
+                                         .arg(row.targetRatio)
+                                   : QStringLiteral("≤ %1 ms (limit + %2 ms)")
+                                         .arg(Milliseconds(row.budgetMs()))
+                                         .arg(row.budgetExtraMs);
     case BenchRow::Target::None:
         break;
     }

@@ -31,7 +31,10 @@ MedianPair MedianPairMs(int runs, const std::function<void()> &first, const std:
 // the SQLite C API, or for in-memory work the time named in its note.
 struct BenchRow
 {
-    enum class Target { None, WithinRatio, BelowRatio };
+    // Budget: at most the limit plus budgetExtraMs, or targetRatio times the
+    // limit when that is larger (a window's work over its query: a repaint
+    // costs about the same on every size).
+    enum class Target { None, WithinRatio, BelowRatio, Budget };
 
     QString operation;
     qint64 rows = -1; // -1: not a row count
@@ -39,13 +42,20 @@ struct BenchRow
     double limitMs = 0;
     Target target = Target::None;
     double targetRatio = 0;
+    double budgetExtraMs = 0;
 
+    double budgetMs() const;
     double ratio() const { return limitMs > 0 ? programMs / limitMs : 0; }
     bool meetsTarget() const;
 };
 
 // A row of work timed against its limit, to stay within `ratio` times it.
 BenchRow WithinRatioRow(const QString &operation, qint64 rows, const MedianPair &times, double ratio = 1.3);
+
+// A row of window work within its budget: the limit plus extraMs, or ratio
+// times the limit when that is larger (ratio 0: the limit plus extraMs).
+BenchRow BudgetRow(const QString &operation, qint64 rows, const MedianPair &times, double extraMs,
+                   double ratio = 0);
 
 // Prints the rows as a Markdown table.
 QString FormatTable(const std::vector<BenchRow> &rows);

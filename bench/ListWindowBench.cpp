@@ -20,6 +20,12 @@
 
 namespace {
 
+// What the window may add to the work it waits for: its own steps and one
+// repaint of the grid, which cost about the same at every size.
+constexpr double kNodeExtraMs = 2;        // or 1.3x the node's query, when that is more
+constexpr double kOpenExtraMs = 15;       // building the window and its tree
+constexpr double kHeaderClickExtraMs = 3; // over the sort itself
+
 std::string Raw(const QString &sql)
 {
     return TranslateSql(sql).toStdString();
@@ -94,8 +100,8 @@ std::vector<BenchRow> MeasureListWindow(RawDatabase &raw, int runs, const ListWi
             shown = list.window().grid()->dataRowCount();
         },
         [&] { ReadEveryValue(raw, rootSql); });
-    rows.push_back(WithinRatioRow(QStringLiteral("list window: open the item list at the root of Categories"),
-                                  shown, times));
+    rows.push_back(BudgetRow(QStringLiteral("list window: open the item list at the root of Categories"),
+                             shown, times, kOpenExtraMs));
 
     StoreViewAndNode(1, QStringLiteral("MaterialGroup"), QStringLiteral("gr") + category);
     const std::string categorySql = Raw(base.query + QStringLiteral(" where Categories=") + category);
@@ -106,15 +112,15 @@ std::vector<BenchRow> MeasureListWindow(RawDatabase &raw, int runs, const ListWi
             shown = list.window().grid()->dataRowCount();
         },
         [&] { ReadEveryValue(raw, categorySql); });
-    rows.push_back(WithinRatioRow(
-        QStringLiteral("list window: open the item list at category %1").arg(category), shown, times));
+    rows.push_back(BudgetRow(QStringLiteral("list window: open the item list at category %1").arg(category),
+                             shown, times, kOpenExtraMs));
 
     // Node loads in an open window.
     OpenList list;
     const auto nodeRow = [&](const QString &operation, const QString &key, const std::string &sql) {
         times = MedianPairMs(
             runs, [&] { list.loadNode(key); }, [&] { ReadEveryValue(raw, sql); });
-        rows.push_back(WithinRatioRow(operation, list.window().grid()->dataRowCount(), times));
+        rows.push_back(BudgetRow(operation, list.window().grid()->dataRowCount(), times, kNodeExtraMs, 1.3));
     };
     nodeRow(QStringLiteral("list window: node load, root of Categories"), QStringLiteral("gr"), rootSql);
     nodeRow(QStringLiteral("list window: node load, category %1").arg(category),
@@ -140,18 +146,25 @@ std::vector<BenchRow> MeasureListWindow(RawDatabase &raw, int runs, const ListWi
     QApplication::processEvents();
     const int allRows = window.grid()->dataRowCount();
 
-    BenchRow sort;
-    sort.operation =
-        QStringLiteral("list window: header click sorting all items by Item Name (limit: the list query)");
-    sort.rows = allRows;
-    sort.programMs = MedianMs(runs, [&] {
-        window.grid()->sortByColumn(1, base.ShownFields);
-        QApplication::processEvents();
-    });
-    sort.limitMs = subjects.listQueryMs;
-    sort.target = BenchRow::Target::BelowRatio;
-    sort.targetRatio = 0.10;
-    rows.push_back(sort);
+    // The click beside the sort it makes, on a second copy of the same rows,
+    // both turning between ascending and descending as the header does.
+    RecordSet sortedAlone;
+    OpenQuery(sortedAlone, base.query);
+    const QString sortField = base.ShownFields.value(1);
+    bool ascending = false;
+    const MedianPair clickTimes = MedianPairMs(
+        runs,
+        [&] {
+            window.grid()->sortByColumn(1, base.ShownFields);
+            QApplication::processEvents();
+        },
+        [&] {
+            ascending = !ascending;
+            sortedAlone.sort(sortField + (ascending ? QStringLiteral(" asc") : QStringLiteral(" desc")));
+        });
+    rows.push_back(BudgetRow(
+        QStringLiteral("list window: header click sorting all items by Item Name (limit: the sort itself)"),
+        allRows, clickTimes, kHeaderClickExtraMs));
 
     std::vector<double> lastTimes;
     for (int run = 0; run <= runs; ++run) {

@@ -42,6 +42,16 @@ std::int64_t RawDatabase::scalar(const std::string &sql)
     return statement.step() ? sqlite3_column_int64(statement.handle(), 0) : 0;
 }
 
+void RawDatabase::setPageCacheKib(std::int64_t kib)
+{
+    execute("PRAGMA cache_size=-" + std::to_string(kib));
+}
+
+void RawDatabase::setMemoryMapBytes(std::int64_t bytes)
+{
+    execute("PRAGMA mmap_size=" + std::to_string(bytes));
+}
+
 RawStatement::RawStatement(RawDatabase &db, const std::string &sql) : m_db(db.handle())
 {
     if (sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()), &m_stmt, nullptr) != SQLITE_OK)
@@ -104,6 +114,11 @@ void RawStatement::run()
 RawReadResult ReadEveryValue(RawDatabase &db, const std::string &sql)
 {
     RawStatement statement(db, sql);
+    return ReadEveryValue(statement);
+}
+
+RawReadResult ReadEveryValue(RawStatement &statement)
+{
     sqlite3_stmt *stmt = statement.handle();
     const int columns = sqlite3_column_count(stmt);
     RawReadResult result;
@@ -142,5 +157,6 @@ RawReadResult ReadEveryValue(RawDatabase &db, const std::string &sql)
             }
         }
     }
+    statement.reset();
     return result;
 }

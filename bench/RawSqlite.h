@@ -23,6 +23,11 @@ public:
     sqlite3 *handle() const { return m_db; }
     void execute(const std::string &sql); // runs every statement of the text
     std::int64_t scalar(const std::string &sql);
+    // The engine settings the program's kept connection takes, so that a
+    // limit read here is held to the same cache: the page cache in KiB and
+    // the bytes of the file read through a memory map (0: none).
+    void setPageCacheKib(std::int64_t kib);
+    void setMemoryMapBytes(std::int64_t bytes);
 
 private:
     sqlite3 *m_db = nullptr;
@@ -64,3 +69,5 @@ struct RawReadResult
     std::uint64_t checksum = 0;
 };
 RawReadResult ReadEveryValue(RawDatabase &db, const std::string &sql);
+// The same on a statement prepared once, which is reset after the reading.
+RawReadResult ReadEveryValue(RawStatement &statement);

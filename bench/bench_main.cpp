@@ -7,6 +7,7 @@
 // never change the original.
 
 #include "BenchTable.h"
+#include "EngineSettingsBench.h"
 #include "FigureSetUpBench.h"
 #include "ListWindowBench.h"
 #include "ProgramQueries.h"
@@ -22,6 +23,7 @@
 #include "data/RecordFunctions.h"
 #include "data/RecordSet.h"
 #include "data/SqlDialect.h"
+#include "data/SqliteConnection.h"
 #include "inventory/StockQueries.h"
 #include "lists/ColumnTable.h"
 #include "lists/ListQueries.h"
@@ -31,11 +33,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -124,8 +128,10 @@ class Benchmark
 {
 public:
     Benchmark(const QString &databasePath, int runs, int saveRuns)
-        : m_raw(Text(databasePath)), m_runs(runs), m_saveRuns(saveRuns)
+        : m_raw(Text(databasePath)), m_runs(runs), m_saveRuns(saveRuns), m_databasePath(databasePath)
     {
+        // The limits read with the page cache the program's connection takes.
+        m_raw.setPageCacheKib(PageCacheKib(QFileInfo(databasePath).size(), PhysicalMemoryBytes()));
         m_subjects = FindSubjects(m_raw);
         LoadMaterialColumns(m_itemColumns, false);
         LoadMaterialColumns(m_locationColumns, true);
@@ -188,8 +194,8 @@ public:
 
     void measureListQuery()
     {
-        m_listQueryMs =
-            queryRow(QStringLiteral("item list, all items"), QueryStringMaterial(m_itemColumns).query);
+        m_listQueryMs = queryRow(QStringLiteral("item list, all items"),
+                                 QueryStringMaterial(m_itemColumns).query, SortRuns());
     }
 
     void measureQueries()
@@ -236,7 +242,7 @@ public:
             BenchRow row;
             row.operation = QStringLiteral("sort the item list by %1 (limit: the list query)").arg(clause);
             row.rows = list.recordCount();
-            row.programMs = MedianMs(m_runs, [&] { list.sort(clause); });
+            row.programMs = MedianMs(SortRuns(), [&] { list.sort(clause); });
             row.limitMs = m_listQueryMs;
             row.target = BenchRow::Target::BelowRatio;
             row.targetRatio = 0.10;
@@ -268,6 +274,25 @@ public:
             m_rows.push_back(row);
     }
 
+    void measureEngineSettings()
+    {
+        const QString base = QueryStringMaterial(m_itemColumns).query;
+        const QList<NamedStatement> lookups{
+            {QStringLiteral("item list, category node %1").arg(m_subjects.category),
+             base + QStringLiteral(" where Categories=") + QString::number(m_subjects.category)},
+            {LocationViewOperation(m_subjects.busiestLocation, m_subjects.busiestLocationMovements),
+             QueryStringMaterialLocation(m_locationColumns, m_subjects.busiestLocation).query},
+            ItemEditorStatements(m_subjects.busiestItem, m_subjects.busiestItemMovements).first()};
+        for (BenchRow &row : MeasurePageCache(m_databasePath, m_runs, lookups))
+            m_rows.push_back(std::move(row));
+        SingleRowSubjects single;
+        single.item = m_subjects.busiestItem;
+        single.location = m_subjects.busiestLocation;
+        single.movement = static_cast<qint32>(m_raw.scalar("select max(PKey) from MaterialAction"));
+        for (BenchRow &row : MeasureSingleRowStatements(m_raw, m_runs, single))
+            m_rows.push_back(std::move(row));
+    }
+
     void measureTreeOrder()
     {
         treeOrderRow(QStringLiteral("Location"), m_subjects.locations);
@@ -284,7 +309,10 @@ public:
     const QString &memoryReport() const { return m_memoryReport; }
 
 private:
-    double queryRow(const QString &operation, const QString &sql)
+    // The sorts and the list query they are held against: at least 7 runs.
+    int SortRuns() const { return std::max(m_runs, 7); }
+
+    double queryRow(const QString &operation, const QString &sql, int runs = 0)
     {
         qint64 rows = 0;
         {
@@ -294,7 +322,7 @@ private:
         }
         const std::string translated = Text(TranslateSql(sql));
         const MedianPair times = MedianPairMs(
-            m_runs,
+            runs > 0 ? runs : m_runs,
             [&] {
                 RecordSet records;
                 OpenOrFail(records, sql);
@@ -503,6 +531,7 @@ private:
     RawDatabase m_raw;
     int m_runs;
     int m_saveRuns;
+    QString m_databasePath;
     Subjects m_subjects;
     ColumnTable m_itemColumns;
     ColumnTable m_locationColumns;
@@ -552,7 +581,7 @@ double UsedMegabytes(const QString &path)
 int Usage()
 {
     std::fputs("usage: stocklane-bench DATABASE [--runs N] [--save-runs N]"
-               " [--only list-window|whole-stock|figure-set-up]\n",
+               " [--only list-window|whole-stock|engine-settings|figure-set-up]\n",
                stderr);
     return 2;
 }
@@ -576,6 +605,7 @@ int main(int argc, char **argv)
     // for measuring work on the window.
     bool listWindowOnly = false;
     bool wholeStockOnly = false;
+    bool engineSettingsOnly = false; // the page cache and single-row statement rows alone
     bool figureSetUpOnly = false;
     while (arguments.size() >= 2) {
         const QString option = arguments.takeFirst();
@@ -585,6 +615,8 @@ int main(int argc, char **argv)
             listWindowOnly = true;
         else if (option == QLatin1String("--only") && text == QLatin1String("whole-stock"))
             wholeStockOnly = true;
+        else if (option == QLatin1String("--only") && text == QLatin1String("engine-settings"))
+            engineSettingsOnly = true;
         else if (option == QLatin1String("--only") && text == QLatin1String("figure-set-up"))
             figureSetUpOnly = true;
         else if (option == QLatin1String("--runs") && value > 0)
@@ -648,7 +680,11 @@ int main(int argc, char **argv)
                 .arg(runs)
                 .arg(saveRuns)
                 .arg(QDateTime::currentDateTime().toString(Qt::ISODate)));
-        if (listWindowOnly) {
+        if (engineSettingsOnly) {
+            benchmark.measureListQuery();
+            benchmark.measureEngineSettings();
+            Print(benchmark.table());
+        } else if (listWindowOnly) {
             benchmark.measureListQuery();
             benchmark.measureListWindow();
             Print(benchmark.table());
@@ -662,6 +698,7 @@ int main(int argc, char **argv)
             benchmark.measureWholeStock();
             benchmark.measureInMemoryWork();
             benchmark.measureListWindow();
+            benchmark.measureEngineSettings();
             benchmark.measureTreeOrder();
             benchmark.measureSaves();
             Print(benchmark.table());

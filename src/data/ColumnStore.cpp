@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -151,6 +152,27 @@ void ColumnStore::appendFromStatement(sqlite3_stmt *stmt, int column)
                                 : QVariant(QString::fromUtf8(bytes, sqlite3_column_bytes(stmt, column))));
         break;
     }
+    case Kind::Unknown:
+        break;
+    }
+}
+
+void ColumnStore::reserve(int rows, size_t bytes)
+{
+    const size_t cells = m_null.size() + static_cast<size_t>(std::max(rows, 0));
+    m_null.reserve(cells);
+    switch (m_kind) {
+    case Kind::Integer:
+        m_integers.reserve(cells);
+        break;
+    case Kind::Real:
+        m_reals.reserve(cells);
+        break;
+    case Kind::Text:
+    case Kind::Blob:
+        m_spans.reserve(cells);
+        m_arena.reserve(m_arena.size() + bytes);
+        break;
     case Kind::Unknown:
         break;
     }

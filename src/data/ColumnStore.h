@@ -34,6 +34,9 @@ public:
     void appendInteger(qint64 value);
     void appendReal(double value);
     void appendText(const char *data, qsizetype length); // text or bytes
+    // Room for rows more cells and bytes more text, taken at once instead of
+    // grown by doubling while a result is read.
+    void reserve(int rows, size_t bytes);
     // Frees what the arrays reserved beyond their cells.
     void shrink();
 

@@ -178,7 +178,7 @@ void OpenQuery(RecordSet &recordSet, const QString &sql)
             ServerLoad(recordSet, sql);
         } else {
             std::unique_ptr<SqliteConnection> connection = Engine::connect(ConnectionString());
-            recordSet.load(*connection, TranslateSql(sql));
+            recordSet.load(*connection, connection->translated(sql));
             Engine::release(std::move(connection));
         }
         g_busy = false;
@@ -212,7 +212,7 @@ void Save(RecordSet &recordSet, const SaveCheck *check)
         // check and the writes see no other writer in between.
         beforeWrites = [&connection, check] {
             RecordSet rows;
-            rows.load(*connection, TranslateSql(check->sql));
+            rows.load(*connection, connection->translated(check->sql));
             check->check(rows);
         };
     }
@@ -268,7 +268,7 @@ void OpenQueryDirect(RecordSet &recordSet, const QString &sql)
         return;
     }
     std::unique_ptr<SqliteConnection> connection = Engine::connect(ConnectionString());
-    recordSet.load(*connection, TranslateSql(sql));
+    recordSet.load(*connection, connection->translated(sql));
     Engine::release(std::move(connection));
 }
 

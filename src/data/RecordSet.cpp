@@ -249,6 +249,15 @@ QString Unbracketed(QString name)
 
 } // namespace
 
+// The columns of a result and their names, as read from a statement: kept
+// with the statement for its next run while its preparation stands.
+struct ResultLayout
+{
+    std::vector<ColumnInfo> columns;
+    QHash<QString, int> columnByName;
+    QHash<QString, int> columnByExactName;
+};
+
 struct RecordSet::Data
 {
     bool open = false;
@@ -525,6 +534,38 @@ QVariant RecordSet::value(int column) const
     if (column < 0 || column >= data().columnCount())
         throw DataError(QStringLiteral("Item cannot be found in the collection: field %1.").arg(column));
     return data().cell(row, column);
+}
+
+QString RecordSet::text(int column) const
+{
+    const int row = currentRow();
+    const Data &d = data();
+    if (column < 0 || column >= d.columnCount())
+        throw DataError(QStringLiteral("Item cannot be found in the collection: field %1.").arg(column));
+    const ColumnStore &store = d.stores[column];
+    if (store.isNull(row))
+        return QString();
+    const FieldType type = d.columns[column].type;
+    // Dates are presented as date values, other kinds through their QVariant.
+    if (store.kind() == ColumnStore::Kind::Text && !store.isAside(row) &&
+        (type == FieldType::Text || type == FieldType::LongText))
+        return QString::fromUtf8(store.bytesAt(row));
+    return d.cell(row, column).toString();
+}
+
+std::optional<qint64> RecordSet::wholeNumber(int column) const
+{
+    const int row = currentRow();
+    const Data &d = data();
+    if (column < 0 || column >= d.columnCount())
+        throw DataError(QStringLiteral("Item cannot be found in the collection: field %1.").arg(column));
+    const ColumnStore &store = d.stores[column];
+    const FieldType type = d.columns[column].type;
+    // Booleans and reals are presented converted; their QVariant says how.
+    if (store.kind() != ColumnStore::Kind::Integer || store.isNull(row) || store.isAside(row) ||
+        (type != FieldType::Integer && type != FieldType::SmallInt))
+        return std::nullopt;
+    return store.integerAt(row);
 }
 
 QVariant RecordSet::value(const QString &name) const
@@ -820,40 +861,71 @@ bool RecordSet::find(const QString &criterionText, int skipRecords, Direction di
 void RecordSet::load(SqliteConnection &connection, const QString &sqliteSql)
 {
     auto loaded = std::make_unique<Data>();
-    SqliteStatement statement(connection.handle(), sqliteSql);
+    std::unique_ptr<CachedRead> read = connection.takeReadStatement(sqliteSql);
+    SqliteStatement &statement = read->statement;
     sqlite3_stmt *stmt = statement.handle();
+    // Checked before the first step, which would run a statement that writes.
+    if (sqlite3_column_count(stmt) == 0)
+        throw DataError(QStringLiteral("The statement returns no rows: it cannot open a record set."));
+    // The columns are read after the first step: a kept statement whose tables
+    // changed since its last run is prepared again by that step.
+    bool hasRow = statement.step();
+    const int reprepares = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (reprepares != read->reprepares) {
+        read->reprepares = reprepares;
+        read->lastRows = -1;
+        read->layout.reset();
+        connection.forgetSchema();
+    }
     const int columnCount = sqlite3_column_count(stmt);
     if (columnCount == 0)
         throw DataError(QStringLiteral("The statement returns no rows: it cannot open a record set."));
 
-    loaded->columns.resize(columnCount);
-    for (int c = 0; c < columnCount; ++c) {
-        ColumnInfo &info = loaded->columns[c];
-        info.name = QString::fromUtf8(sqlite3_column_name(stmt, c));
-        const char *declared = sqlite3_column_decltype(stmt, c);
-        if (declared) {
-            info.type = TypeFromDeclaration(QString::fromUtf8(declared));
-            info.typeKnown = true;
+    if (!read->layout) {
+        auto layout = std::make_shared<ResultLayout>();
+        layout->columns.resize(columnCount);
+        for (int c = 0; c < columnCount; ++c) {
+            ColumnInfo &info = layout->columns[c];
+            info.name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+            const char *declared = sqlite3_column_decltype(stmt, c);
+            if (declared) {
+                info.type = TypeFromDeclaration(QString::fromUtf8(declared));
+                info.typeKnown = true;
+            }
+            const char *table = sqlite3_column_table_name(stmt, c);
+            const char *origin = sqlite3_column_origin_name(stmt, c);
+            if (table && origin) {
+                info.baseTable = QString::fromUtf8(table);
+                info.baseColumn = QString::fromUtf8(origin);
+                info.isKey = connection.isPrimaryKey(sqlite3_column_database_name(stmt, c), table, origin);
+            }
         }
-        const char *table = sqlite3_column_table_name(stmt, c);
-        const char *origin = sqlite3_column_origin_name(stmt, c);
-        if (table && origin) {
-            info.baseTable = QString::fromUtf8(table);
-            info.baseColumn = QString::fromUtf8(origin);
-            info.isKey = connection.isPrimaryKey(sqlite3_column_database_name(stmt, c), table, origin);
+        // The first column of a name wins, as with the original engine.
+        for (int c = columnCount - 1; c >= 0; --c) {
+            layout->columnByName.insert(layout->columns[c].name.toLower(), c);
+            layout->columnByExactName.insert(layout->columns[c].name, c);
         }
+        read->layout = std::move(layout);
     }
-    // The first column of a name wins, as with the original engine.
-    for (int c = columnCount - 1; c >= 0; --c) {
-        loaded->columnByName.insert(loaded->columns[c].name.toLower(), c);
-        loaded->columnByExactName.insert(loaded->columns[c].name, c);
-    }
+    // Computed columns take their types from this run's values, after this.
+    loaded->columns = read->layout->columns;
+    loaded->columnByName = read->layout->columnByName;
+    loaded->columnByExactName = read->layout->columnByExactName;
 
     loaded->stores.reserve(columnCount);
-    for (const ColumnInfo &info : loaded->columns)
-        loaded->stores.emplace_back(info.typeKnown ? StoreKindOf(info.type) : ColumnStore::Kind::Unknown);
+    const bool sizesKnown =
+        read->lastRows >= 0 && read->lastBytesByColumn.size() == static_cast<size_t>(columnCount);
+    for (int c = 0; c < columnCount; ++c) {
+        const ColumnInfo &info = loaded->columns[c];
+        ColumnStore &store =
+            loaded->stores.emplace_back(info.typeKnown ? StoreKindOf(info.type) : ColumnStore::Kind::Unknown);
+        // The last run of the same text tells how much this one is likely to
+        // read: the storage is taken once, not grown by doubling.
+        if (sizesKnown)
+            store.reserve(read->lastRows, read->lastBytesByColumn[c]);
+    }
     int rows = 0;
-    while (statement.step()) {
+    for (; hasRow; hasRow = statement.step()) {
         for (int c = 0; c < columnCount; ++c) {
             ColumnInfo &info = loaded->columns[c];
             if (!info.typeKnown && sqlite3_column_type(stmt, c) != SQLITE_NULL) {
@@ -865,8 +937,13 @@ void RecordSet::load(SqliteConnection &connection, const QString &sqliteSql)
         }
         ++rows;
     }
-    for (ColumnStore &store : loaded->stores)
-        store.shrink();
+    read->lastRows = rows;
+    read->lastBytesByColumn.resize(columnCount);
+    for (int c = 0; c < columnCount; ++c) {
+        read->lastBytesByColumn[c] = loaded->stores[c].arenaBytes();
+        loaded->stores[c].shrink();
+    }
+    connection.keepReadStatement(sqliteSql, std::move(read));
     loaded->markLoaded(rows);
     m_data = std::move(loaded);
     m_sortClause.clear();

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class RecordSet;
@@ -76,6 +77,14 @@ public:
     QVariant value(const QString &name) const;
     void setValue(int column, const QVariant &value);
     void setValue(const QString &name, const QVariant &value);
+
+    // The current row's cell read straight from its column's storage, for
+    // loops over many rows (trees): text gives what TextOrEmpty(value(column))
+    // gives as text; wholeNumber the whole number a link column holds, or
+    // nothing when the cell is not one (null, text, a real, an edited value
+    // of another kind), for the caller to read value(column) instead.
+    QString text(int column) const;
+    std::optional<qint64> wholeNumber(int column) const;
 
     // Row access by 0-based index in the current order, for grid models.
     QVariant valueAt(int row, int column) const;

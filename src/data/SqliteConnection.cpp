@@ -2,6 +2,7 @@
 
 #include "ConnectionString.h"
 #include "DataError.h"
+#include "SqlDialect.h"
 #include "StockFigures.h"
 
 #include <QDate>
@@ -10,6 +11,9 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <map>
 
@@ -100,6 +104,21 @@ void StrFunction(sqlite3_context *context, int, sqlite3_value **argv)
 }
 
 } // namespace
+
+qint64 PageCacheKib(qint64 fileBytes, qint64 ramBytes)
+{
+    constexpr qint64 kDefaultKib = 2000;
+    constexpr qint64 kMostKib = 256 * 1024;
+    const qint64 wanted = std::min({fileBytes / 1024, ramBytes / 8 / 1024, kMostKib});
+    return std::max(kDefaultKib, wanted);
+}
+
+qint64 PhysicalMemoryBytes()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+    return pages > 0 && pageSize > 0 ? static_cast<qint64>(pages) * pageSize : 0;
+}
 
 QString SqliteErrorText(sqlite3 *db)
 {
@@ -248,6 +267,8 @@ SqliteConnection::SqliteConnection(const QString &path, StockUpkeep upkeep) : m_
     try {
         execute(QStringLiteral("PRAGMA foreign_keys=OFF"));
         execute(QStringLiteral("PRAGMA recursive_triggers=ON"));
+        execute(
+            QStringLiteral("PRAGMA cache_size=-%1").arg(PageCacheKib(file.size(), PhysicalMemoryBytes())));
         // Reading the schema makes a file that is not a database fail here.
         {
             SqliteStatement check(m_db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -271,6 +292,7 @@ SqliteConnection::SqliteConnection(const QString &path, StockUpkeep upkeep) : m_
 SqliteConnection::~SqliteConnection()
 {
     m_statements.clear(); // finalized before the connection closes
+    m_reads.clear();
     sqlite3_close_v2(m_db);
 }
 
@@ -299,6 +321,38 @@ SqliteStatement &SqliteConnection::cachedStatement(const QString &sql)
     }
     found->second.reset();
     return found->second;
+}
+
+const QString &SqliteConnection::translated(const QString &programSql)
+{
+    constexpr size_t kMostTranslations = 256;
+    auto found = m_translations.find(programSql);
+    if (found == m_translations.end()) {
+        if (m_translations.size() >= kMostTranslations)
+            m_translations.clear();
+        found = m_translations.emplace(programSql, TranslateSql(programSql)).first;
+    }
+    return found->second;
+}
+
+std::unique_ptr<CachedRead> SqliteConnection::takeReadStatement(const QString &sql)
+{
+    const auto found = m_reads.find(sql);
+    if (found == m_reads.end())
+        return std::make_unique<CachedRead>(SqliteStatement(m_db, sql));
+    std::unique_ptr<CachedRead> read = std::move(found->second);
+    m_reads.erase(found);
+    return read;
+}
+
+void SqliteConnection::keepReadStatement(const QString &sql, std::unique_ptr<CachedRead> read)
+{
+    // Reset at once: a statement left on a row would hold the file's read lock.
+    read->statement.reset();
+    constexpr size_t kMostReads = 64;
+    if (m_reads.size() >= kMostReads)
+        m_reads.clear();
+    m_reads[sql] = std::move(read);
 }
 
 void SqliteConnection::execute(const QString &sql)
@@ -331,12 +385,22 @@ namespace Engine {
 
 std::unique_ptr<SqliteConnection> connect(const QString &connectionString)
 {
-    const ConnectionTarget target = ParseConnectionString(connectionString);
-    if (!target.isFileProvider())
-        throw DataError(QStringLiteral("Provider cannot be found. It may not be properly installed."));
-    // SQLite files carry no password of their own: every file opens. An
-    // encrypting engine would check target.databasePassword here.
-    const QString path = QFileInfo(target.dataSource).absoluteFilePath();
+    // The same string comes with every operation: its file is read from it once.
+    // Opened by the user interface's thread only, as the idle connections are.
+    static QString lastString;
+    static QString lastPath;
+    if (connectionString.isEmpty() || connectionString != lastString) {
+        const ConnectionTarget target = ParseConnectionString(connectionString);
+        if (!target.isFileProvider())
+            throw DataError(QStringLiteral("Provider cannot be found. It may not be properly installed."));
+        // SQLite files carry no password of their own: every file opens. An
+        // encrypting engine would check target.databasePassword here.
+        const QFileInfo file(target.dataSource);
+        lastPath = file.absoluteFilePath();
+        // A relative name depends on the current folder: read again each time.
+        lastString = file.isAbsolute() ? connectionString : QString();
+    }
+    const QString path = lastPath;
 
     auto &idle = IdleConnections();
     const auto found = idle.find(path);

@@ -26,14 +26,18 @@ qint32 LinkValue(const RecordSet &records, int column)
 {
     if (column < 0)
         return 0;
-    const QVariant value = records.value(column);
-    // Whole numbers, as link columns hold them, need no conversion.
-    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) {
-        const qint64 number = value.toLongLong();
+    const auto inRange = [](qint64 number) {
         return number >= std::numeric_limits<qint32>::min() && number <= std::numeric_limits<qint32>::max()
                    ? static_cast<qint32>(number)
                    : 0;
-    }
+    };
+    // Whole numbers, as link columns hold them, are read from the column's
+    // storage: a tree reads one or two per row of a large table.
+    if (const std::optional<qint64> number = records.wholeNumber(column))
+        return inRange(*number);
+    const QVariant value = records.value(column);
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int)
+        return inRange(value.toLongLong());
     try {
         return ToLong(value);
     } catch (const std::exception &) {
@@ -44,7 +48,7 @@ qint32 LinkValue(const RecordSet &records, int column)
 // The text of a column of a row; empty for a null or a missing column.
 QString TextValue(const RecordSet &records, int column)
 {
-    return column < 0 ? QString() : TextOrEmpty(records.value(column)).toString();
+    return column < 0 ? QString() : records.text(column);
 }
 
 QString KeyText(qint32 key)

@@ -2,6 +2,7 @@
 
 #include "FiledLetters.h"
 #include "ListKinds.h"
+#include "data/DataError.h"
 #include "data/DataOperations.h"
 #include "data/RecordSet.h"
 #include "data/Values.h"
@@ -358,10 +359,15 @@ QString CategoryRecordsQuery(const QString &treeSource, qint32 categoryId)
 
 QString RecordTreeNodeText(const QString &treeSource, const RecordSet &records)
 {
+    const auto text = [&records](const QString &name) {
+        const int column = records.fieldIndex(name);
+        if (column < 0)
+            throw DataError(QStringLiteral("Item cannot be found in the collection: field '%1'.").arg(name));
+        return records.text(column);
+    };
     if (treeSource == kPerson)
-        return TextOrEmpty(records.value(QStringLiteral("LastName"))).toString() + QLatin1Char(' ') +
-               TextOrEmpty(records.value(QStringLiteral("FirstName"))).toString();
-    return TextOrEmpty(records.value(RecordTreeNameColumn(treeSource))).toString();
+        return text(QStringLiteral("LastName")) + QLatin1Char(' ') + text(QStringLiteral("FirstName"));
+    return text(RecordTreeNameColumn(treeSource));
 }
 
 bool IsLetterTable(const QString &treeSource)

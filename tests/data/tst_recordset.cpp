@@ -4,9 +4,12 @@
 #include "data/DataError.h"
 #include "data/DataOperations.h"
 #include "data/RecordSet.h"
+#include "data/SqliteConnection.h"
 #include "data/TextFolding.h"
+#include "data/Values.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -88,6 +91,13 @@ private Q_SLOTS:
     void conflictFailsWholeBatch();
     void assignmentConversions();
     void mixedStorageAndUnicode();
+    void typedReadingMatchesValues();
+    void keptStatementFollowsSchemaChanges_data();
+    void keptStatementFollowsSchemaChanges();
+    void keptStatementFollowsMovedKey();
+    void pageCacheSizing_data();
+    void pageCacheSizing();
+    void keptConnectionTakesSizedPageCache();
 
 private:
     QString m_path;
@@ -200,11 +210,21 @@ void TestRecordSet::sortLongSharedPrefixes()
     // leaves many small groups and pairs; enough rows that groups are split
     // byte by byte several steps deep, not only sorted by insertion.
     QFETCH(QString, clause);
-    const QStringList heads = {"Blue battery 1 kg (",    "BLUE BATTERY 1 KG (",      "Blue battery 1 kg",
-                               "blue battery 1 kg (0",   "Blüe battery 1 kg (",      "BLÜE BATTERY 1 KG (",
-                               "Ärmel aus Wolle, groß ", "ärmel aus wolle, GROß ",   "xxxxxxxx",
-                               "XXXXXXXXxxxxxxxx",       "xxxxxxxxxxxxxxxxxxxxxxxx", "Zürich Zürich Zürich ",
-                               "xxxxxxx",                "XXXXXXXxxxxxxx",           "xxxxxxxxxxxxxxxxxxxxx"};
+    const QStringList heads = {"Blue battery 1 kg (",
+                               "BLUE BATTERY 1 KG (",
+                               "Blue battery 1 kg",
+                               "blue battery 1 kg (0",
+                               "Blüe battery 1 kg (",
+                               "BLÜE BATTERY 1 KG (",
+                               "Ärmel aus Wolle, groß ",
+                               "ärmel aus wolle, GROß ",
+                               "xxxxxxxx",
+                               "XXXXXXXXxxxxxxxx",
+                               "xxxxxxxxxxxxxxxxxxxxxxxx",
+                               "Zürich Zürich Zürich ",
+                               "xxxxxxx",
+                               "XXXXXXXxxxxxxx",
+                               "xxxxxxxxxxxxxxxxxxxxx"};
     const QStringList tails = {"000559)", "0559)", "", "a)", "A)", "ÿ", "Ÿ"};
     QRandomGenerator random(7);
     struct Row
@@ -220,8 +240,9 @@ void TestRecordSet::sortLongSharedPrefixes()
         Row row{std::nullopt, int(random.bounded(3))};
         if (random.bounded(20) != 0)
             row.name = heads[int(random.bounded(heads.size()))] +
-                       (random.bounded(2) == 0 ? tails[int(random.bounded(tails.size()))]
-                                               : QString::number(random.bounded(100000)).rightJustified(6, '0') + ")");
+                       (random.bounded(2) == 0
+                            ? tails[int(random.bounded(tails.size()))]
+                            : QString::number(random.bounded(100000)).rightJustified(6, '0') + ")");
         insert += QStringLiteral("%1(%2, %3, %4)")
                       .arg(key == 1 ? "" : ",")
                       .arg(key)
@@ -278,17 +299,19 @@ void TestRecordSet::sortFoldsEachTextAlone_data()
 {
     QTest::addColumn<QList<QByteArray>>("names");
     QTest::addColumn<QByteArray>("firstNameEdited"); // empty: no edit
-    QTest::newRow("Latin-1 letters fold in place")
-        << QList<QByteArray>{"\xC3\x84rger b", "\xC3\xA4rger a", "ZO\xC3\x8B", "zoe", "\xC3\x86R\xC3\x98", "a"}
-        << QByteArray();
+    QTest::newRow("Latin-1 letters fold in place") << QList<QByteArray>{"\xC3\x84rger b",    "\xC3\xA4rger a",
+                                                                        "ZO\xC3\x8B",        "zoe",
+                                                                        "\xC3\x86R\xC3\x98", "a"}
+                                                   << QByteArray();
     QTest::newRow("the Kelvin sign folds shorter")
         << QList<QByteArray>{"\xE2\x84\xAA b", "k a", "K c", "\xE2\x84\xAA"} << QByteArray();
     QTest::newRow("one text ends in a lead byte, the next begins with a continuation byte")
         << QList<QByteArray>{"a\xC3", "\x89z", "\x95", "a\xC3\x89"} << QByteArray();
     QTest::newRow("an edited name's old bytes end in a lead byte")
         << QList<QByteArray>{"a\xC3", "\x89z", "\x95"} << QByteArray("x");
-    QTest::newRow("an edited name lies apart from the others")
-        << QList<QByteArray>{"b", "c", "D", "e"} << QByteArray("\xC3\x89" "cole");
+    QTest::newRow("an edited name lies apart from the others") << QList<QByteArray>{"b", "c", "D", "e"}
+                                                               << QByteArray("\xC3\x89"
+                                                                             "cole");
 }
 
 // Texts are folded for the sort all at once where that gives what folding
@@ -361,14 +384,22 @@ void TestRecordSet::findTextWithoutRegardToCase_data()
     QTest::addColumn<QString>("editedName"); // the name of row 5 changed first, when not empty
     QTest::addColumn<int>("expectedKey");    // 0: not found
     const QString longName = QString(300, QChar(u'é')) + QStringLiteral(" End");
-    QTest::newRow("accents and a sharp s") << "Name='ärger STRAßE'" << "" << 6;
-    QTest::newRow("a sign that folds to one ASCII letter") << "Name='kelvin'" << "" << 7;
-    QTest::newRow("longer than the short buffer") << "Name='" + longName.toUpper() + "'" << "" << 8;
-    QTest::newRow("prefix only is no match") << "Name='Gamm'" << "" << 0;
-    QTest::newRow("not equal skips nulls") << "Name<>'beta'" << "" << 2;
-    QTest::newRow("apostrophe doubled in the literal") << "Name='o''neill'" << "" << 9;
-    QTest::newRow("a changed cell is found by its new text") << "Name='DELTA'" << "Delta" << 5;
-    QTest::newRow("and no longer by its old one") << "Name='gamma'" << "Delta" << 0;
+    QTest::newRow("accents and a sharp s") << "Name='ärger STRAßE'"
+                                           << "" << 6;
+    QTest::newRow("a sign that folds to one ASCII letter") << "Name='kelvin'"
+                                                           << "" << 7;
+    QTest::newRow("longer than the short buffer") << "Name='" + longName.toUpper() + "'"
+                                                  << "" << 8;
+    QTest::newRow("prefix only is no match") << "Name='Gamm'"
+                                             << "" << 0;
+    QTest::newRow("not equal skips nulls") << "Name<>'beta'"
+                                           << "" << 2;
+    QTest::newRow("apostrophe doubled in the literal") << "Name='o''neill'"
+                                                       << "" << 9;
+    QTest::newRow("a changed cell is found by its new text") << "Name='DELTA'"
+                                                             << "Delta" << 5;
+    QTest::newRow("and no longer by its old one") << "Name='gamma'"
+                                                  << "Delta" << 0;
 }
 
 void TestRecordSet::findTextWithoutRegardToCase()
@@ -380,11 +411,12 @@ void TestRecordSet::findTextWithoutRegardToCase()
         OtherWorkstation setup(m_path);
         setup.exec("UPDATE Item SET Name = NULL WHERE PKey = 1");
         const QString longName = QString(300, QChar(u'é')) + QStringLiteral(" End");
-        setup.exec(QStringLiteral("INSERT INTO Item (PKey, Name) VALUES (6, 'Ärger Straße'), (7, '\u212Aelvin'),"
-                                  " (8, '%1'), (9, 'O''Neill')")
-                       .arg(longName)
-                       .toUtf8()
-                       .constData());
+        setup.exec(
+            QStringLiteral("INSERT INTO Item (PKey, Name) VALUES (6, 'Ärger Straße'), (7, '\u212Aelvin'),"
+                           " (8, '%1'), (9, 'O''Neill')")
+                .arg(longName)
+                .toUtf8()
+                .constData());
     }
     RecordSet records;
     OpenQuery(records, QStringLiteral("select * from Item order by PKey"));
@@ -576,6 +608,151 @@ void TestRecordSet::mixedStorageAndUnicode()
     QCOMPARE(records.value(QStringLiteral("Name")), QVariant(QString::fromUtf8("\xC3\x85se")));
     SaveChanges(records);
     QCOMPARE(setup.text("select Name from Item where PKey=9"), QString::fromUtf8("\xC3\x85se"));
+}
+
+// Reading a cell straight from its column gives what reading it through its
+// QVariant gives, for every kind a cell can be stored as and after edits.
+void TestRecordSet::typedReadingMatchesValues()
+{
+    OtherWorkstation setup(m_path);
+    setup.exec("INSERT INTO Item (PKey, Name, Count, Small, Photo, Flag, Price, Notes) VALUES"
+               " (6, '\xC3\x89mile', 'many', 2.5, X'00FF', 1, 3, 'long'), (7, 12, 7, 1, NULL, 0, 2.5, NULL),"
+               " (8, X'4142', 3000000000, NULL, NULL, NULL, NULL, '')");
+    RecordSet records;
+    OpenQueryDirect(records, QStringLiteral("select *, Count * 2 AS Twice, Name || '!' AS Shout from Item"));
+    records.moveFirst();
+    records.setValue(QStringLiteral("Name"), 42);
+    records.setValue(QStringLiteral("Count"), QStringLiteral("7"));
+    records.moveLast();
+    records.setValue(QStringLiteral("Notes"), QStringLiteral("edited"));
+    const int key = records.fieldIndex(QStringLiteral("PKey"));
+    int cells = 0;
+    for (records.moveFirst(); !records.eof(); records.moveNext()) {
+        QVERIFY(records.wholeNumber(key).has_value());
+        for (int c = 0; c < records.fieldCount(); ++c) {
+            const QVariant value = records.value(c);
+            const QString where =
+                QStringLiteral("row %1, %2").arg(records.absolutePosition()).arg(records.fieldName(c));
+            QVERIFY2(records.text(c) == TextOrEmpty(value).toString(), qPrintable(where));
+            if (const std::optional<qint64> number = records.wholeNumber(c)) {
+                QVERIFY2(value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong,
+                         qPrintable(where));
+                QCOMPARE(*number, value.toLongLong());
+            }
+            ++cells;
+        }
+    }
+    QCOMPARE(cells, 8 * records.fieldCount());
+}
+
+// The same text run before and after the table changed, by this program or by
+// another workstation, reads the table as it is now.
+void TestRecordSet::keptStatementFollowsSchemaChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("byOtherWorkstation");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("firstRow");
+    const QString added = QStringLiteral("ALTER TABLE Extra ADD COLUMN C INTEGER DEFAULT 7");
+    QTest::newRow("column added") << added << false << QStringList{"A", "B", "C"}
+                                  << QStringList{"1", "x", "7"};
+    QTest::newRow("column added elsewhere")
+        << added << true << QStringList{"A", "B", "C"} << QStringList{"1", "x", "7"};
+    QTest::newRow("table made again elsewhere")
+        << QStringLiteral("DROP TABLE Extra; CREATE TABLE Extra (Z TEXT, A INTEGER PRIMARY KEY);"
+                          " INSERT INTO Extra VALUES ('z', 3)")
+        << true << QStringList{"Z", "A"} << QStringList{"z", "3"};
+    QTest::newRow("column dropped elsewhere")
+        << QStringLiteral("ALTER TABLE Extra DROP COLUMN B") << true << QStringList{"A"} << QStringList{"1"};
+}
+
+void TestRecordSet::keptStatementFollowsSchemaChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, byOtherWorkstation);
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, firstRow);
+    OtherWorkstation other(m_path);
+    other.exec(
+        "CREATE TABLE Extra (A INTEGER PRIMARY KEY, B TEXT); INSERT INTO Extra VALUES (1, 'x'), (2, 'y')");
+    const QString sql = QStringLiteral("select * from Extra order by A");
+    RecordSet records;
+    OpenQueryDirect(records, sql);
+    QCOMPARE(records.fieldCount(), 2);
+    if (byOtherWorkstation)
+        other.exec(change.toUtf8().constData());
+    else
+        QVERIFY(ExecuteStatement(change));
+
+    OpenQueryDirect(records, sql);
+    QStringList names;
+    QStringList values;
+    for (int c = 0; c < records.fieldCount(); ++c) {
+        names << records.fieldName(c);
+        values << records.value(c).toString();
+    }
+    QCOMPARE(names, fields);
+    QCOMPARE(values, firstRow);
+}
+
+// The primary key a save writes by is the table's key now, not the one the
+// connection saw before the table was made again.
+void TestRecordSet::keptStatementFollowsMovedKey()
+{
+    OtherWorkstation other(m_path);
+    other.exec("CREATE TABLE Extra (K INTEGER PRIMARY KEY, A INTEGER, B TEXT);"
+               " INSERT INTO Extra VALUES (5, 1, 'x')");
+    const QString sql = QStringLiteral("select * from Extra order by A");
+    RecordSet records;
+    OpenQueryDirect(records, sql);
+    other.exec("DROP TABLE Extra; CREATE TABLE Extra (K INTEGER, A INTEGER PRIMARY KEY, B TEXT);"
+               " INSERT INTO Extra VALUES (5, 1, 'x'), (5, 2, 'x')");
+    OpenQueryDirect(records, sql);
+    QVERIFY(records.find(QStringLiteral("A=2")));
+    records.setValue(QStringLiteral("B"), QStringLiteral("edited"));
+    SaveChanges(records);
+    QCOMPARE(other.text("select group_concat(B, ',') from (select B from Extra order by A)"),
+             QStringLiteral("x,edited"));
+}
+
+void TestRecordSet::pageCacheSizing_data()
+{
+    QTest::addColumn<qint64>("fileBytes");
+    QTest::addColumn<qint64>("ramBytes");
+    QTest::addColumn<qint64>("kib");
+    constexpr qint64 MB = 1024 * 1024;
+    constexpr qint64 GB = 1024 * MB;
+    QTest::newRow("small file keeps the default") << 100 * 1024LL << 16 * GB << 2000LL;
+    QTest::newRow("whole file") << 40 * MB << 16 * GB << 40 * 1024LL;
+    QTest::newRow("large file, at most 256 MB") << 900 * MB << 24 * GB << 256 * 1024LL;
+    QTest::newRow("little memory, an eighth of it") << 900 * MB << GB << 128 * 1024LL;
+    QTest::newRow("memory unknown") << 900 * MB << 0LL << 2000LL;
+}
+
+void TestRecordSet::pageCacheSizing()
+{
+    QFETCH(qint64, fileBytes);
+    QFETCH(qint64, ramBytes);
+    QFETCH(qint64, kib);
+    QCOMPARE(PageCacheKib(fileBytes, ramBytes), kib);
+}
+
+void TestRecordSet::keptConnectionTakesSizedPageCache()
+{
+    {
+        OtherWorkstation other(m_path);
+        other.exec("CREATE TABLE Bulk (Data BLOB); INSERT INTO Bulk VALUES (zeroblob(6 * 1024 * 1024))");
+    }
+    const qint64 expected = PageCacheKib(QFileInfo(m_path).size(), PhysicalMemoryBytes());
+    QVERIFY(expected > 2000);
+    RecordSet records;
+    OpenQueryDirect(records, QStringLiteral("select PKey from Item"));
+    // The connection the read gave back is the one the next operation takes.
+    std::unique_ptr<SqliteConnection> kept = Engine::connect(ConnectionString());
+    RecordSet setting;
+    setting.load(*kept, QStringLiteral("PRAGMA cache_size"));
+    QCOMPARE(setting.value(0).toLongLong(), -expected);
+    Engine::release(std::move(kept));
 }
 
 QTEST_GUILESS_MAIN(TestRecordSet)
