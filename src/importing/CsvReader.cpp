@@ -18,6 +18,10 @@ constexpr std::array<char16_t, 32> kWindows1252High = {
 // character), and a gigabyte without a line break is not read twice.
 constexpr qint64 kScanLineLimit = 3 * kCsvMaxRecordLength + 4;
 
+// The scan reads this much at a time whatever the reader's chunks, so that
+// the encoding found never depends on them.
+constexpr qsizetype kScanChunk = 65536;
+
 // How much of the file the separator is guessed from.
 constexpr qsizetype kSampleLength = 65536;
 constexpr int kSampleLines = 20;
@@ -51,7 +55,9 @@ bool ScanUtf8(QIODevice &device, qsizetype chunkSize)
 {
     QStringDecoder decoder(QStringDecoder::Utf8);
     if (device.isSequential()) {
-        const QString text = decoder.decode(device.peek(chunkSize)); // decode() decodes on conversion
+        const QByteArray bytes = device.peek(chunkSize);
+        const qsizetype nul = bytes.indexOf('\0');
+        const QString text = decoder.decode(nul < 0 ? QByteArrayView(bytes) : QByteArrayView(bytes).first(nul));
         return !decoder.hasError();
     }
     const qint64 start = device.pos();
@@ -61,13 +67,16 @@ bool ScanUtf8(QIODevice &device, qsizetype chunkSize)
         const QByteArray bytes = device.read(chunkSize);
         if (bytes.isEmpty())
             break;
-        const QString text = decoder.decode(bytes); // decode() decodes on conversion
+        // Up to a NUL byte: from there on the file is binary, which the
+        // reader says whatever the encoding.
+        const qsizetype nul = bytes.indexOf('\0');
+        const QString text = decoder.decode(nul < 0 ? QByteArrayView(bytes) : QByteArrayView(bytes).first(nul));
         if (decoder.hasError()) {
             valid = false;
             break;
         }
-        if (std::memchr(bytes.constData(), 0, size_t(bytes.size())))
-            break; // binary: the reader says so whatever the encoding
+        if (nul >= 0)
+            break;
         // Only the length of lines matters here, not their content.
         const char *data = bytes.constData();
         const char *end = data + bytes.size();
@@ -106,7 +115,7 @@ CsvEncoding DetectCsvEncoding(QIODevice &device, int *bomLength)
         *bomLength = length;
     if (length > 0)
         return encoding;
-    return ScanUtf8(device, 65536) ? CsvEncoding::Utf8 : CsvEncoding::Windows1252;
+    return ScanUtf8(device, kScanChunk) ? CsvEncoding::Utf8 : CsvEncoding::Windows1252;
 }
 
 CsvReader::CsvReader(QIODevice &device, CsvReadOptions options) : m_device(device), m_options(options)
@@ -128,13 +137,13 @@ void CsvReader::startDecoding()
     switch (m_encoding) {
     case CsvEncoding::Utf8:
     case CsvEncoding::Utf8WithBom:
-        m_decoder = QStringDecoder(QStringDecoder::Utf8);
+        m_decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInvalidToNull);
         break;
     case CsvEncoding::Utf16LE:
-        m_decoder = QStringDecoder(QStringDecoder::Utf16LE);
+        m_decoder = QStringDecoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::ConvertInvalidToNull);
         break;
     case CsvEncoding::Utf16BE:
-        m_decoder = QStringDecoder(QStringDecoder::Utf16BE);
+        m_decoder = QStringDecoder(QStringDecoder::Utf16BE, QStringDecoder::Flag::ConvertInvalidToNull);
         break;
     case CsvEncoding::Windows1252:
         break; // DecodeWindows1252: every byte is a character
@@ -150,8 +159,7 @@ bool CsvReader::open()
     else if (bomLength > 0)
         m_encoding = marked;
     else
-        m_encoding = ScanUtf8(m_device, qMax<qsizetype>(m_options.chunkSize, 4096)) ? CsvEncoding::Utf8
-                                                                                      : CsvEncoding::Windows1252;
+        m_encoding = ScanUtf8(m_device, kScanChunk) ? CsvEncoding::Utf8 : CsvEncoding::Windows1252;
     const bool sameFamily = marked == m_encoding ||
                             (marked == CsvEncoding::Utf8WithBom && m_encoding == CsvEncoding::Utf8);
     if (bomLength > 0 && sameFamily)
@@ -214,37 +222,65 @@ bool CsvReader::fill()
     }
     if (read == 0) {
         m_deviceDone = true;
+        if (m_highSurrogateLast)
+            return fail(CsvError::BadEncoding, lineAt(m_buffer.size()),
+                        QStringLiteral("the file is marked as UTF-16 but holds bytes that are not UTF-16 text."));
         return false;
     }
     bytes.truncate(read);
+    // A NUL byte ends what is decoded (it is never part of a character in
+    // UTF-8 or Windows-1252), and the decoder gives a NUL for bytes that are
+    // not of its encoding: the first fault of the file is the one reported,
+    // wherever the chunks are cut.
+    const bool utf16 = m_encoding == CsvEncoding::Utf16LE || m_encoding == CsvEncoding::Utf16BE;
+    const qsizetype nulByte = utf16 ? -1 : bytes.indexOf('\0');
+    const QByteArrayView text = nulByte < 0 ? QByteArrayView(bytes) : QByteArrayView(bytes).first(nulByte);
     const qsizetype from = m_buffer.size();
     if (m_encoding == CsvEncoding::Windows1252)
-        m_buffer += DecodeWindows1252(bytes);
+        m_buffer += DecodeWindows1252(text);
     else
-        m_buffer += m_decoder.decode(bytes);
+        m_buffer += m_decoder.decode(text);
 
-    // The line of a fault in the new text, for its message.
-    const auto lineOf = [this](qsizetype index) {
-        qint64 line = m_line;
-        for (qsizetype i = m_pos; i < index; ++i) {
-            const QChar c = m_buffer.at(i);
-            if (c == u'\n' || (c == u'\r' && (i + 1 >= m_buffer.size() || m_buffer.at(i + 1) != u'\n')))
-                ++line;
-        }
-        return line;
-    };
+    const QString binary = QStringLiteral("the file holds binary data (a NUL byte): it is not a CSV text file.");
     const qsizetype nul = m_buffer.indexOf(QChar(0), from);
-    if (nul >= 0)
-        return fail(CsvError::Binary, lineOf(nul),
-                    QStringLiteral("the file holds binary data (a NUL byte): it is not a CSV text file."));
-    if (m_encoding != CsvEncoding::Windows1252 && m_decoder.hasError()) {
-        const qsizetype bad = m_buffer.indexOf(QChar(QChar::ReplacementCharacter), from);
-        return fail(CsvError::BadEncoding, lineOf(bad < 0 ? m_buffer.size() : bad),
-                    m_encoding == CsvEncoding::Utf16LE || m_encoding == CsvEncoding::Utf16BE
-                        ? QStringLiteral("the file is marked as UTF-16 but holds bytes that are not UTF-16 text.")
-                        : QStringLiteral("the file is read as UTF-8 but holds bytes that are not UTF-8 text."));
+    if (utf16) {
+        // The decoder passes a surrogate without its pair on.
+        qsizetype unpaired = -1;
+        for (qsizetype i = from; i < m_buffer.size() && unpaired < 0; ++i) {
+            const QChar c = m_buffer.at(i);
+            if (m_highSurrogateLast != c.isLowSurrogate())
+                unpaired = m_highSurrogateLast ? i - 1 : i;
+            m_highSurrogateLast = c.isHighSurrogate();
+        }
+        if (nul >= 0 && (unpaired < 0 || nul < unpaired))
+            return fail(CsvError::Binary, lineAt(nul), binary);
+        if (unpaired >= 0)
+            return fail(CsvError::BadEncoding, lineAt(qMax(unpaired, m_pos)),
+                        QStringLiteral("the file is marked as UTF-16 but holds bytes that are not UTF-16 text."));
+        return true;
     }
+    if (nul >= 0)
+        return fail(CsvError::BadEncoding, lineAt(nul),
+                    QStringLiteral("the file is read as UTF-8 but holds bytes that are not UTF-8 text."));
+    if (nulByte >= 0)
+        return fail(CsvError::Binary, lineAt(m_buffer.size()), binary);
     return true;
+}
+
+// The line of the character at an index of the buffer at or after m_pos, for
+// a fault's message.
+qint64 CsvReader::lineAt(qsizetype index) const
+{
+    qint64 line = m_line;
+    qsizetype i = m_pos;
+    if (m_skipLineFeed && i < index && m_buffer.at(i) == u'\n')
+        ++i; // the rest of a CR LF already counted
+    for (; i < index; ++i) {
+        const QChar c = m_buffer.at(i);
+        if (c == u'\n' || (c == u'\r' && (i + 1 >= m_buffer.size() || m_buffer.at(i + 1) != u'\n')))
+            ++line;
+    }
+    return line;
 }
 
 // Counts each candidate outside quotes in the first lines of the buffer; the

@@ -89,6 +89,7 @@ private:
 
     void startDecoding();
     bool fill();
+    qint64 lineAt(qsizetype index) const;
     bool readRawRecord(QStringList &fields, qint64 &line);
     QChar findSeparator();
     bool fail(CsvError error, qint64 line, const QString &text);
@@ -103,6 +104,7 @@ private:
     qsizetype m_pos = 0;
     bool m_deviceDone = false;
     bool m_skipLineFeed = false; // the last character was a CR ending a line
+    bool m_highSurrogateLast = false; // UTF-16 decoded so far ends in half a pair
     qint64 m_line = 1;           // the line of the character at m_pos
 
     QStringList m_header;

@@ -110,6 +110,8 @@ private slots:
     void badInput_data();
     void badInput();
     void rowsBeforeAFaultAreTheOnlyOnesReturned();
+    void theFirstFaultIsReportedWhereverTheChunksEnd_data();
+    void theFirstFaultIsReportedWhereverTheChunksEnd();
     void gigabyteWithoutLineBreakFailsFast_data();
     void gigabyteWithoutLineBreakFailsFast();
     void randomBytesNeverCrashOrHang();
@@ -342,6 +344,50 @@ void TestCsvReader::rowsBeforeAFaultAreTheOnlyOnesReturned()
     QVERIFY(!firstRow.opened);
     QVERIFY(firstRow.rows.isEmpty());
     QCOMPARE(firstRow.error, CsvError::UnclosedQuote);
+}
+
+void TestCsvReader::theFirstFaultIsReportedWhereverTheChunksEnd_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<CsvError>("error");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("not utf-8, then a NUL")
+        << QByteArray("\xEF\xBB\xBFName,Qty\r\nN\xCEt,1\r\nx,0\0\0\r\n", 28) << CsvError::BadEncoding
+        << QStringLiteral("Line 2: the file is read as UTF-8 but holds bytes that are not UTF-8 text.");
+    QTest::newRow("a NUL, then not utf-8")
+        << QByteArray("\xEF\xBB\xBFName,Qty\r\nNo,\0\r\n\xCE,1\r\n", 25) << CsvError::Binary
+        << QStringLiteral("Line 2: the file holds binary data (a NUL byte): it is not a CSV text file.");
+    QTest::newRow("a NUL after a character cut short")
+        << QByteArray("Name,Qty\nA\xC3\0\n", 14) << CsvError::Binary
+        << QStringLiteral("Line 2: the file holds binary data (a NUL byte): it is not a CSV text file.");
+    QTest::newRow("utf-16, half a pair, then a NUL")
+        << Utf16(QStringLiteral("Name,Qty\nA") + QChar(0xD800) + QStringLiteral("x\nB") + QChar(0) + "\n",
+                 QStringEncoder::Utf16LE)
+        << CsvError::BadEncoding
+        << QStringLiteral("Line 2: the file is marked as UTF-16 but holds bytes that are not UTF-16 text.");
+    QTest::newRow("utf-16, half a pair at the end")
+        << Utf16(QStringLiteral("Name,Qty\nA,1\nB") + QChar(0xD800), QStringEncoder::Utf16BE) << CsvError::BadEncoding
+        << QStringLiteral("Line 3: the file is marked as UTF-16 but holds bytes that are not UTF-16 text.");
+    QTest::newRow("utf-16, a pair cut by the chunks is good, the NUL after it is not")
+        << Utf16(QStringLiteral("Name,Qty\n𝄞,1\n\nB") + QChar(0), QStringEncoder::Utf16LE) << CsvError::Binary
+        << QStringLiteral("Line 4: the file holds binary data (a NUL byte): it is not a CSV text file.");
+    QTest::newRow("after a CR LF") << QByteArray("Name,Qty\r\nA,1\r\nB\0", 17) << CsvError::Binary
+                                   << QStringLiteral("Line 3: the file holds binary data (a NUL byte): it is not a CSV text file.");
+}
+
+// The fault named is the first in the file, on its own line, however the
+// file's bytes come in.
+void TestCsvReader::theFirstFaultIsReportedWhereverTheChunksEnd()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(CsvError, error);
+    QFETCH(QString, message);
+    for (qsizetype chunk = 1; chunk <= bytes.size(); ++chunk) {
+        const ReadResult result = ReadBytes(bytes, {std::nullopt, std::nullopt, chunk});
+        QCOMPARE(result.error, error);
+        QCOMPARE(result.errorText, message);
+    }
 }
 
 void TestCsvReader::gigabyteWithoutLineBreakFailsFast_data()
