@@ -57,7 +57,8 @@ bool ScanUtf8(QIODevice &device, qsizetype chunkSize)
     if (device.isSequential()) {
         const QByteArray bytes = device.peek(chunkSize);
         const qsizetype nul = bytes.indexOf('\0');
-        const QString text = decoder.decode(nul < 0 ? QByteArrayView(bytes) : QByteArrayView(bytes).first(nul));
+        const QString text =
+            decoder.decode(nul < 0 ? QByteArrayView(bytes) : QByteArrayView(bytes).first(nul));
         return !decoder.hasError();
     }
     const qint64 start = device.pos();
@@ -70,7 +71,8 @@ bool ScanUtf8(QIODevice &device, qsizetype chunkSize)
         // Up to a NUL byte: from there on the file is binary, which the
         // reader says whatever the encoding.
         const qsizetype nul = bytes.indexOf('\0');
-        const QString text = decoder.decode(nul < 0 ? QByteArrayView(bytes) : QByteArrayView(bytes).first(nul));
+        const QString text =
+            decoder.decode(nul < 0 ? QByteArrayView(bytes) : QByteArrayView(bytes).first(nul));
         if (decoder.hasError()) {
             valid = false;
             break;
@@ -160,8 +162,8 @@ bool CsvReader::open()
         m_encoding = marked;
     else
         m_encoding = ScanUtf8(m_device, kScanChunk) ? CsvEncoding::Utf8 : CsvEncoding::Windows1252;
-    const bool sameFamily = marked == m_encoding ||
-                            (marked == CsvEncoding::Utf8WithBom && m_encoding == CsvEncoding::Utf8);
+    const bool sameFamily =
+        marked == m_encoding || (marked == CsvEncoding::Utf8WithBom && m_encoding == CsvEncoding::Utf8);
     if (bomLength > 0 && sameFamily)
         m_device.skip(bomLength);
     startDecoding();
@@ -174,7 +176,8 @@ bool CsvReader::open()
 
     qint64 line = 0;
     if (!readRawRecord(m_header, line))
-        return m_error != CsvError::None ? false : fail(CsvError::Empty, 0, QStringLiteral("The file is empty."));
+        return m_error != CsvError::None ? false
+                                         : fail(CsvError::Empty, 0, QStringLiteral("The file is empty."));
     m_recordLine = line;
     QStringList row;
     if (!readRawRecord(row, line)) {
@@ -218,13 +221,15 @@ bool CsvReader::fill()
     const qint64 read = m_device.read(bytes.data(), bytes.size());
     if (read < 0) {
         m_deviceDone = true;
-        return fail(CsvError::ReadFailed, 0, QStringLiteral("The file could not be read: ") + m_device.errorString());
+        return fail(CsvError::ReadFailed, 0,
+                    QStringLiteral("The file could not be read: ") + m_device.errorString());
     }
     if (read == 0) {
         m_deviceDone = true;
         if (m_highSurrogateLast)
-            return fail(CsvError::BadEncoding, lineAt(m_buffer.size()),
-                        QStringLiteral("the file is marked as UTF-16 but holds bytes that are not UTF-16 text."));
+            return fail(
+                CsvError::BadEncoding, lineAt(m_buffer.size()),
+                QStringLiteral("the file is marked as UTF-16 but holds bytes that are not UTF-16 text."));
         return false;
     }
     bytes.truncate(read);
@@ -241,7 +246,8 @@ bool CsvReader::fill()
     else
         m_buffer += m_decoder.decode(text);
 
-    const QString binary = QStringLiteral("the file holds binary data (a NUL byte): it is not a CSV text file.");
+    const QString binary =
+        QStringLiteral("the file holds binary data (a NUL byte): it is not a CSV text file.");
     const qsizetype nul = m_buffer.indexOf(QChar(0), from);
     if (utf16) {
         // The decoder passes a surrogate without its pair on.
@@ -255,8 +261,9 @@ bool CsvReader::fill()
         if (nul >= 0 && (unpaired < 0 || nul < unpaired))
             return fail(CsvError::Binary, lineAt(nul), binary);
         if (unpaired >= 0)
-            return fail(CsvError::BadEncoding, lineAt(qMax(unpaired, m_pos)),
-                        QStringLiteral("the file is marked as UTF-16 but holds bytes that are not UTF-16 text."));
+            return fail(
+                CsvError::BadEncoding, lineAt(qMax(unpaired, m_pos)),
+                QStringLiteral("the file is marked as UTF-16 but holds bytes that are not UTF-16 text."));
         return true;
     }
     if (nul >= 0)
@@ -323,7 +330,8 @@ QChar CsvReader::findSeparator()
         int agreeing = 0;
         for (const auto &line : lines)
             agreeing += line[k] == inHeader ? 1 : 0;
-        if (best < 0 || agreeing > bestAgreeing || (agreeing == bestAgreeing && inHeader > lines.front()[best])) {
+        if (best < 0 || agreeing > bestAgreeing ||
+            (agreeing == bestAgreeing && inHeader > lines.front()[best])) {
             best = k;
             bestAgreeing = agreeing;
         }
@@ -346,9 +354,9 @@ bool CsvReader::readRawRecord(QStringList &fields, qint64 &line)
     const auto cellTooLong = [&] {
         return fail(CsvError::CellTooLong, line,
                     QStringLiteral("a cell is longer than %1 characters%2.")
-                        .arg(Number(kCsvMaxCellLength),
-                             state == State::Quoted ? QStringLiteral(" (is a closing quote missing?)")
-                                                    : QString()));
+                        .arg(Number(kCsvMaxCellLength), state == State::Quoted
+                                                            ? QStringLiteral(" (is a closing quote missing?)")
+                                                            : QString()));
     };
     const auto endField = [&] {
         fields << field;
@@ -396,7 +404,8 @@ bool CsvReader::readRawRecord(QStringList &fields, qint64 &line)
                 recordLength += run;
                 if (recordLength > kCsvMaxRecordLength)
                     return fail(CsvError::RecordTooLong, line,
-                                QStringLiteral("a row is longer than %1 characters.").arg(Number(kCsvMaxRecordLength)));
+                                QStringLiteral("a row is longer than %1 characters.")
+                                    .arg(Number(kCsvMaxRecordLength)));
                 field.append(data + m_pos, run);
                 m_pos = end;
                 continue;
@@ -461,7 +470,8 @@ bool CsvReader::readRawRecord(QStringList &fields, qint64 &line)
         }
         hasText = true;
         if (++recordLength > kCsvMaxRecordLength)
-            return fail(CsvError::RecordTooLong, line,
-                        QStringLiteral("a row is longer than %1 characters.").arg(Number(kCsvMaxRecordLength)));
+            return fail(
+                CsvError::RecordTooLong, line,
+                QStringLiteral("a row is longer than %1 characters.").arg(Number(kCsvMaxRecordLength)));
     }
 }

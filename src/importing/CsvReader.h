@@ -103,9 +103,9 @@ private:
     QString m_buffer; // decoded text not yet parsed, from m_pos on
     qsizetype m_pos = 0;
     bool m_deviceDone = false;
-    bool m_skipLineFeed = false; // the last character was a CR ending a line
+    bool m_skipLineFeed = false;      // the last character was a CR ending a line
     bool m_highSurrogateLast = false; // UTF-16 decoded so far ends in half a pair
-    qint64 m_line = 1;           // the line of the character at m_pos
+    qint64 m_line = 1;                // the line of the character at m_pos
 
     QStringList m_header;
     std::optional<QStringList> m_firstRow;

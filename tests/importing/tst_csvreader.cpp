@@ -102,6 +102,7 @@ private slots:
     void encodings_data();
     void encodings();
     void windows1252AfterTheFirstChunks();
+    void windows1252AsTheSystemConvertsIt();
     void separators_data();
     void separators();
     void quoting_data();
@@ -149,13 +150,27 @@ void TestCsvReader::windows1252AfterTheFirstChunks()
     QByteArray bytes = "Name;Qty\r\n";
     for (int row = 0; row < 20000; ++row)
         bytes += "Plain item " + QByteArray::number(row) + ";1\r\n";
-    bytes += "Entr\xE9""e;2\r\n";
+    bytes += "Entr\xE9"
+             "e;2\r\n";
     QVERIFY(bytes.size() > 4 * 65536);
     const ReadResult result = ReadBytes(bytes);
     QCOMPARE(result.encoding, CsvEncoding::Windows1252);
     QCOMPARE(result.error, CsvError::None);
     QCOMPARE(result.rows.size(), 20001);
     QCOMPARE(result.rows.last(), QStringList({QStringLiteral("Entrée"), "2"}));
+}
+
+// The reader's own table against the system's converter, where Qt has one.
+void TestCsvReader::windows1252AsTheSystemConvertsIt()
+{
+    QStringDecoder system("windows-1252");
+    if (!system.isValid())
+        QSKIP("Qt has no Windows-1252 converter here");
+    QByteArray every(256, Qt::Uninitialized);
+    for (int code = 0; code < 256; ++code)
+        every[code] = char(code);
+    const QString expected = system.decode(every);
+    QCOMPARE(DecodeWindows1252(every), expected);
 }
 
 void TestCsvReader::separators_data()
@@ -170,8 +185,8 @@ void TestCsvReader::separators_data()
     QTest::newRow("semicolon with decimal commas")
         << QByteArray("Name;Price;Qty\nA;2,5;1\nB;1.234,50;2\n") << QString() << QChar(u';')
         << QStringList{"A", "2,5", "1"};
-    QTest::newRow("tab with commas in names")
-        << QByteArray("Name\tQty\nSmith, J.\t1\nB\t2\n") << QString() << QChar(u'\t') << QStringList{"Smith, J.", "1"};
+    QTest::newRow("tab with commas in names") << QByteArray("Name\tQty\nSmith, J.\t1\nB\t2\n") << QString()
+                                              << QChar(u'\t') << QStringList{"Smith, J.", "1"};
     QTest::newRow("quoted separators do not count")
         << QByteArray("\"a;b;c\",Qty\n\"x;y\",1\n") << QString() << QChar(u',') << QStringList{"x;y", "1"};
     QTest::newRow("the separator the lines repeat wins")
@@ -204,13 +219,14 @@ void TestCsvReader::quoting_data()
     QTest::addColumn<QList<qint64>>("lines");
 
     QTest::newRow("doubled quotes and separators inside quotes")
-        << QByteArray("N,D\r\n\"5\"\" screen, wide\",\"\"\"\"\r\n") << QList<QStringList>{{"5\" screen, wide", "\""}}
-        << QList<qint64>{2};
+        << QByteArray("N,D\r\n\"5\"\" screen, wide\",\"\"\"\"\r\n")
+        << QList<QStringList>{{"5\" screen, wide", "\""}} << QList<qint64>{2};
     QTest::newRow("line breaks inside quotes, each kind, read as LF")
         << QByteArray("N,D\r\n\"a\r\nb\nc\rd\",x\r\nnext,y\r\n")
         << QList<QStringList>{{"a\nb\nc\nd", "x"}, {"next", "y"}} << QList<qint64>{2, 6};
     QTest::newRow("quote inside an unquoted cell stays")
-        << QByteArray("N,D\n5\" nail,x\"y\"\n") << QList<QStringList>{{"5\" nail", "x\"y\""}} << QList<qint64>{2};
+        << QByteArray("N,D\n5\" nail,x\"y\"\n") << QList<QStringList>{{"5\" nail", "x\"y\""}}
+        << QList<qint64>{2};
     QTest::newRow("text after a closing quote stays")
         << QByteArray("N,D\n\"ab\"cd,e\n") << QList<QStringList>{{"abcd", "e"}} << QList<qint64>{2};
     QTest::newRow("empty cells, quoted and not, and a trailing one")
@@ -218,8 +234,8 @@ void TestCsvReader::quoting_data()
     QTest::newRow("empty lines skipped, lines still counted")
         << QByteArray("A,B\n\n1,2\r\n\r\n\n3,4\n\n") << QList<QStringList>{{"1", "2"}, {"3", "4"}}
         << QList<qint64>{3, 6};
-    QTest::newRow("cr line endings") << QByteArray("A,B\r1,2\r3,4\r") << QList<QStringList>{{"1", "2"}, {"3", "4"}}
-                                     << QList<qint64>{2, 3};
+    QTest::newRow("cr line endings") << QByteArray("A,B\r1,2\r3,4\r")
+                                     << QList<QStringList>{{"1", "2"}, {"3", "4"}} << QList<qint64>{2, 3};
     QTest::newRow("last row without a line break")
         << QByteArray("A,B\n1,2") << QList<QStringList>{{"1", "2"}} << QList<qint64>{2};
     QTest::newRow("rows keep their own number of cells")
@@ -247,9 +263,10 @@ void TestCsvReader::quoting()
 void TestCsvReader::chunkBoundariesChangeNothing()
 {
     const QString text = QStringLiteral("Név;\"Ár\"\r\n\"a;\"\"b\"\"\r\nc\";1,5\r\n\r\nÉ€𝄞;\"\"\r\nlast;x");
-    const QList<QByteArray> files = {text.toUtf8(), QByteArray("\xEF\xBB\xBF") + text.toUtf8(),
-                                     Utf16(text, QStringEncoder::Utf16LE), Utf16(text, QStringEncoder::Utf16BE),
-                                     QByteArray("N;\"A\"\r\n\"a;\"\"b\"\"\r\nc\";1,5\r\n\r\n\xC9\x80\xE9;\"\"\r\nlast;x")};
+    const QList<QByteArray> files = {
+        text.toUtf8(), QByteArray("\xEF\xBB\xBF") + text.toUtf8(), Utf16(text, QStringEncoder::Utf16LE),
+        Utf16(text, QStringEncoder::Utf16BE),
+        QByteArray("N;\"A\"\r\n\"a;\"\"b\"\"\r\nc\";1,5\r\n\r\n\xC9\x80\xE9;\"\"\r\nlast;x")};
     for (const QByteArray &bytes : files) {
         const ReadResult whole = ReadBytes(bytes);
         QVERIFY2(whole.opened, qPrintable(whole.errorText));
@@ -274,16 +291,17 @@ void TestCsvReader::badInput_data()
     QTest::addColumn<QString>("message");
 
     QTest::newRow("empty") << QByteArray() << CsvError::Empty << QStringLiteral("The file is empty.");
-    QTest::newRow("byte-order mark only") << QByteArray("\xEF\xBB\xBF") << CsvError::Empty
-                                          << QStringLiteral("The file is empty.");
-    QTest::newRow("empty lines only") << QByteArray("\r\n\n\r\n") << CsvError::Empty
-                                      << QStringLiteral("The file is empty.");
+    QTest::newRow("byte-order mark only")
+        << QByteArray("\xEF\xBB\xBF") << CsvError::Empty << QStringLiteral("The file is empty.");
+    QTest::newRow("empty lines only")
+        << QByteArray("\r\n\n\r\n") << CsvError::Empty << QStringLiteral("The file is empty.");
     QTest::newRow("header only") << QByteArray("Name,Qty\r\n\r\n") << CsvError::HeaderOnly
                                  << QStringLiteral("The file has a header line but no rows.");
-    QTest::newRow("header only, no line break")
-        << QByteArray("Name,Qty") << CsvError::HeaderOnly << QStringLiteral("The file has a header line but no rows.");
-    QTest::newRow("binary") << QByteArray("Name,Qty\nA,1\n\x89PNG\0\0\x01", 21) << CsvError::Binary
-                            << QStringLiteral("Line 3: the file holds binary data (a NUL byte): it is not a CSV text file.");
+    QTest::newRow("header only, no line break") << QByteArray("Name,Qty") << CsvError::HeaderOnly
+                                                << QStringLiteral("The file has a header line but no rows.");
+    QTest::newRow("binary")
+        << QByteArray("Name,Qty\nA,1\n\x89PNG\0\0\x01", 21) << CsvError::Binary
+        << QStringLiteral("Line 3: the file holds binary data (a NUL byte): it is not a CSV text file.");
     QTest::newRow("binary in utf-16")
         << Utf16(QStringLiteral("Name,Qty\nA,1\nB") + QChar(0), QStringEncoder::Utf16LE) << CsvError::Binary
         << QStringLiteral("Line 3: the file holds binary data (a NUL byte): it is not a CSV text file.");
@@ -295,23 +313,27 @@ void TestCsvReader::badInput_data()
         << QStringLiteral("Line 3: the file is read as UTF-8 but holds bytes that are not UTF-8 text.");
 
     const QByteArray longCell(kCsvMaxCellLength + 1, 'x');
-    QTest::newRow("a cell over the limit") << "Name,Qty\nA,1\n" + longCell + ",2\n" << CsvError::CellTooLong
-                                           << QStringLiteral("Line 3: a cell is longer than 65,536 characters.");
+    QTest::newRow("a cell over the limit")
+        << "Name,Qty\nA,1\n" + longCell + ",2\n"
+        << CsvError::CellTooLong << QStringLiteral("Line 3: a cell is longer than 65,536 characters.");
     QTest::newRow("a 1 MB cell, quoted") << "Name,Qty\n\"" + QByteArray(1 << 20, 'x') + "\",2\n"
                                          << CsvError::CellTooLong
                                          << QStringLiteral("Line 2: a cell is longer than 65,536 characters "
                                                            "(is a closing quote missing?).");
-    QTest::newRow("a header cell over the limit") << longCell + "\nA\n" << CsvError::CellTooLong
-                                                  << QStringLiteral("Line 1: a cell is longer than 65,536 characters.");
+    QTest::newRow("a header cell over the limit")
+        << longCell + "\nA\n"
+        << CsvError::CellTooLong << QStringLiteral("Line 1: a cell is longer than 65,536 characters.");
     QByteArray longRow = QByteArray(60000, 'y');
     longRow = (longRow + ',').repeated(18);
-    QTest::newRow("a row over the limit") << "Name\nA\n\n" + longRow + "\n" << CsvError::RecordTooLong
-                                          << QStringLiteral("Line 4: a row is longer than 1,048,576 characters.");
-    QTest::newRow("a row of 10,000 cells") << "Name,Qty\nA,1\n" + QByteArray("x,").repeated(9999) + "x\n"
-                                           << CsvError::TooManyFields
-                                           << QStringLiteral("Line 3: a row has more than 1,000 cells.");
-    QTest::newRow("a header of 1,001 cells") << QByteArray(",").repeated(1000) + "\nA\n" << CsvError::TooManyFields
-                                             << QStringLiteral("Line 1: a row has more than 1,000 cells.");
+    QTest::newRow("a row over the limit")
+        << "Name\nA\n\n" + longRow + "\n"
+        << CsvError::RecordTooLong << QStringLiteral("Line 4: a row is longer than 1,048,576 characters.");
+    QTest::newRow("a row of 10,000 cells")
+        << "Name,Qty\nA,1\n" + QByteArray("x,").repeated(9999) + "x\n"
+        << CsvError::TooManyFields << QStringLiteral("Line 3: a row has more than 1,000 cells.");
+    QTest::newRow("a header of 1,001 cells")
+        << QByteArray(",").repeated(1000) + "\nA\n"
+        << CsvError::TooManyFields << QStringLiteral("Line 1: a row has more than 1,000 cells.");
 }
 
 void TestCsvReader::badInput()
@@ -367,13 +389,15 @@ void TestCsvReader::theFirstFaultIsReportedWhereverTheChunksEnd_data()
         << CsvError::BadEncoding
         << QStringLiteral("Line 2: the file is marked as UTF-16 but holds bytes that are not UTF-16 text.");
     QTest::newRow("utf-16, half a pair at the end")
-        << Utf16(QStringLiteral("Name,Qty\nA,1\nB") + QChar(0xD800), QStringEncoder::Utf16BE) << CsvError::BadEncoding
+        << Utf16(QStringLiteral("Name,Qty\nA,1\nB") + QChar(0xD800), QStringEncoder::Utf16BE)
+        << CsvError::BadEncoding
         << QStringLiteral("Line 3: the file is marked as UTF-16 but holds bytes that are not UTF-16 text.");
     QTest::newRow("utf-16, a pair cut by the chunks is good, the NUL after it is not")
         << Utf16(QStringLiteral("Name,Qty\n𝄞,1\n\nB") + QChar(0), QStringEncoder::Utf16LE) << CsvError::Binary
         << QStringLiteral("Line 4: the file holds binary data (a NUL byte): it is not a CSV text file.");
-    QTest::newRow("after a CR LF") << QByteArray("Name,Qty\r\nA,1\r\nB\0", 17) << CsvError::Binary
-                                   << QStringLiteral("Line 3: the file holds binary data (a NUL byte): it is not a CSV text file.");
+    QTest::newRow("after a CR LF")
+        << QByteArray("Name,Qty\r\nA,1\r\nB\0", 17) << CsvError::Binary
+        << QStringLiteral("Line 3: the file holds binary data (a NUL byte): it is not a CSV text file.");
 }
 
 // The fault named is the first in the file, on its own line, however the
@@ -414,7 +438,8 @@ void TestCsvReader::gigabyteWithoutLineBreakFailsFast()
     QVERIFY(!result.opened);
     QCOMPARE(result.error, error);
     // Scanned up to the line limit at most, then read up to the failing row.
-    QVERIFY2(device.bytesGiven() < 16 * kCsvMaxRecordLength, qPrintable(QString::number(device.bytesGiven())));
+    QVERIFY2(device.bytesGiven() < 16 * kCsvMaxRecordLength,
+             qPrintable(QString::number(device.bytesGiven())));
 }
 
 // Random bytes, with the characters that matter to the reader made common,
@@ -423,13 +448,14 @@ void TestCsvReader::gigabyteWithoutLineBreakFailsFast()
 void TestCsvReader::randomBytesNeverCrashOrHang()
 {
     QRandomGenerator random(20261213);
-    const char common[] = {',', ';', '\t', '"', '"', '\r', '\n', 'a', '\xC3', '\xA9', '\xEF', '\xBB', '\xBF',
-                           '\xFF', '\xFE', '\0'};
+    const char common[] = {',',    ';',    '\t',   '"',    '"',    '\r',   '\n',   'a',
+                           '\xC3', '\xA9', '\xEF', '\xBB', '\xBF', '\xFF', '\xFE', '\0'};
     for (int round = 0; round < 3000; ++round) {
         const int length = random.bounded(600);
         QByteArray bytes(length, Qt::Uninitialized);
         for (char &byte : bytes)
-            byte = random.bounded(3) == 0 ? char(random.bounded(256)) : common[random.bounded(int(sizeof common))];
+            byte = random.bounded(3) == 0 ? char(random.bounded(256))
+                                          : common[random.bounded(int(sizeof common))];
         if (round % 3 == 0)
             bytes.replace('\0', 'z');
         const ReadResult result = ReadBytes(bytes, {std::nullopt, std::nullopt, random.bounded(1, 40)});

@@ -76,7 +76,8 @@ void TestImportMapping::headers_data()
     QTest::newRow("Name, spaces around") << items << "  Name " << ImportField::ItemName;
     QTest::newRow("Description") << items << "Description" << ImportField::Description;
     QTest::newRow("Unit") << items << "Unit" << ImportField::Unit;
-    QTest::newRow("accents: Référence") << items << QStringLiteral("Référence") << ImportField::ReferenceNumber;
+    QTest::newRow("accents: Référence")
+        << items << QStringLiteral("Référence") << ImportField::ReferenceNumber;
     QTest::newRow("accents and case: ÇOLOR") << items << QStringLiteral("ÇOLOR") << ImportField::Colour;
     QTest::newRow("Color") << items << "Color" << ImportField::Colour;
     QTest::newRow("Supplier") << items << "Supplier" << ImportField::Vendor;

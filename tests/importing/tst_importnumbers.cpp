@@ -38,7 +38,8 @@ void TestImportNumbers::parse_data()
     QTest::newRow("mark last") << "5." << point << std::optional(5.0);
     QTest::newRow("two groups") << "1.234.567,8" << comma << std::optional(1234567.8);
     QTest::newRow("space groups") << "1 234 567,8" << comma << std::optional(1234567.8);
-    QTest::newRow("no-break space groups") << QStringLiteral("12\u00A0345") << comma << std::optional(12345.0);
+    QTest::newRow("no-break space groups")
+        << QStringLiteral("12\u00A0345") << comma << std::optional(12345.0);
     QTest::newRow("apostrophe groups") << "1'234.5" << point << std::optional(1234.5);
     QTest::newRow("exponent") << "1.5E+3" << point << std::optional(1500.0);
     QTest::newRow("exponent, comma") << "4,00638E+12" << comma << std::optional(4006380000000.0);
