@@ -124,6 +124,9 @@ CsvReader::CsvReader(QIODevice &device, CsvReadOptions options) : m_device(devic
 {
     if (m_options.chunkSize < 1)
         m_options.chunkSize = 1;
+    // A quote or a line break cannot separate cells: the separator is found.
+    if (m_options.separator && QStringView(u"\"\r\n").contains(*m_options.separator))
+        m_options.separator.reset();
 }
 
 bool CsvReader::fail(CsvError error, qint64 line, const QString &text)

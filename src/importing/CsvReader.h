@@ -39,8 +39,8 @@ enum class CsvError {
 struct CsvReadOptions
 {
     std::optional<CsvEncoding> encoding; // found from the bytes when not given
-    std::optional<QChar> separator;      // found from the first lines when not given
-    qsizetype chunkSize = 65536;         // bytes read from the device at a time
+    std::optional<QChar> separator; // found from the first lines when not given (or a quote or line break)
+    qsizetype chunkSize = 65536;    // bytes read from the device at a time
 };
 
 // Reads an open device from its current position.

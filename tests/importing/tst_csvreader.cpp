@@ -193,6 +193,8 @@ void TestCsvReader::separators_data()
         << QByteArray("Name;Size,Colour;Qty\nA;1,2;3\nB;4,5;6\n") << QString() << QChar(u';')
         << QStringList{"A", "1,2", "3"};
     QTest::newRow("one column") << QByteArray("Name\nA\n") << QString() << QChar(u',') << QStringList{"A"};
+    QTest::newRow("a quote given is no separator")
+        << QByteArray("Name;Qty\nA;1\n") << QStringLiteral("\"") << QChar(u';') << QStringList{"A", "1"};
     QTest::newRow("given") << QByteArray("Name;Qty,x\nA;1,2\n") << QStringLiteral(",") << QChar(u',')
                            << QStringList{"A;1", "2"};
 }
