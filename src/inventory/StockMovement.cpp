@@ -153,7 +153,7 @@ MovementForm StockMovement::form()
     if (m_isNew) {
         shown.quantity = QStringLiteral("1");
         const double price = m_kind == MovementKind::Shipping ? ItemPrice(m_itemKey) : ItemCost(m_itemKey);
-        shown.price = LocaleNumberText(price, 'f', 2);
+        shown.price = MoneyText(price);
     }
     return shown;
 }

@@ -14,9 +14,7 @@ quint64 CellKey(int row, int column)
 
 QString TwoDecimals(double value)
 {
-    // Rounding a small negative value to two decimals must not show a sign.
-    const QString text = QString::number(value, 'f', 2);
-    return text == QLatin1String("-0.00") ? QStringLiteral("0.00") : text;
+    return MoneyText(value);
 }
 
 EditGridModel::EditGridModel(QObject *parent) : QAbstractTableModel(parent)
@@ -100,7 +98,8 @@ QString EditGridModel::text(int row, int column) const
         return QString();
     if (m_computedColumn == column)
         return TwoDecimals(m_computed[static_cast<size_t>(row)]);
-    return GridCellText(m_records.valueAt(row, column), m_types[static_cast<size_t>(column)], false);
+    const FieldType type = m_types[static_cast<size_t>(column)];
+    return GridCellText(m_records.valueAt(row, column), type, false, IsMoneyField(type, m_names.at(column)));
 }
 
 QVariant EditGridModel::value(int row, int column) const

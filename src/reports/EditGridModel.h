@@ -78,6 +78,6 @@ private:
     QColor m_positive = Qt::black;
 };
 
-// A number with two decimals ("0.00" and "#0.00" both give this), never
-// "-0.00".
+// A number with two decimals ("0.00" and "#0.00" both give this) in the
+// user's locale, never "-0.00": MoneyText.
 QString TwoDecimals(double value);

@@ -63,9 +63,15 @@ QString ReportData::text(int row, int field) const
     if (!cell.isValid() || cell.isNull())
         return QString();
     const FieldType type = fieldType(field);
+    const bool money = IsMoneyField(type, fieldName(field));
     if (cell.typeId() == QMetaType::Double && type != FieldType::Date)
-        return ReportNumberText(cell.toDouble());
-    return GridCellText(cell, type, false);
+        return ReportNumberText(cell.toDouble(), money);
+    return GridCellText(cell, type, false, money);
+}
+
+QString ReportData::sumText(int field) const
+{
+    return ReportNumberText(sum(field), IsMoneyField(fieldType(field), fieldName(field)));
 }
 
 double ReportData::sum(int field) const
@@ -78,9 +84,9 @@ double ReportData::sum(int field) const
     return total;
 }
 
-QString ReportNumberText(double value)
+QString ReportNumberText(double value, bool money)
 {
     if (!std::isfinite(value))
         return QString();
-    return FigureText(value);
+    return money ? MoneyText(value) : FigureText(value);
 }
