@@ -190,6 +190,10 @@ QString FigureText(double value)
 
 QString MoneyText(double value)
 {
+    // Two decimals hold only below 10^13, within the 15 digits a double
+    // holds; a larger amount is shown as any other figure.
+    if (!(std::fabs(value) < 1e13))
+        return FigureText(value);
     const QString text = LocaleNumberText(value, 'f', 2);
     // Rounding a small negative amount to two decimals must not show a sign.
     return ToDouble(text) == 0.0 ? LocaleNumberText(0.0, 'f', 2) : text;

@@ -40,7 +40,8 @@ QString LocaleNumberText(double value, char format = 'g', int precision = 15);
 QString FigureText(double value);
 
 // An amount of money as grids, editors and reports show it: FigureText's
-// rules with exactly two decimals ("2,50" in German); never "-0.00".
+// rules with exactly two decimals ("2,50" in German); never "-0.00". From
+// 10^13 on, where two decimals would pass 15 digits, as FigureText.
 QString MoneyText(double value);
 
 // Whether a field holds money and is shown with two decimals: the currency

@@ -185,9 +185,10 @@ void TestValues::figureText_data()
     QTest::newRow("whole number without exponent or groups, de")
         << "de_DE" << 1000000.0 << "1000000" << "1000000,00";
     QTest::newRow("whole number without groups, fr") << "fr_FR" << 12345.0 << "12345" << "12345,00";
+    QTest::newRow("thirteen-digit amount") << "C" << 1234567890123.25 << "1234567890123.25" << "1234567890123.25";
     QTest::newRow("fifteen-digit whole number")
-        << "C" << 123456789012345.0 << "123456789012345" << "123456789012345.00";
-    QTest::newRow("beyond fifteen digits") << "C" << 1e20 << "1e+20" << "100000000000000000000.00";
+        << "C" << 123456789012345.0 << "123456789012345" << "123456789012345";
+    QTest::newRow("beyond fifteen digits, de") << "de_DE" << 1e20 << "1E+20" << "1E+20";
     QTest::newRow("money rounds half up, de") << "de_DE" << 2.125 << "2,125" << "2,13";
     QTest::newRow("negative zero") << "de_DE" << -0.0 << "0" << "0,00";
     QTest::newRow("rounds to negative zero") << "C" << -0.001 << "-0.001" << "0.00";
