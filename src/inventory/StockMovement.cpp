@@ -77,7 +77,7 @@ QString StockShortageMessage(double available)
     // The number keeps the sign position of a BASIC Str(): a blank when it is
     // not negative.
     const QString number =
-        (available >= 0 ? QStringLiteral(" ") : QString()) + QString::number(available + 0.0, 'g', 15);
+        (available >= 0 ? QStringLiteral(" ") : QString()) + FigureText(available);
     return QStringLiteral("You have only ") + number +
            QStringLiteral(" items on this location. Enter antoher quantity");
 }

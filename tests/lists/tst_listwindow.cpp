@@ -423,7 +423,7 @@ void TestListWindow::exportToCsvFollowsTheGrid()
     ListWindow list("Material");
     list.pressHeader(2);
     QCOMPARE(list.headers(), QStringList({"Cost", "Item Name"}));
-    QCOMPARE(list.names(), QStringList({"-4", "0.25", "12"}));
+    QCOMPARE(list.names(), QStringList({"-4.00", "0.25", "12.00"}));
 
     QToolButton *exportButton = list.button("cmdExportCsv");
     QCOMPARE(exportButton->toolTip(), QStringLiteral("Export to CSV"));
