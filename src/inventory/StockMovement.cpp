@@ -127,7 +127,7 @@ MovementForm StockMovement::form()
     shown.date = DateOf(m_row.value(QStringLiteral("DateAct")));
     const double quantity = Number(m_row, QStringLiteral("Quantity"));
     shown.quantity = MovementNumberText(m_kind == MovementKind::Shipping ? -quantity : quantity);
-    shown.price = MovementNumberText(Number(m_row, QStringLiteral("Price")));
+    shown.price = MoneyText(Number(m_row, QStringLiteral("Price")));
 
     const qint32 company = Long(m_row, QStringLiteral("Company"));
     const qint32 from = Long(m_row, QStringLiteral("FromLocation"));
