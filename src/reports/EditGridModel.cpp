@@ -25,9 +25,11 @@ void EditGridModel::setRecords(RecordSet records)
 {
     QStringList names;
     std::vector<FieldType> types;
+    std::vector<bool> money;
     for (int column = 0; column < records.fieldCount(); ++column) {
         names << records.fieldName(column);
         types.push_back(records.fieldType(column));
+        money.push_back(IsMoneyField(types.back(), names.last()));
     }
     const int rows = records.recordCount();
 
@@ -38,6 +40,7 @@ void EditGridModel::setRecords(RecordSet records)
     m_names = names;
     m_headings = names;
     m_types = std::move(types);
+    m_money = std::move(money);
     m_written.clear();
     m_computedColumn.reset();
     m_computed.clear();
@@ -98,8 +101,8 @@ QString EditGridModel::text(int row, int column) const
         return QString();
     if (m_computedColumn == column)
         return TwoDecimals(m_computed[static_cast<size_t>(row)]);
-    const FieldType type = m_types[static_cast<size_t>(column)];
-    return GridCellText(m_records.valueAt(row, column), type, false, IsMoneyField(type, m_names.at(column)));
+    const auto at = static_cast<size_t>(column);
+    return GridCellText(m_records.valueAt(row, column), m_types[at], false, m_money[at]);
 }
 
 QVariant EditGridModel::value(int row, int column) const

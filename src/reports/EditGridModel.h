@@ -70,6 +70,7 @@ private:
     QStringList m_names;
     QStringList m_headings;
     std::vector<FieldType> m_types;
+    std::vector<bool> m_money; // IsMoneyField per column
     QHash<quint64, QString> m_written;
     std::optional<int> m_computedColumn;
     std::vector<double> m_computed;

@@ -13,6 +13,7 @@ int ReportData::addField(const QString &name, FieldType type)
     Column column;
     column.name = name;
     column.type = type;
+    column.money = IsMoneyField(type, name);
     column.values.resize(size_t(m_rows));
     m_columns.push_back(std::move(column));
     return int(m_columns.size()) - 1;
@@ -63,7 +64,7 @@ QString ReportData::text(int row, int field) const
     if (!cell.isValid() || cell.isNull())
         return QString();
     const FieldType type = fieldType(field);
-    const bool money = IsMoneyField(type, fieldName(field));
+    const bool money = m_columns.at(size_t(field)).money;
     if (cell.typeId() == QMetaType::Double && type != FieldType::Date)
         return ReportNumberText(cell.toDouble(), money);
     return GridCellText(cell, type, false, money);
@@ -71,7 +72,7 @@ QString ReportData::text(int row, int field) const
 
 QString ReportData::sumText(int field) const
 {
-    return ReportNumberText(sum(field), IsMoneyField(fieldType(field), fieldName(field)));
+    return ReportNumberText(sum(field), m_columns.at(size_t(field)).money);
 }
 
 double ReportData::sum(int field) const

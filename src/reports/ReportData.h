@@ -18,6 +18,7 @@ public:
     {
         QString name;
         FieldType type = FieldType::Text;
+        bool money = false; // IsMoneyField, decided once for every row
         std::vector<QVariant> values; // one per row
     };
 
