@@ -75,7 +75,7 @@ CompanyValues CompanyRecord::values()
     values.name = Text(m_row.value(QStringLiteral("CompanyName")));
     for (const QString &column : CompanyTextColumns())
         values.texts.insert(column, Text(m_row.value(column)));
-    values.creditLimit = Text(m_row.value(QStringLiteral("CreditLimit")));
+    values.creditLimit = ValueText(m_row.value(QStringLiteral("CreditLimit")), true);
     values.contactKey = Number(m_row.value(QStringLiteral("ContactKey")));
     values.altContactKey = Number(m_row.value(QStringLiteral("AltContactKey")));
     values.category = Number(m_row.value(QStringLiteral("Categories")));

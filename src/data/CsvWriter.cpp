@@ -43,7 +43,14 @@ QString PlainText(const QVariant &value)
     return GuardedText(value.toString());
 }
 
-QString NumberFieldText(const QVariant &value, FieldType type)
+QString WithDecimalPoint(QString number, QChar decimalPoint)
+{
+    if (decimalPoint != u'.')
+        number.replace(QLatin1Char('.'), decimalPoint);
+    return number;
+}
+
+QString NumberFieldText(const QVariant &value, FieldType type, QChar decimalPoint)
 {
     if (value.typeId() == QMetaType::Bool || type == FieldType::Boolean) {
         if (value.typeId() == QMetaType::QString)
@@ -61,7 +68,7 @@ QString NumberFieldText(const QVariant &value, FieldType type)
         return QString::number(value.toULongLong());
     case QMetaType::Double:
     case QMetaType::Float:
-        return NumberText(value.toDouble());
+        return WithDecimalPoint(NumberText(value.toDouble()), decimalPoint);
     default:
         break;
     }
@@ -70,7 +77,8 @@ QString NumberFieldText(const QVariant &value, FieldType type)
     // locale reads as numbers that have no digits to write.
     bool isNumber = false;
     const double number = QLocale::c().toDouble(value.toString().trimmed(), &isNumber);
-    return isNumber && std::isfinite(number) ? NumberText(number) : PlainText(value);
+    return isNumber && std::isfinite(number) ? WithDecimalPoint(NumberText(number), decimalPoint)
+                                             : PlainText(value);
 }
 
 QString DateFieldText(const QVariant &value)
@@ -87,11 +95,11 @@ QString DateFieldText(const QVariant &value)
     return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QString Quoted(const QString &text)
+QString Quoted(const QString &text, QChar separator)
 {
-    static const QString special = QStringLiteral(",\"\r\n");
+    static const QString special = QStringLiteral("\"\r\n");
     for (const QChar c : text) {
-        if (special.contains(c)) {
+        if (c == separator || special.contains(c)) {
             QString quoted = text;
             quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
             return QLatin1Char('"') + quoted + QLatin1Char('"');
@@ -102,25 +110,34 @@ QString Quoted(const QString &text)
 
 } // namespace
 
-QString CsvValueText(const QVariant &value, FieldType type)
+CsvFormat CsvFormat::spreadsheet(const QLocale &locale)
+{
+    CsvFormat format;
+    format.separator = u';';
+    const QString decimalPoint = locale.decimalPoint();
+    format.decimalPoint = decimalPoint.size() == 1 ? decimalPoint.front() : QChar(u'.');
+    return format;
+}
+
+QString CsvValueText(const QVariant &value, FieldType type, const CsvFormat &format)
 {
     if (!value.isValid() || value.isNull() || type == FieldType::LongBinary ||
         value.typeId() == QMetaType::QByteArray)
         return QString();
     if (IsNumberType(type))
-        return NumberFieldText(value, type);
+        return NumberFieldText(value, type, format.decimalPoint);
     if (type == FieldType::Date)
         return DateFieldText(value);
     return PlainText(value);
 }
 
-QString CsvRecord(const QStringList &fieldTexts)
+QString CsvRecord(const QStringList &fieldTexts, const CsvFormat &format)
 {
     QString record;
     for (qsizetype i = 0; i < fieldTexts.size(); ++i) {
         if (i > 0)
-            record += QLatin1Char(',');
-        record += Quoted(fieldTexts[i]);
+            record += format.separator;
+        record += Quoted(fieldTexts[i], format.separator);
     }
     record += QLatin1String("\r\n");
     return record;
@@ -128,12 +145,13 @@ QString CsvRecord(const QStringList &fieldTexts)
 
 void CsvWriter::writeRecord(const QStringList &fieldTexts)
 {
-    const QByteArray bytes = CsvRecord(fieldTexts).toUtf8();
+    const QByteArray bytes = CsvRecord(fieldTexts, m_format).toUtf8();
     if (m_ok && m_device.write(bytes) != bytes.size())
         m_ok = false;
 }
 
-void SaveCsvFile(const QString &path, const std::function<void(CsvWriter &)> &write)
+void SaveCsvFile(const QString &path, const std::function<void(CsvWriter &)> &write,
+                 const CsvFormat &format)
 {
     QSaveFile file(path);
     const auto failure = [&path, &file]() {
@@ -142,7 +160,7 @@ void SaveCsvFile(const QString &path, const std::function<void(CsvWriter &)> &wr
     };
     if (!file.open(QIODevice::WriteOnly))
         throw failure();
-    CsvWriter writer(file);
+    CsvWriter writer(file, format);
     if (file.write("\xEF\xBB\xBF") != 3)
         throw failure();
     write(writer);
@@ -167,7 +185,7 @@ void WriteRecordSetCsv(const RecordSet &records, CsvWriter &writer)
     for (int row = 0; row < records.recordCount() && writer.ok(); ++row) {
         fields.clear();
         for (int column = 0; column < columns; ++column)
-            fields << CsvValueText(records.valueAt(row, column), records.fieldType(column));
+            fields << CsvValueText(records.valueAt(row, column), records.fieldType(column), writer.format());
         writer.writeRecord(fields);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QStringList>
 
 #include <cmath>
 #include <limits>
@@ -182,17 +183,57 @@ QString LocaleNumberText(double value, char format, int precision)
 QString FigureText(double value)
 {
     // Adding 0.0 turns -0 into 0; a value that rounds to -0 is written 0 too.
-    const QString text = QString::number(value + 0.0, 'g', 15);
-    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+    const QString text = LocaleNumberText(value, 'g', 15);
+    const QLocale locale;
+    return text == locale.negativeSign() + locale.zeroDigit() ? QString(locale.zeroDigit()) : text;
 }
 
-QString ValueText(const QVariant &value)
+QString MoneyText(double value)
+{
+    // Two decimals hold only below 10^13, within the 15 digits a double
+    // holds; a larger amount is shown as any other figure.
+    if (!(std::fabs(value) < 1e13))
+        return FigureText(value);
+    const QString text = LocaleNumberText(value, 'f', 2);
+    // Rounding a small negative amount to two decimals must not show a sign.
+    return ToDouble(text) == 0.0 ? LocaleNumberText(0.0, 'f', 2) : text;
+}
+
+bool IsMoneyField(FieldType type, const QString &name)
+{
+    if (type == FieldType::Currency)
+        return true;
+    if (type != FieldType::Double && type != FieldType::Single)
+        return false;
+    static const QStringList moneyNames = {
+        QStringLiteral("Cost"),       QStringLiteral("SalesPrice"), QStringLiteral("Price"),
+        QStringLiteral("EstPrice"),   QStringLiteral("Amount"),     QStringLiteral("EstAmount"),
+        QStringLiteral("AmountRate"), QStringLiteral("CreditLimit"), QStringLiteral("HourlyRate"),
+        QStringLiteral("ActRate"),    QStringLiteral("EstRate"),
+    };
+    return moneyNames.contains(name, Qt::CaseInsensitive);
+}
+
+QString ValueText(const QVariant &value, bool money)
 {
     if (!value.isValid() || value.isNull())
         return QString();
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-        return FigureText(value.toDouble());
-    return value.toString();
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return money ? MoneyText(value.toDouble()) : FigureText(value.toDouble());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return money ? MoneyText(value.toDouble()) : value.toString();
+    default:
+        return value.toString();
+    }
 }
 
 QString QuoteSql(const QVariant &value)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/FieldType.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -29,16 +31,30 @@ double ToDouble(const QVariant &value);
 // is written as 0).
 QString LocaleNumberText(double value, char format = 'g', int precision = 15);
 
-// A figure as grids, editors and reports show it: rounded to 15 significant
-// digits, which a double holds reliably, so that the binary rest of a sum
-// (0.1 + 0.2 is 0.30000000000000004) never shows; "." as the decimal mark, no
-// group separators, an exponent only for more than 15 digits; -0 is written 0.
+// A figure as grids, editors and reports show it, in the user's locale
+// (QLocale()): rounded to 15 significant digits, which a double holds
+// reliably, so that the binary rest of a sum (0.1 + 0.2 is
+// 0.30000000000000004) never shows; the locale's decimal mark, no group
+// separators (so that ToDouble reads it back), an exponent only for more
+// than 15 digits; -0 is written 0. "2.5" in C and English, "2,5" in German.
 QString FigureText(double value);
 
+// An amount of money as grids, editors and reports show it: FigureText's
+// rules with exactly two decimals ("2,50" in German); never "-0.00". From
+// 10^13 on, where two decimals would pass 15 digits, as FigureText.
+QString MoneyText(double value);
+
+// Whether a field holds money and is shown with two decimals: the currency
+// type, or a number field under one of the names the program keeps prices
+// and amounts in (Cost, SalesPrice, Price, Amount, CreditLimit, ...; the
+// schema stores money as DOUBLE). Names compare without regard to case.
+bool IsMoneyField(FieldType type, const QString &name);
+
 // A value as its text: the empty text for null, a double as FigureText
-// writes it, any other value as QVariant writes it. What every grid, editor
-// and report shows of a value goes through here.
-QString ValueText(const QVariant &value);
+// writes it (MoneyText when `money`), any other number as FigureText writes
+// it when `money`, any other value as QVariant writes it. What every grid,
+// editor and report shows of a value goes through here.
+QString ValueText(const QVariant &value, bool money = false);
 
 // The text with every apostrophe doubled, ready to stand between apostrophes in
 // an SQL literal; the empty text for null.

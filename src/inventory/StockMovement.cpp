@@ -77,7 +77,7 @@ QString StockShortageMessage(double available)
     // The number keeps the sign position of a BASIC Str(): a blank when it is
     // not negative.
     const QString number =
-        (available >= 0 ? QStringLiteral(" ") : QString()) + QString::number(available + 0.0, 'g', 15);
+        (available >= 0 ? QStringLiteral(" ") : QString()) + FigureText(available);
     return QStringLiteral("You have only ") + number +
            QStringLiteral(" items on this location. Enter antoher quantity");
 }
@@ -127,7 +127,7 @@ MovementForm StockMovement::form()
     shown.date = DateOf(m_row.value(QStringLiteral("DateAct")));
     const double quantity = Number(m_row, QStringLiteral("Quantity"));
     shown.quantity = MovementNumberText(m_kind == MovementKind::Shipping ? -quantity : quantity);
-    shown.price = MovementNumberText(Number(m_row, QStringLiteral("Price")));
+    shown.price = MoneyText(Number(m_row, QStringLiteral("Price")));
 
     const qint32 company = Long(m_row, QStringLiteral("Company"));
     const qint32 from = Long(m_row, QStringLiteral("FromLocation"));
@@ -153,7 +153,7 @@ MovementForm StockMovement::form()
     if (m_isNew) {
         shown.quantity = QStringLiteral("1");
         const double price = m_kind == MovementKind::Shipping ? ItemPrice(m_itemKey) : ItemCost(m_itemKey);
-        shown.price = LocaleNumberText(price, 'f', 2);
+        shown.price = MoneyText(price);
     }
     return shown;
 }

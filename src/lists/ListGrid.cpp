@@ -78,7 +78,11 @@ public:
                                        : TextColourOn(Qt::white));
             const int baseline =
                 textRect.top() + (textRect.height() - metrics.height()) / 2 + metrics.ascent();
-            painter->drawText(QPoint(textRect.left(), baseline), text);
+            // Numbers stand to the right, as the model aligns them.
+            const bool right =
+                Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignRight;
+            const int left = right ? textRect.right() + 1 - metrics.horizontalAdvance(text) : textRect.left();
+            painter->drawText(QPoint(left, baseline), text);
         }
 
         if (option.state & QStyle::State_HasFocus) {

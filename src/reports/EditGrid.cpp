@@ -291,7 +291,8 @@ void EditGrid::applyFont()
 void EditGrid::computeAmounts()
 {
     const auto product = [this](int row, int first, int second) {
-        return ToDouble(m_model->text(row, first)) * ToDouble(m_model->text(row, second));
+        // The values, not the texts: a price shown with two decimals may hold more.
+        return ToDouble(m_model->value(row, first)) * ToDouble(m_model->value(row, second));
     };
 
     double total = 0;

@@ -15,9 +15,7 @@ quint64 CellKey(int row, int column)
 
 QString TwoDecimals(double value)
 {
-    // Rounding a small negative value to two decimals must not show a sign.
-    const QString text = QString::number(value, 'f', 2);
-    return text == QLatin1String("-0.00") ? QStringLiteral("0.00") : text;
+    return MoneyText(value);
 }
 
 EditGridModel::EditGridModel(QObject *parent) : QAbstractTableModel(parent)
@@ -28,9 +26,11 @@ void EditGridModel::setRecords(RecordSet records)
 {
     QStringList names;
     std::vector<FieldType> types;
+    std::vector<bool> money;
     for (int column = 0; column < records.fieldCount(); ++column) {
         names << records.fieldName(column);
         types.push_back(records.fieldType(column));
+        money.push_back(IsMoneyField(types.back(), names.last()));
     }
     const int rows = records.recordCount();
 
@@ -41,6 +41,7 @@ void EditGridModel::setRecords(RecordSet records)
     m_names = names;
     m_headings = names;
     m_types = std::move(types);
+    m_money = std::move(money);
     m_written.clear();
     m_computedColumn.reset();
     m_computed.clear();
@@ -104,7 +105,8 @@ QString EditGridModel::text(int row, int column) const
         return QString();
     if (m_computedColumn == column)
         return TwoDecimals(m_computed[static_cast<size_t>(row)]);
-    return GridCellText(m_records.valueAt(row, column), m_types[static_cast<size_t>(column)], false);
+    const auto at = static_cast<size_t>(column);
+    return GridCellText(m_records.valueAt(row, column), m_types[at], false, m_money[at]);
 }
 
 QVariant EditGridModel::value(int row, int column) const

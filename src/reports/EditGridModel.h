@@ -75,6 +75,7 @@ private:
     QStringList m_names;
     QStringList m_headings;
     std::vector<FieldType> m_types;
+    std::vector<bool> m_money; // IsMoneyField per column
     QHash<quint64, QString> m_written;
     std::optional<int> m_computedColumn;
     std::vector<double> m_computed;
@@ -85,6 +86,6 @@ private:
     QColor m_background = Qt::white;
 };
 
-// A number with two decimals ("0.00" and "#0.00" both give this), never
-// "-0.00".
+// A number with two decimals ("0.00" and "#0.00" both give this) in the
+// user's locale, never "-0.00": MoneyText.
 QString TwoDecimals(double value);

@@ -1,5 +1,6 @@
 #include "reports/GridReport.h"
 
+#include "data/Values.h"
 #include "reports/BusyCursor.h"
 #include "reports/ColumnPlacement.h"
 #include "reports/PrinterControl.h"
@@ -35,15 +36,11 @@ CellKind KindOf(int type)
     }
 }
 
-// A grid cell as a number: the C locale first, then the user's.
+// A grid cell as a number: the grids write figures in the user's locale; a
+// text the locale cannot read is tried in the C locale.
 std::optional<double> CellNumber(const QString &cell)
 {
-    const QString text = cell.trimmed();
-    bool ok = false;
-    double value = text.toDouble(&ok);
-    if (!ok)
-        value = QLocale().toDouble(text, &ok);
-    return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+    return IsNumeric(cell) ? std::optional<double>(ToDouble(cell)) : std::nullopt;
 }
 
 // A grid cell as a date, in the forms the grids show dates in.

@@ -13,6 +13,7 @@ int ReportData::addField(const QString &name, FieldType type)
     Column column;
     column.name = name;
     column.type = type;
+    column.money = IsMoneyField(type, name);
     column.values.resize(size_t(m_rows));
     m_columns.push_back(std::move(column));
     return int(m_columns.size()) - 1;
@@ -63,9 +64,15 @@ QString ReportData::text(int row, int field) const
     if (!cell.isValid() || cell.isNull())
         return QString();
     const FieldType type = fieldType(field);
+    const bool money = m_columns.at(size_t(field)).money;
     if (cell.typeId() == QMetaType::Double && type != FieldType::Date)
-        return ReportNumberText(cell.toDouble());
-    return GridCellText(cell, type, false);
+        return ReportNumberText(cell.toDouble(), money);
+    return GridCellText(cell, type, false, money);
+}
+
+QString ReportData::sumText(int field) const
+{
+    return ReportNumberText(sum(field), m_columns.at(size_t(field)).money);
 }
 
 double ReportData::sum(int field) const
@@ -78,9 +85,9 @@ double ReportData::sum(int field) const
     return total;
 }
 
-QString ReportNumberText(double value)
+QString ReportNumberText(double value, bool money)
 {
     if (!std::isfinite(value))
         return QString();
-    return FigureText(value);
+    return money ? MoneyText(value) : FigureText(value);
 }

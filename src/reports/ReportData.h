@@ -18,6 +18,7 @@ public:
     {
         QString name;
         FieldType type = FieldType::Text;
+        bool money = false; // IsMoneyField, decided once for every row
         std::vector<QVariant> values; // one per row
     };
 
@@ -39,15 +40,19 @@ public:
     void clearRows();
 
     // The text a bound box prints for a value: empty for null, dates in the
-    // short date form, other values as their text.
+    // short date form, numbers as the grids show them (in the user's locale,
+    // money with two decimals), other values as their text.
     QString text(int row, int field) const;
     // The sum of a field over all rows; values that are not numeric count 0.
     double sum(int field) const;
+    // The text a total box prints: the sum, with two decimals for money.
+    QString sumText(int field) const;
 
 private:
     std::vector<Column> m_columns;
     int m_rows = 0;
 };
 
-// A number as a bound or total box prints it: FigureText, empty when not finite.
-QString ReportNumberText(double value);
+// A number as a bound or total box prints it: FigureText (MoneyText for
+// money), empty when not finite.
+QString ReportNumberText(double value, bool money = false);

@@ -141,7 +141,7 @@ private:
         }
         case RptControl::Kind::Sum: {
             const int field = data.fieldIndex(control.field);
-            return field >= 0 ? ReportNumberText(data.sum(field)) : QString();
+            return field >= 0 ? data.sumText(field) : QString();
         }
         }
         return QString();

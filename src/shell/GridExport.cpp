@@ -11,12 +11,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLocale>
 #include <QStandardPaths>
 #include <QTableView>
 
 namespace {
 
 const QString ExportCaption = QStringLiteral("Export to CSV");
+const QString MachineFilter = QStringLiteral("CSV files (*.csv)");
+const QString SpreadsheetFilter = QStringLiteral("CSV for spreadsheets (*.csv)");
 
 QList<int> ShownColumns(const QTableView &view)
 {
@@ -30,12 +33,12 @@ QList<int> ShownColumns(const QTableView &view)
     return columns;
 }
 
-QString CellText(const QModelIndex &index)
+QString CellText(const QModelIndex &index, const CsvFormat &format)
 {
     const QVariant type = index.data(GridTypeRole);
     if (type.isValid())
-        return CsvValueText(index.data(GridValueRole), static_cast<FieldType>(type.toInt()));
-    return CsvValueText(index.data(Qt::DisplayRole), FieldType::Text);
+        return CsvValueText(index.data(GridValueRole), static_cast<FieldType>(type.toInt()), format);
+    return CsvValueText(index.data(Qt::DisplayRole), FieldType::Text, format);
 }
 
 QString ProposedPath(const QString &fileName)
@@ -69,7 +72,7 @@ void WriteViewCsv(const QTableView &view, CsvWriter &writer)
         fields.clear();
         bool empty = true;
         for (const int column : columns) {
-            fields << CellText(model->index(row, column));
+            fields << CellText(model->index(row, column), writer.format());
             empty = empty && fields.last().isEmpty();
         }
         if (!empty)
@@ -81,18 +84,21 @@ bool ExportViewToCsv(const QTableView &view, const QString &fileName)
 {
     FileDialogRequest request;
     request.title = ExportCaption;
-    request.filter = QStringLiteral("CSV files (*.csv);;All files (*)");
+    request.filter = MachineFilter + QStringLiteral(";;") + SpreadsheetFilter + QStringLiteral(";;All files (*)");
     request.defaultSuffix = QStringLiteral("csv");
     request.fileName = ProposedPath(fileName);
     request.directory = QFileInfo(request.fileName).absolutePath();
     request.confirmOverwrite = true;
     request.parent = view.window();
+    QString chosenFilter;
+    request.selectedFilter = &chosenFilter;
     const QString path = Prompts::instance().saveFileName(request);
     if (path.isEmpty())
         return false;
+    const CsvFormat format = chosenFilter == SpreadsheetFilter ? CsvFormat::spreadsheet(QLocale()) : CsvFormat();
     try {
         const BusyPointer busy;
-        SaveCsvFile(path, [&view](CsvWriter &writer) { WriteViewCsv(view, writer); });
+        SaveCsvFile(path, [&view](CsvWriter &writer) { WriteViewCsv(view, writer); }, format);
     } catch (const DataError &error) {
         PromptMessage message;
         message.text = error.description();

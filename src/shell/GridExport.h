@@ -15,11 +15,13 @@ class QTableView;
 // left out) in their shown order, then the shown rows in their shown order,
 // leaving out rows with nothing in them. Cells keep their numbers and dates
 // when the model answers GridValueRole and GridTypeRole; other models are
-// written as the texts they show.
+// written as the texts they show. Numbers take the writer's format.
 void WriteViewCsv(const QTableView &view, CsvWriter &writer);
 
 // Asks for a file (proposing `fileName` in the user's documents folder) and
-// saves the view there with the busy pointer. A failure is shown as a message
+// saves the view there with the busy pointer: machine-readable by default, or
+// in the spreadsheet form of the user's locale when the user picks the filter
+// "CSV for spreadsheets (*.csv)". A failure is shown as a message
 // and leaves no file. True when saved; false when cancelled or failed.
 bool ExportViewToCsv(const QTableView &view, const QString &fileName);
 

@@ -39,10 +39,13 @@ int DisplayRole(int role)
 
 } // namespace
 
-QString GridCellText(const QVariant &value, FieldType type, bool withTime)
+QString GridCellText(const QVariant &value, FieldType type, bool withTime, bool money)
 {
-    if (!value.isValid() || value.isNull())
-        return IsPlainNumber(type) ? QStringLiteral("0") : QString();
+    if (!value.isValid() || value.isNull()) {
+        if (!IsPlainNumber(type))
+            return QString();
+        return money ? MoneyText(0) : QStringLiteral("0");
+    }
     if (type == FieldType::Date)
         return DateText(value, withTime);
     // A photo has no text to show.
@@ -50,7 +53,14 @@ QString GridCellText(const QVariant &value, FieldType type, bool withTime)
         return QString();
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    return ValueText(value);
+    return ValueText(value, money);
+}
+
+Qt::Alignment GridCellAlignment(FieldType type)
+{
+    if (IsNumberType(type) && type != FieldType::Boolean)
+        return Qt::AlignRight | Qt::AlignVCenter;
+    return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
 bool GridShowsNullAsZero(FieldType type)
@@ -72,12 +82,14 @@ void GridModel::setRecordSet(RecordSet *records, bool withTime)
     // Everything that can fail is read before the model changes.
     QStringList names;
     std::vector<FieldType> types;
+    std::vector<bool> money;
     int rows = 0;
     if (records) {
         rows = records->recordCount();
         for (int column = 0; column < records->fieldCount(); ++column) {
             names << records->fieldName(column);
             types.push_back(records->fieldType(column));
+            money.push_back(IsMoneyField(types.back(), names.last()));
         }
     }
 
@@ -87,6 +99,7 @@ void GridModel::setRecordSet(RecordSet *records, bool withTime)
     m_rows = rows;
     m_names = names;
     m_types = std::move(types);
+    m_money = std::move(money);
     m_rowTexts.clear();
     m_rowValues.clear();
     m_header.clear();
@@ -110,7 +123,8 @@ void GridModel::setRowTexts(int row, const QStringList &texts)
     QStringList shown = texts.mid(0, columnCount());
     // Columns the texts do not reach keep what the record set holds.
     for (int column = static_cast<int>(shown.size()); column < columnCount(); ++column)
-        shown << GridCellText(recordValue(row, column), m_types[static_cast<size_t>(column)], m_withTime);
+        shown << GridCellText(recordValue(row, column), m_types[static_cast<size_t>(column)], m_withTime,
+                              m_money[static_cast<size_t>(column)]);
     m_rowTexts.insert(row, shown);
     m_rowValues.remove(row);
     Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::DisplayRole});
@@ -148,13 +162,15 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return static_cast<int>(m_types[static_cast<size_t>(index.column())]);
     if (role == GridValueRole)
         return valueShown(index.row(), index.column());
+    if (role == Qt::TextAlignmentRole)
+        return QVariant(GridCellAlignment(m_types[static_cast<size_t>(index.column())]));
     if (role != Qt::DisplayRole)
         return QVariant();
     const auto overridden = m_rowTexts.constFind(index.row());
     if (overridden != m_rowTexts.constEnd())
         return overridden->at(index.column());
-    return GridCellText(recordValue(index.row(), index.column()),
-                        m_types[static_cast<size_t>(index.column())], m_withTime);
+    const auto column = static_cast<size_t>(index.column());
+    return GridCellText(recordValue(index.row(), index.column()), m_types[column], m_withTime, m_money[column]);
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -11,11 +11,17 @@
 
 class RecordSet;
 
-// The text a grid shows for a value of a field: "0" for a null number, the
+// The text a grid shows for a value of a field: "0" ("0.00" for money) for a null number, the
 // empty text for any other null; dates as "dd-MMM-yyyy HH:mm" with the time
 // of day or else in the short date form, and empty when the value is not a
-// date; a double as FigureText writes it; any other value as its text.
-QString GridCellText(const QVariant &value, FieldType type, bool withTime);
+// date; a number of a money field (`money`, see IsMoneyField) as MoneyText
+// writes it, another double as FigureText writes it, both in the user's
+// locale; any other value as its text.
+QString GridCellText(const QVariant &value, FieldType type, bool withTime, bool money = false);
+
+// How a grid aligns a field's cells: numbers (not booleans) to the right,
+// everything else to the left; vertically centred.
+Qt::Alignment GridCellAlignment(FieldType type);
 
 // Whether a grid shows a null of the field type as "0": the plain number
 // types (not currency, not boolean).
@@ -27,7 +33,7 @@ int GridColumnWidthTwips(FieldType type);
 // A read-only table over a RecordSet: one column per field headed by its name
 // (column 0 is the record key), one row per record in the set's current
 // order. Cells are formatted when the view asks, so nothing is copied and a
-// large set shows at once. GridValueRole and GridTypeRole give the values
+// large set shows at once; Qt::TextAlignmentRole gives GridCellAlignment. GridValueRole and GridTypeRole give the values
 // and field types behind the texts. The record set is not owned: call setRecordSet
 // again (or clear) after it is sorted, changed in size, closed or destroyed.
 class GridModel : public QAbstractTableModel
@@ -72,6 +78,7 @@ private:
     int m_rows = 0;
     QStringList m_names;
     std::vector<FieldType> m_types;
+    std::vector<bool> m_money;
     QHash<int, QStringList> m_rowTexts;
     QHash<int, QVariantList> m_rowValues;
     QHash<int, QHash<int, QVariant>> m_header;

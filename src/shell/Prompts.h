@@ -35,6 +35,9 @@ struct FileDialogRequest
     QString fileName;      // proposed name
     bool confirmOverwrite = false;
     QWidget *parent = nullptr; // owner window; the active window when null
+    // When set, receives the name filter the user chose ("CSV files (*.csv)"),
+    // for a dialog whose filters offer forms of one file.
+    QString *selectedFilter = nullptr;
 };
 
 struct FontDialogRequest

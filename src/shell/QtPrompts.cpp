@@ -105,10 +105,12 @@ void prepareFileDialog(QFileDialog &dialog, const FileDialogRequest &request)
         dialog.selectFile(request.fileName);
 }
 
-QString selectedFile(QFileDialog &dialog)
+QString selectedFile(QFileDialog &dialog, const FileDialogRequest &request)
 {
     if (dialog.exec() != QDialog::Accepted)
         return QString();
+    if (request.selectedFilter)
+        *request.selectedFilter = dialog.selectedNameFilter();
     return dialog.selectedFiles().value(0);
 }
 
@@ -129,7 +131,7 @@ QString QtPrompts::openFileName(const FileDialogRequest &request)
     prepareFileDialog(dialog, request);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    return selectedFile(dialog);
+    return selectedFile(dialog, request);
 }
 
 QString QtPrompts::saveFileName(const FileDialogRequest &request)
@@ -139,7 +141,7 @@ QString QtPrompts::saveFileName(const FileDialogRequest &request)
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
-    return selectedFile(dialog);
+    return selectedFile(dialog, request);
 }
 
 std::optional<QFont> QtPrompts::chooseFont(const FontDialogRequest &request)

@@ -230,7 +230,8 @@ void FillGridRow(RecordSet &records, QTableView *grid, int row, bool withTime)
     QVariantList values;
     for (int column = 0; column < records.fieldCount(); ++column) {
         values << records.value(column);
-        texts << GridCellText(values.last(), records.fieldType(column), withTime);
+        const FieldType type = records.fieldType(column);
+        texts << GridCellText(values.last(), type, withTime, IsMoneyField(type, records.fieldName(column)));
     }
     model->setRowTexts(row, texts, values);
 }

@@ -182,7 +182,7 @@ void TestCompanyEdit::opensAnExistingCompany()
     QCOMPARE(editor.form().windowTitle(), QStringLiteral("Acme - Company"));
     QCOMPARE(editor.box(QStringLiteral("txtCompanyName"))->text(), QStringLiteral("Acme"));
     QCOMPARE(editor.box(QStringLiteral("txtBillingCity"))->text(), QStringLiteral("Springfield"));
-    QCOMPARE(editor.box(QStringLiteral("txtCreditLimit"))->text(), QStringLiteral("1500.5"));
+    QCOMPARE(editor.box(QStringLiteral("txtCreditLimit"))->text(), QStringLiteral("1500.50"));
     QCOMPARE(editor.box(QStringLiteral("txtContact"))->text(), QStringLiteral("Ann"));
     QCOMPARE(editor.control<QPlainTextEdit>(QStringLiteral("txtComments"))->toPlainText(),
              QStringLiteral("line one\nline two"));
@@ -359,25 +359,45 @@ void TestCompanyEdit::badInputIsRefusedWithNothingSaved()
 
 void TestCompanyEdit::creditLimit_data()
 {
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<double>("stored");
+    QTest::addColumn<QString>("shown");
 
-    QTest::newRow("number") << "2500.75" << 2500.75;
-    QTest::newRow("text that is not a number") << "abc" << 0.0;
-    QTest::newRow("empty") << "" << 0.0;
-    QTest::newRow("largest double range") << "1e308" << 1e308;
+    QTest::newRow("number") << "C" << "2500.75" << 2500.75 << "2500.75";
+    QTest::newRow("German decimal comma") << "de_DE" << "2500,5" << 2500.5 << "2500,50";
+    QTest::newRow("German groups") << "de_DE" << "1.500" << 1500.0 << "1500,00";
+    QTest::newRow("French decimal comma") << "fr_FR" << "0,75" << 0.75 << "0,75";
+    QTest::newRow("text that is not a number") << "C" << "abc" << 0.0 << "0.00";
+    QTest::newRow("empty") << "C" << "" << 0.0 << "0.00";
+    QTest::newRow("largest double range") << "C" << "1e308" << 1e308 << "1e+308";
 }
 
+// A limit typed in the user's locale is stored as the number and shown in the
+// locale with two decimals when the company is opened again.
 void TestCompanyEdit::creditLimit()
 {
+    QFETCH(QString, locale);
     QFETCH(QString, typed);
     QFETCH(double, stored);
+    QFETCH(QString, shown);
     const qint32 acme = AddCompanyRow(QStringLiteral("Acme"), QStringLiteral("Acme"));
-    Editor editor(acme);
-    editor.type(QStringLiteral("txtCreditLimit"), typed);
-    editor.type(QStringLiteral("txtPhone1"), QStringLiteral("1"));
-    QVERIFY(editor.ok());
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    QString reopenedText;
+    {
+        Editor editor(acme);
+        editor.type(QStringLiteral("txtCreditLimit"), typed);
+        editor.type(QStringLiteral("txtPhone1"), QStringLiteral("1"));
+        const bool saved = editor.ok();
+        Editor reopened(acme);
+        reopenedText = reopened.box(QStringLiteral("txtCreditLimit"))->text();
+        QLocale::setDefault(before);
+        QVERIFY(saved);
+    }
+    QLocale::setDefault(before);
     QCOMPARE(CompanyValue(acme, QStringLiteral("CreditLimit")).toDouble(), stored);
+    QCOMPARE(reopenedText, shown);
     QVERIFY(m_prompts->messages().isEmpty());
 }
 

@@ -183,7 +183,7 @@ void TestCompanyHistory::doubleClickOpensTheMovement()
     QCOMPARE(seen, (QStringList{regim, QString::number(movement), QString::number(m_acme)}));
     QVERIFY(editor.form().pbOkAction);
     // Reloaded with the saved price, the opened row current.
-    QCOMPARE(grid->TextMatrix(1, 4), QStringLiteral("4"));
+    QCOMPARE(grid->TextMatrix(1, 4), QStringLiteral("4.00"));
     QCOMPARE(grid->Row(), 1);
     QCOMPARE(grid->Col(), 1);
 

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QTest>
 
 #include <limits>
@@ -43,6 +44,8 @@ private Q_SLOTS:
     void valueText();
     void records_data();
     void records();
+    void spreadsheetForm_data();
+    void spreadsheetForm();
     void savesWithByteOrderMark();
     void failedSaveLeavesNoFile_data();
     void failedSaveLeavesNoFile();
@@ -135,6 +138,43 @@ void TestCsvWriter::records()
     QFETCH(QStringList, fields);
     QFETCH(QString, expected);
     QCOMPARE(CsvRecord(fields), expected);
+}
+
+void TestCsvWriter::spreadsheetForm_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("numbers");
+    QTest::addColumn<QString>("record");
+    // Fields: a price, a number as text, a whole number, text with a point,
+    // text with the separator, text with a comma.
+    QTest::newRow("C") << "C" << "-19.99|12.5|42|1.5" << "-19.99;12.5;42;1.5;\"a;b\";c,d\r\n";
+    QTest::newRow("German") << "de_DE" << "-19,99|12,5|42|1.5" << "-19,99;12,5;42;1.5;\"a;b\";c,d\r\n";
+    QTest::newRow("French") << "fr_FR" << "-19,99|12,5|42|1.5" << "-19,99;12,5;42;1.5;\"a;b\";c,d\r\n";
+}
+
+// The spreadsheet form: ";" between fields, the locale's decimal mark in
+// numbers and nowhere else.
+void TestCsvWriter::spreadsheetForm()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, numbers);
+    QFETCH(QString, record);
+    const CsvFormat format = CsvFormat::spreadsheet(QLocale(locale));
+    QCOMPARE(format.separator, QChar(u';'));
+    const QStringList texts{CsvValueText(-19.99, FieldType::Currency, format),
+                            CsvValueText(QStringLiteral("12.50"), FieldType::Double, format),
+                            CsvValueText(42, FieldType::Integer, format),
+                            CsvValueText(QStringLiteral("1.5"), FieldType::Text, format)};
+    QCOMPARE(texts.join(u'|'), numbers);
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    CsvWriter writer(buffer, format);
+    writer.writeRecord(texts + QStringList{QStringLiteral("a;b"), QStringLiteral("c,d")});
+    QCOMPARE(QString::fromUtf8(buffer.data()), record);
+    // The machine form is the default and the same in every locale.
+    QCOMPARE(CsvRecord({CsvValueText(2.5, FieldType::Double), QStringLiteral("c,d")}),
+             QStringLiteral("2.5,\"c,d\"\r\n"));
 }
 
 void TestCsvWriter::savesWithByteOrderMark()

@@ -25,6 +25,8 @@ private Q_SLOTS:
     void localeNumberTextReadsBack();
     void figureText_data();
     void figureText();
+    void moneyFields_data();
+    void moneyFields();
     void quoteSql_data();
     void quoteSql();
     void nullDefaults();
@@ -171,27 +173,71 @@ void TestValues::localeNumberTextReadsBack()
 
 void TestValues::figureText_data()
 {
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<double>("value");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("sum noise") << 0.1 + 0.2 << "0.3";
-    QTest::newRow("negative sum noise") << -0.1 - 0.2 << "-0.3";
-    QTest::newRow("product noise") << 1.1 * 3 << "3.3";
-    QTest::newRow("fifteen digits") << 1.0 / 3 << "0.333333333333333";
-    QTest::newRow("whole number without exponent") << 1000000.0 << "1000000";
-    QTest::newRow("fifteen-digit whole number") << 123456789012345.0 << "123456789012345";
-    QTest::newRow("beyond fifteen digits") << 1e20 << "1e+20";
-    QTest::newRow("negative zero") << -0.0 << "0";
+    QTest::addColumn<QString>("figure");
+    QTest::addColumn<QString>("money");
+    QTest::newRow("sum noise") << "C" << 0.1 + 0.2 << "0.3" << "0.30";
+    QTest::newRow("sum noise, de") << "de_DE" << 0.1 + 0.2 << "0,3" << "0,30";
+    QTest::newRow("negative sum noise, fr") << "fr_FR" << -0.1 - 0.2 << "-0,3" << "-0,30";
+    QTest::newRow("product noise") << "C" << 1.1 * 3 << "3.3" << "3.30";
+    QTest::newRow("fifteen digits, de") << "de_DE" << 1.0 / 3 << "0,333333333333333" << "0,33";
+    QTest::newRow("whole number without exponent or groups, de")
+        << "de_DE" << 1000000.0 << "1000000" << "1000000,00";
+    QTest::newRow("whole number without groups, fr") << "fr_FR" << 12345.0 << "12345" << "12345,00";
+    QTest::newRow("thirteen-digit amount") << "C" << 1234567890123.25 << "1234567890123.25" << "1234567890123.25";
+    QTest::newRow("fifteen-digit whole number")
+        << "C" << 123456789012345.0 << "123456789012345" << "123456789012345";
+    QTest::newRow("beyond fifteen digits, de") << "de_DE" << 1e20 << "1E+20" << "1E+20";
+    QTest::newRow("money rounds half up, de") << "de_DE" << 2.125 << "2,125" << "2,13";
+    QTest::newRow("negative zero") << "de_DE" << -0.0 << "0" << "0,00";
+    QTest::newRow("rounds to negative zero") << "C" << -0.001 << "-0.001" << "0.00";
 }
 
+// Every figure is shown in the user's locale and reads back as the same number.
 void TestValues::figureText()
 {
+    QFETCH(QString, locale);
     QFETCH(double, value);
-    QFETCH(QString, text);
+    QFETCH(QString, figure);
+    QFETCH(QString, money);
     const QLocale before;
-    QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
-    const QString written = FigureText(value);
+    QLocale::setDefault(QLocale(locale));
+    const QString figureWritten = FigureText(value);
+    const QString moneyWritten = MoneyText(value);
+    const QString valueWritten = ValueText(QVariant(value));
+    const QString moneyValueWritten = ValueText(QVariant(value), true);
+    const double figureRead = ToDouble(figureWritten);
+    const double moneyRead = ToDouble(moneyWritten);
     QLocale::setDefault(before);
-    QCOMPARE(written, text);
+    QCOMPARE(figureWritten, figure);
+    QCOMPARE(moneyWritten, money);
+    QCOMPARE(valueWritten, figure);
+    QCOMPARE(moneyValueWritten, money);
+    QVERIFY(qAbs(figureRead - value) <= 1e-14 * qAbs(value));
+    QVERIFY(qAbs(moneyRead - value) <= 0.005 + 1e-9);
+}
+
+void TestValues::moneyFields_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("money");
+    QTest::newRow("currency type") << int(FieldType::Currency) << "Total" << true;
+    QTest::newRow("price") << int(FieldType::Double) << "SalesPrice" << true;
+    QTest::newRow("amount, other case") << int(FieldType::Double) << "amount" << true;
+    QTest::newRow("quantity") << int(FieldType::Double) << "Quantity" << false;
+    QTest::newRow("on hand") << int(FieldType::Double) << "OnHand" << false;
+    QTest::newRow("text named like money") << int(FieldType::Text) << "Price" << false;
+    QTest::newRow("key named like money") << int(FieldType::Integer) << "Cost" << false;
+}
+
+void TestValues::moneyFields()
+{
+    QFETCH(int, type);
+    QFETCH(QString, name);
+    QFETCH(bool, money);
+    QCOMPARE(IsMoneyField(static_cast<FieldType>(type), name), money);
 }
 
 void TestValues::quoteSql_data()

@@ -141,7 +141,7 @@ void TestEditGrid::amountColumnsOutsideTheQueryGiveNoAmounts()
     grid.ActRateNumber = 4;
     grid.ActAmountNumber = 9;
     grid.Show_Recordset(MovementsOf(item));
-    QCOMPARE(grid.TextMatrix(1, 4), QStringLiteral("0"));
+    QCOMPARE(grid.TextMatrix(1, 4), QStringLiteral("0.00"));
     QCOMPARE(grid.totalText(), QStringLiteral("0.00"));
 
     // A second total from other columns when asked for.

@@ -11,6 +11,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -91,6 +92,8 @@ private Q_SLOTS:
     void opensNewMovementWithProposals_data();
     void opensNewMovementWithProposals();
     void opensStoredShippingPositive();
+    void storedMovementInTheLocale_data();
+    void storedMovementInTheLocale();
     void upDownButtons();
 
     void stockCheck_data();
@@ -227,6 +230,46 @@ void TestMatActionDialog::opensStoredShippingPositive()
     chooser.list("cmbMaterial")->setCurrentIndex(0);
     emit chooser.list("cmbMaterial")->activated(0);
     QCOMPARE(chooser.form().pbMatKey, m_drill);
+}
+
+void TestMatActionDialog::storedMovementInTheLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("opened"); // quantity, price
+    QTest::addColumn<QString>("typedPrice");
+    QTest::addColumn<QString>("reopenedPrice");
+    QTest::newRow("C") << "C" << QStringList{"2.5", "7.20"} << "3.5" << "3.50";
+    QTest::newRow("German") << "de_DE" << QStringList{"2,5", "7,20"} << "3,5" << "3,50";
+    QTest::newRow("French") << "fr_FR" << QStringList{"2,5", "7,20"} << "3,5" << "3,50";
+}
+
+// A stored movement shows its figures in the user's locale, the price with
+// two decimals, and a price typed in the locale is stored as the number.
+void TestMatActionDialog::storedMovementInTheLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, opened);
+    QFETCH(QString, typedPrice);
+    QFETCH(QString, reopenedPrice);
+    const qint32 receiving = AddMovement(m_drill, 0, 2.5, 0, m_store);
+    Execute(QStringLiteral("update MaterialAction set Price=7.2 where PKey=%1").arg(receiving));
+    struct LocaleScope
+    {
+        QLocale before;
+        explicit LocaleScope(const QString &name) { QLocale::setDefault(QLocale(name)); }
+        ~LocaleScope() { QLocale::setDefault(before); }
+    } scope(locale);
+
+    {
+        MovementDialog dialog(QStringLiteral("Receiving"), receiving, 0, 0);
+        QCOMPARE((QStringList{dialog.quantity()->text(), dialog.price()->text()}), opened);
+        dialog.price()->setText(typedPrice);
+        QVERIFY(dialog.ok());
+    }
+    QCOMPARE(Scalar(QStringLiteral("select Price from MaterialAction where PKey=%1").arg(receiving)).toDouble(),
+             3.5);
+    MovementDialog reopened(QStringLiteral("Receiving"), receiving, 0, 0);
+    QCOMPARE(reopened.price()->text(), reopenedPrice);
 }
 
 void TestMatActionDialog::upDownButtons()

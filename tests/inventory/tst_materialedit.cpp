@@ -178,6 +178,8 @@ private Q_SLOTS:
     void opensANewItemWithItsDefaults();
     void opensAStoredItem();
     void figuresAreShownWithoutSumNoise();
+    void figuresInTheLocaleAfterSaveAndReopen_data();
+    void figuresInTheLocaleAfterSaveAndReopen();
     void upDownGoesFromTheNearestWholeNumber_data();
     void upDownGoesFromTheNearestWholeNumber();
     void changesEnableOk_data();
@@ -321,6 +323,58 @@ void TestMaterialEdit::figuresAreShownWithoutSumNoise()
     auto *locations = editor.control<QTableWidget>(QStringLiteral("LocationGrid"));
     QCOMPARE(locations->rowCount(), 1);
     QCOMPARE(locations->item(0, 2)->text(), QStringLiteral("0.3"));
+}
+
+void TestMaterialEdit::figuresInTheLocaleAfterSaveAndReopen_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("typedCost");
+    QTest::addColumn<QStringList>("shown"); // cost, on hand, location qty, price, amount, total
+    QTest::newRow("C") << "C" << "2.5" << QStringList{"2.50", "1.5", "1.5", "3.20", "4.80", "4.80"};
+    QTest::newRow("German") << "de_DE" << "2,5" << QStringList{"2,50", "1,5", "1,5", "3,20", "4,80", "4,80"};
+    QTest::newRow("French") << "fr_FR" << "2,5" << QStringList{"2,50", "1,5", "1,5", "3,20", "4,80", "4,80"};
+}
+
+// What the user types in the locale is stored as the number and shown again
+// in the locale, as the list shows it; figures stand to the right.
+void TestMaterialEdit::figuresInTheLocaleAfterSaveAndReopen()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, typedCost);
+    QFETCH(QStringList, shown);
+    const qint32 item = AddItem(QStringLiteral("Sand"), 1, 2);
+    SetMovementPrice(AddMovement(item, 0, 1.5, 0, AddLocation(QStringLiteral("Store"))), 3.2);
+    struct LocaleScope
+    {
+        QLocale before;
+        explicit LocaleScope(const QString &name) { QLocale::setDefault(QLocale(name)); }
+        ~LocaleScope() { QLocale::setDefault(before); }
+    } scope(locale);
+
+    {
+        Editor editor(item);
+        editor.type(QStringLiteral("txtCost"), typedCost);
+        QVERIFY(editor.save());
+    }
+    QCOMPARE(ItemValue(item, QStringLiteral("Cost")).toDouble(), 2.5);
+
+    Editor reopened(item);
+    reopened.showPage(1);
+    EditGrid *receiving = reopened.grid(QStringLiteral("Receiving"));
+    const QStringList texts = {reopened.box(QStringLiteral("txtCost"))->text(),
+                               reopened.box(QStringLiteral("txtOnHand"))->text(),
+                               reopened.control<QTableWidget>(QStringLiteral("LocationGrid"))->item(0, 2)->text(),
+                               receiving->TextMatrix(1, 3),
+                               receiving->TextMatrix(1, 4),
+                               receiving->totalText()};
+    QCOMPARE(texts, shown);
+    QAbstractItemModel *history = receiving->view()->model();
+    for (const int column : {2, 3, 4}) {
+        const auto alignment = Qt::Alignment(history->index(0, column).data(Qt::TextAlignmentRole).toInt());
+        QCOMPARE(alignment & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    }
+    const auto *locations = reopened.control<QTableWidget>(QStringLiteral("LocationGrid"));
+    QCOMPARE(Qt::Alignment(locations->item(0, 2)->textAlignment()) & Qt::AlignHorizontal_Mask, Qt::AlignRight);
 }
 
 void TestMaterialEdit::upDownGoesFromTheNearestWholeNumber_data()

@@ -320,8 +320,8 @@ void TestListWindow::navigatorStopsAtTheEnds()
 }
 
 // The grid draws its cells itself: the selected row highlighted, the others
-// white with their text, and a text wider than its column cut short instead
-// of running past it.
+// white with their text, figures to the right, and a text wider than its
+// column cut short instead of running past it.
 void TestListWindow::gridDrawsItsCells()
 {
     ListTestFiles::Write("MaterialList.ini", "3\r\n1\r\n"); // Cost, then Item Name last
@@ -357,6 +357,12 @@ void TestListWindow::gridDrawsItsCells()
     const QRect beyond(plain.right() + 3, plain.top(), image.width() - plain.right() - 3, plain.height());
     QVERIFY(beyond.width() > 20);
     QCOMPARE(count(beyond, dark), 0);
+    // A figure stands at the right of its cell.
+    const QRect cost = cell(1, 1);
+    QCOMPARE(grid->model()->index(1, 1).data().toString(), QStringLiteral("0.00"));
+    const int half = cost.width() / 2;
+    QCOMPARE(count(QRect(cost.left(), cost.top(), half, cost.height()), dark), 0);
+    QVERIFY(count(QRect(cost.left() + half, cost.top(), cost.width() - half, cost.height()), dark) > 0);
 
     // Grid lines on the last pixel column and row of every cell, selected or
     // not, and none below the last row.
@@ -780,7 +786,7 @@ void TestListWindow::exportToCsvFollowsTheGrid()
     ListWindow list("Material");
     list.pressHeader(2);
     QCOMPARE(list.headers(), QStringList({"Cost", "Item Name"}));
-    QCOMPARE(list.names(), QStringList({"-4", "0.25", "12"}));
+    QCOMPARE(list.names(), QStringList({"-4.00", "0.25", "12.00"}));
 
     QToolButton *exportButton = list.button("cmdExportCsv");
     QCOMPARE(exportButton->toolTip(), QStringLiteral("Export to CSV"));

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QLocale>
 #include <QTest>
 
 namespace {
@@ -48,6 +49,8 @@ private slots:
     void totalsUnderColumns();
     void totalsFollowWrappedColumns();
     void tableTakesTypedCells();
+    void figuresInTheLocale_data();
+    void figuresInTheLocale();
     void titlesAndColumns();
     void previewIsModal();
 };
@@ -200,6 +203,36 @@ void TestGridReport::tableTakesTypedCells()
     QCOMPARE(data.sum(1), 1.5);
     QCOMPARE(data.text(0, 1), QString("2.5"));
     QCOMPARE(data.text(1, 1), QString());
+}
+
+void TestGridReport::figuresInTheLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("cells");   // quantity, price as the history grid shows them
+    QTest::addColumn<QStringList>("printed"); // quantity, price, price total
+    QTest::newRow("C") << "C" << QStringList{"2.5", "1234.50"} << QStringList{"2.5", "1234.50", "1244.50"};
+    QTest::newRow("German") << "de_DE" << QStringList{"2,5", "1234,50"}
+                            << QStringList{"2,5", "1234,50", "1244,50"};
+    QTest::newRow("French") << "fr_FR" << QStringList{"2,5", "1234,50"}
+                            << QStringList{"2,5", "1234,50", "1244,50"};
+}
+
+// A printed history reads the grid's figures in the user's locale and prints
+// them so, money and its total with two decimals.
+void TestGridReport::figuresInTheLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, cells);
+    QFETCH(QStringList, printed);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    GridReportContents grid;
+    grid.columns = {Col("K", 0, "PKey", 3), Col("Q", 900, "Quantity", 5), Col("P", 900, "Price", 5)};
+    grid.rows = {{"1", cells.at(0), cells.at(1)}, {"2", "0", "10"}};
+    const ReportData data = GridReportData(grid);
+    const QStringList texts{data.text(0, 1), data.text(0, 2), data.sumText(2)};
+    QLocale::setDefault(before);
+    QCOMPARE(texts, printed);
 }
 
 void TestGridReport::titlesAndColumns()

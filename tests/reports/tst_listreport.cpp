@@ -18,6 +18,7 @@
 #include "settings/SettingsFile.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -68,6 +69,7 @@ private slots:
     void defaultsConfirmedWhenEntryZeroIsZero();
     void buildsFromShownRecords();
     void wideGridTurnsLandscape();
+    void pdfShowsTheList_data();
     void pdfShowsTheList();
     void previewDoesNotBlock();
 
@@ -227,8 +229,20 @@ void TestListReport::wideGridTurnsLandscape()
     QCOMPARE(ProgramPrinter().pageLayout().orientation(), QPageLayout::Portrait);
 }
 
+void TestListReport::pdfShowsTheList_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("C") << "C" << "Items from Hardware Page 1 Item Name Cost Anchor 12.50 Chain 3.00 Bolt 0.25";
+    QTest::newRow("German") << "de_DE" << "Items from Hardware Page 1 Item Name Cost Anchor 12,50 Chain 3,00 Bolt 0,25";
+    QTest::newRow("French") << "fr_FR" << "Items from Hardware Page 1 Item Name Cost Anchor 12,50 Chain 3,00 Bolt 0,25";
+}
+
+// Money is printed with two decimals in the user's locale, as the list shows it.
 void TestListReport::pdfShowsTheList()
 {
+    QFETCH(QString, locale);
+    QFETCH(QString, start);
     WriteListKeys("Material", {"1", "3"});
     RecordSet records;
     openItems(records, "Cost desc");
@@ -239,10 +253,12 @@ void TestListReport::pdfShowsTheList()
     input.records = &records;
     input.columnWidths = {0, 2500, 1000};
     QTemporaryDir folder;
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
     const QString pdf = ReportPdf::Save(BuildListReport(input), folder);
+    QLocale::setDefault(before);
     const QString text = ReportPdf::Simplified(ReportPdf::Text(pdf));
-    QVERIFY2(text.startsWith("Items from Hardware Page 1 Item Name Cost Anchor 12.5 Chain 3 Bolt 0.25"),
-             qPrintable(text));
+    QVERIFY2(text.startsWith(start), qPrintable(text));
 }
 
 void TestListReport::previewDoesNotBlock()

@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QHeaderView>
+#include <QLocale>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -24,6 +25,28 @@ QByteArray ReadAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// The fields of one CSV line: separated by `separator`, a quoted field's
+// doubled quotes made single.
+QStringList CsvFields(const QString &line, QChar separator)
+{
+    QStringList fields(1);
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c == u'"') {
+            if (quoted && i + 1 < line.size() && line.at(i + 1) == u'"')
+                fields.last() += c, ++i;
+            else
+                quoted = !quoted;
+        } else if (c == separator && !quoted) {
+            fields << QString();
+        } else {
+            fields.last() += c;
+        }
+    }
+    return fields;
 }
 
 QString ViewCsv(const QTableView &view)
@@ -46,6 +69,8 @@ private Q_SLOTS:
     void exportsWhatTheGridShows();
     void modelWithoutTypesGivesShownTexts();
     void cancelAndFailure();
+    void bothFormsReadBack_data();
+    void bothFormsReadBack();
 
 private:
     std::unique_ptr<RecordSet> m_records;
@@ -79,12 +104,12 @@ void TestGridExport::init()
     header->moveSection(3, 1);
     m_view->model()->setHeaderData(1, Qt::Horizontal, QStringLiteral("Item"));
 
-    QVERIFY(ExecuteStatement(QStringLiteral("update Material set Cost=7 where PKey=1")));
+    QVERIFY(ExecuteStatement(QStringLiteral("update Material set Cost=1234.5 where PKey=1")));
     RecordSet edited;
     OpenQuery(edited,
               QStringLiteral("select PKey, MaterialName, Cost, Warranty, MUnit from Material where PKey=1"));
     FillGridRow(edited, m_view.get(), 1, false);
-    QCOMPARE(m_view->model()->index(1, 2).data().toString(), QStringLiteral("7"));
+    QCOMPARE(m_view->model()->index(1, 2).data().toString(), QStringLiteral("1234.50"));
 }
 
 void TestGridExport::exportsWhatTheGridShows()
@@ -107,7 +132,7 @@ void TestGridExport::exportsWhatTheGridShows()
     const QByteArray expected = "\xEF\xBB\xBF"
                                 "Warranty,Item,Cost\r\n"
                                 ",'=cmd,-4\r\n"
-                                "2026-01-31,\"Bolt, M6\",7\r\n"
+                                "2026-01-31,\"Bolt, M6\",1234.5\r\n"
                                 "2026-02-01 08:30:00,\"Nut \"\"6\"\"\",\r\n";
     QCOMPARE(ReadAll(path), expected);
     QVERIFY(prompts.messages().isEmpty());
@@ -155,6 +180,68 @@ void TestGridExport::cancelAndFailure()
     QCOMPARE(prompts.messages().first().icon, PromptIcon::Critical);
     QVERIFY(!QFile::exists(path));
     QVERIFY(prompts.unscripted().isEmpty() && prompts.allScriptsUsed());
+}
+
+
+void TestGridExport::bothFormsReadBack_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QByteArray>("expected");
+    const QString machine = QStringLiteral("CSV files (*.csv)");
+    const QString spreadsheet = QStringLiteral("CSV for spreadsheets (*.csv)");
+    const QByteArray machineForm = "\xEF\xBB\xBF"
+                                   "Warranty,Item,Cost\r\n"
+                                   ",'=cmd,-4\r\n"
+                                   "2026-01-31,\"Bolt, M6\",1234.5\r\n"
+                                   "2026-02-01 08:30:00,\"Nut \"\"6\"\"\",\r\n";
+    const QByteArray commaForm = "\xEF\xBB\xBF"
+                                 "Warranty;Item;Cost\r\n"
+                                 ";'=cmd;-4\r\n"
+                                 "2026-01-31;Bolt, M6;1234,5\r\n"
+                                 "2026-02-01 08:30:00;\"Nut \"\"6\"\"\";\r\n";
+    QByteArray pointForm = commaForm;
+    pointForm.replace("1234,5", "1234.5");
+    QTest::newRow("C, machine") << "C" << machine << machineForm;
+    QTest::newRow("C, spreadsheet") << "C" << spreadsheet << pointForm;
+    QTest::newRow("German, machine by default") << "de_DE" << QString() << machineForm;
+    QTest::newRow("German, spreadsheet") << "de_DE" << spreadsheet << commaForm;
+    QTest::newRow("French, machine") << "fr_FR" << machine << machineForm;
+    QTest::newRow("French, spreadsheet") << "fr_FR" << spreadsheet << commaForm;
+}
+
+// The machine form stays the same in every locale; the spreadsheet form
+// takes the locale's decimal mark, and both read back as the same figures.
+void TestGridExport::bothFormsReadBack()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, filter);
+    QFETCH(QByteArray, expected);
+    ScriptedPrompts prompts;
+    const QString path = TestHome::path(QStringLiteral("forms.csv"));
+    prompts.queueFileName(path, filter);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const bool saved = ExportViewToCsv(*m_view, QStringLiteral("Items.csv"));
+    QLocale::setDefault(before);
+    QVERIFY(saved);
+    QCOMPARE(prompts.fileRequests().first().request.filter,
+             QStringLiteral("CSV files (*.csv);;CSV for spreadsheets (*.csv);;All files (*)"));
+    const QByteArray written = ReadAll(path);
+    QCOMPARE(written, expected);
+
+    // Read back as the form's reader would: its separator, its decimal mark.
+    const bool spreadsheetForm = filter.startsWith(QStringLiteral("CSV for spreadsheets"));
+    const QChar separator = spreadsheetForm ? u';' : u',';
+    const QLocale reader = spreadsheetForm ? QLocale(locale) : QLocale::c();
+    const QStringList lines = QString::fromUtf8(written.mid(3)).split(QStringLiteral("\r\n"));
+    QCOMPARE(CsvFields(lines.at(0), separator), (QStringList{"Warranty", "Item", "Cost"}));
+    const QStringList bolt = CsvFields(lines.at(2), separator);
+    QCOMPARE(bolt.at(1), QStringLiteral("Bolt, M6"));
+    bool ok = false;
+    QCOMPARE(reader.toDouble(bolt.at(2), &ok), 1234.5);
+    QVERIFY(ok);
+    QCOMPARE(reader.toDouble(CsvFields(lines.at(1), separator).at(2)), -4.0);
 }
 
 QTEST_MAIN(TestGridExport)

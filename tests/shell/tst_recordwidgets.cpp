@@ -90,6 +90,8 @@ private Q_SLOTS:
 
     void gridCellByFieldType_data();
     void gridCellByFieldType();
+    void gridNumbersInLocale_data();
+    void gridNumbersInLocale();
     void gridReadsRecordSetOnDemand();
     void gridRowRefilledAfterEdit();
     void gridRefusesClosedRecordSet();
@@ -168,11 +170,11 @@ void TestRecordWidgets::gridCellByFieldType_data()
     QTest::newRow("fifteen digits kept") << "DOUBLE"
                                          << "123456789.012345" << false << "123456789.012345" << 1200;
     QTest::newRow("currency sum noise rounded away") << "CURRENCY"
-                                                     << "1.1 * 3" << false << "3.3" << 1700;
+                                                     << "1.1 * 3" << false << "3.30" << 1700;
     QTest::newRow("null currency") << "CURRENCY"
                                    << "null" << false << "" << 1700;
     QTest::newRow("currency") << "CURRENCY"
-                              << "3.5" << false << "3.5" << 1700;
+                              << "3.5" << false << "3.50" << 1700;
     QTest::newRow("null boolean") << "BOOLEAN"
                                   << "null" << false << "" << 1700;
     QTest::newRow("boolean") << "BOOLEAN"
@@ -224,6 +226,53 @@ void TestRecordWidgets::gridCellByFieldType()
     QCOMPARE(CellText(grid, 0, 1), text);
     QCOMPARE(grid.horizontalHeader()->sectionSize(0), TwipsToPixelsX(1200, &grid));
     QCOMPARE(grid.horizontalHeader()->sectionSize(1), TwipsToPixelsX(widthTwips, &grid));
+}
+
+void TestRecordWidgets::gridNumbersInLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("onHand");
+    QTest::addColumn<QString>("editedPrice");
+    QTest::newRow("C") << "C" << "12.50" << "1234.25" << "8.00";
+    QTest::newRow("German") << "de_DE" << "12,50" << "1234,25" << "8,00";
+    QTest::newRow("French") << "fr_FR" << "12,50" << "1234,25" << "8,00";
+}
+
+// Figures in the user's locale, money with two decimals, numbers to the
+// right, also in a row re-read after an edit.
+void TestRecordWidgets::gridNumbersInLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, price);
+    QFETCH(QString, onHand);
+    QFETCH(QString, editedPrice);
+    Execute(QStringLiteral("insert into Material (PKey,MaterialName,SalesPrice,OnHand) values (5,'Saw',12.5,1234.25)"));
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select PKey,MaterialName,SalesPrice,OnHand from Material"));
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    QTableView grid;
+    FillGrid(records, &grid, false);
+    const QString priceShown = CellText(grid, 0, 2);
+    const QString onHandShown = CellText(grid, 0, 3);
+    Execute(QStringLiteral("update Material set SalesPrice=8 where PKey=5"));
+    RecordSet edited;
+    OpenQuery(edited, QStringLiteral("select PKey,MaterialName,SalesPrice,OnHand from Material"));
+    FillGridRow(edited, &grid, 0, false);
+    const QString editedShown = CellText(grid, 0, 2);
+    QLocale::setDefault(before);
+
+    QCOMPARE(priceShown, price);
+    QCOMPARE(onHandShown, onHand);
+    QCOMPARE(editedShown, editedPrice);
+    const auto alignment = [&grid](int column) {
+        return Qt::Alignment(grid.model()->index(0, column).data(Qt::TextAlignmentRole).toInt()) &
+               Qt::AlignHorizontal_Mask;
+    };
+    QCOMPARE(alignment(1), Qt::AlignLeft);
+    QCOMPARE(alignment(2), Qt::AlignRight);
+    QCOMPARE(alignment(3), Qt::AlignRight);
 }
 
 void TestRecordWidgets::gridReadsRecordSetOnDemand()
@@ -288,7 +337,7 @@ void TestRecordWidgets::gridRowRefilledAfterEdit()
     FillGridRow(single, &grid, 1, true);
 
     QCOMPARE(CellText(grid, 1, 1), QStringLiteral("Drill XL"));
-    QCOMPARE(CellText(grid, 1, 2), QStringLiteral("0"));
+    QCOMPARE(CellText(grid, 1, 2), QStringLiteral("0.00"));
     QCOMPARE(CellText(grid, 1, 3), QStringLiteral("02-Jan-2007 08:00"));
     QCOMPARE(CellText(grid, 0, 1), QStringLiteral("Saw"));
     QCOMPARE(CellText(grid, 2, 1), QStringLiteral("Anvil"));

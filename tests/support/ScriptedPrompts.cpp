@@ -40,9 +40,10 @@ void ScriptedPrompts::queueAnswer(PromptAnswer answer)
     m_answers.enqueue(answer);
 }
 
-void ScriptedPrompts::queueFileName(const QString &path)
+void ScriptedPrompts::queueFileName(const QString &path, const QString &filter)
 {
     m_fileNames.enqueue(path);
+    m_fileFilters.enqueue(filter);
 }
 
 void ScriptedPrompts::queueFont(std::optional<QFont> font)
@@ -100,6 +101,11 @@ QString ScriptedPrompts::fileName(bool save, const FileDialogRequest &request)
                             request.title;
         return QString();
     }
+    QString filter = m_fileFilters.dequeue();
+    if (filter.isEmpty())
+        filter = request.filter.section(QStringLiteral(";;"), 0, 0);
+    if (request.selectedFilter)
+        *request.selectedFilter = filter;
     return m_fileNames.dequeue();
 }
 

@@ -31,8 +31,10 @@ public:
     ScriptedPrompts &operator=(const ScriptedPrompts &) = delete;
 
     void queueAnswer(PromptAnswer answer);
-    // The empty text scripts a cancelled file dialog.
-    void queueFileName(const QString &path);
+    // The empty text scripts a cancelled file dialog. `filter` is the name
+    // filter the user picks (given to a request that asks for it); the empty
+    // text leaves the first filter chosen.
+    void queueFileName(const QString &path, const QString &filter = QString());
     // Nothing scripts a cancelled font dialog.
     void queueFont(std::optional<QFont> font);
     void queueModal(ModalHandler handler);
@@ -61,6 +63,7 @@ private:
 
     QQueue<PromptAnswer> m_answers;
     QQueue<QString> m_fileNames;
+    QQueue<QString> m_fileFilters;
     QQueue<std::optional<QFont>> m_fonts;
     QQueue<ModalHandler> m_modalHandlers;
 
