@@ -2,6 +2,7 @@
 
 #include "ConnectionString.h"
 #include "DataError.h"
+#include "ItemMinimum.h"
 #include "StockFigures.h"
 
 #include <QDate>
@@ -255,8 +256,10 @@ SqliteConnection::SqliteConnection(const QString &path, StockUpkeep upkeep) : m_
         }
         // Once per opened file, not per query: the adapter keeps this
         // connection for the next operation.
-        if (upkeep == StockUpkeep::Ensure)
+        if (upkeep == StockUpkeep::Ensure) {
             StockFigures::EnsureSound(*this);
+            ItemMinimum::EnsureTable(*this);
+        }
     } catch (const DataError &error) {
         sqlite3_close(m_db);
         m_db = nullptr;
