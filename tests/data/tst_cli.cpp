@@ -304,6 +304,8 @@ void TestCli::serverInitImportAndQueries()
         QStringLiteral(
             "insert into MaterialAction (MaterialKey, TypeAct, Quantity, FromLocation, ToLocation) "
             "values (1, 0, 10, 0, 1), (1, 2, 1, 1, 2), (1, 1, -3, 1, 0)"),
+        QStringLiteral("insert into ItemMinimum (MatKey, Minimum, OrderQuantity) values (1, 7.5, null), "
+                       "(7, 2, 5)"),
     };
     for (const QString &statement : setup)
         QCOMPARE(RunCli({QStringLiteral("exec"), m_database, statement}).exitCode, 0);
@@ -337,6 +339,13 @@ void TestCli::serverInitImportAndQueries()
                                   QStringList{query});
         QCOMPARE(csv.out, RunCli({QStringLiteral("sql"), QStringLiteral("--csv"), m_database, query}).out);
     }
+
+    // The reorder list reads the minimums copied onto the server.
+    const CliRun reorder = RunCli({QStringLiteral("reorder"), m_database, QStringLiteral("--csv")});
+    QVERIFY(reorder.out.contains(QLatin1String(",Bolt,7,7.5,0.5,0.25,0.125\r\n")));
+    run = RunCli(QStringList{QStringLiteral("reorder")} + options + QStringList{QStringLiteral("--csv")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(run.out, reorder.out);
 
     run = RunCli(QStringList{QStringLiteral("exec")} + options +
                  QStringList{QStringLiteral("insert into Material (MaterialName) values ('Nut')")});
