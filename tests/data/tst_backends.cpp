@@ -442,7 +442,9 @@ void TestBackends::serverSchemaMatchesTemplate()
         QSKIP("compares the file with the server once");
     PgConnection connection(ParseConnectionString(m_engine.server()->connectionString()));
     const QString opened = TestHome::copyTemplate(QStringLiteral("schema.mdb"));
-    { SqliteConnection program(opened); }
+    {
+        SqliteConnection program(opened);
+    }
     const QStringList file = FileSchema(opened);
     const QStringList onServer = ServerSchema(connection);
     QVERIFY(file.size() > 100);
