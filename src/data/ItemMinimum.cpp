@@ -8,6 +8,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <numeric>
+
 namespace ItemMinimum {
 
 namespace {
@@ -100,20 +103,21 @@ QList<ReorderLine> ReadReorderList()
         records,
         QStringLiteral("select MaterialList.CompanyName As Vendor, MaterialList.MaterialName As Item, "
                        "MaterialList.SumQuantity As OnHand, ItemMinimum.Minimum As Minimum, "
-                       "ItemMinimum.OrderQuantity As OrderQuantity, MaterialList.Cost As Cost "
+                       "ItemMinimum.OrderQuantity As OrderQuantity, MaterialList.Cost As Cost, "
+                       "MaterialList.PKey As ItemKey "
                        "from (MaterialList INNER JOIN ItemMinimum ON MaterialList.PKey = ItemMinimum.MatKey) "
                        "where ") +
-            onHand +
-            QStringLiteral(" < ItemMinimum.Minimum order by iif(isnull(MaterialList.CompanyName),1,0), "
-                           "MaterialList.CompanyName, MaterialList.MaterialName, MaterialList.PKey"));
+            onHand + QStringLiteral(" < ItemMinimum.Minimum"));
     if (!records.isOpen()) {
         const QStringList errors = CurrentConnectionErrors();
         throw DataError(errors.isEmpty() ? QStringLiteral("The reorder list could not be read.")
                                          : errors.first());
     }
     QList<ReorderLine> lines;
+    QList<qint32> keys;
     for (records.moveFirst(); !records.eof(); records.moveNext()) {
         ReorderLine line;
+        keys << ToLong(records.value(QStringLiteral("ItemKey")));
         const QVariant have = records.value(QStringLiteral("OnHand"));
         const QVariant minimum = records.value(QStringLiteral("Minimum"));
         line.vendor = ValueText(records.value(QStringLiteral("Vendor")));
@@ -125,5 +129,24 @@ QList<ReorderLine> ReadReorderList()
         line.amount = line.toOrder * line.cost;
         lines << line;
     }
-    return lines;
+    // Sorted here: an ORDER BY on the vendor's name makes the engine walk
+    // every item in that order before it filters (seconds at 100,000 items).
+    QList<qsizetype> order(lines.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const ReorderLine &x = lines.at(a);
+        const ReorderLine &y = lines.at(b);
+        if (x.vendor.isEmpty() != y.vendor.isEmpty())
+            return y.vendor.isEmpty();
+        if (const int byVendor = x.vendor.compare(y.vendor, Qt::CaseInsensitive))
+            return byVendor < 0;
+        if (const int byItem = x.item.compare(y.item, Qt::CaseInsensitive))
+            return byItem < 0;
+        return keys.at(a) < keys.at(b);
+    });
+    QList<ReorderLine> sorted;
+    sorted.reserve(lines.size());
+    for (const qsizetype index : order)
+        sorted << lines.at(index);
+    return sorted;
 }
