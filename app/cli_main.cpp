@@ -30,12 +30,14 @@
 #include "data/DataError.h"
 #include "data/DataOperations.h"
 #include "data/DatabaseBackup.h"
+#include "data/ItemMinimum.h"
 #include "data/MemoryReuse.h"
 #include "data/PgConnection.h"
 #include "data/RecordSet.h"
 #include "data/ServerImport.h"
 #include "data/SqliteConnection.h"
 #include "data/StockFigures.h"
+#include "data/Values.h"
 #include "settings/ProgramFolder.h"
 
 #include <QCoreApplication>
@@ -51,8 +53,10 @@ const char kUsage[] = "usage: stocklane-cli sql [--csv] DBFILE \"SELECT ...\"\n"
                       "       stocklane-cli backup DBFILE ZIPFILE\n"
                       "       stocklane-cli restore ZIPFILE TARGETFILE [--force]\n"
                       "       stocklane-cli check DBFILE [--repair]\n"
+                      "       stocklane-cli reorder DBFILE [--csv]\n"
                       "       stocklane-cli sql [--csv] SERVER \"SELECT ...\"\n"
                       "       stocklane-cli exec SERVER \"DELETE ...\"\n"
+                      "       stocklane-cli reorder SERVER [--csv]\n"
                       "       stocklane-cli server-init SERVER\n"
                       "       stocklane-cli server-import DBFILE SERVER\n"
                       "where SERVER is --server HOST[:PORT] --database NAME [--user ROLE]\n";
@@ -118,6 +122,67 @@ int RunSql(const QString &sql, bool csv, QTextStream &out, QTextStream &err)
         QStringList cells;
         for (int c = 0; c < records.fieldCount(); ++c)
             cells << CellText(records.valueAt(row, c));
+        out << cells.join(QLatin1Char('\t')) << '\n';
+    }
+    out.flush();
+    return 0;
+}
+
+// The items below their minimum by vendor: one row per item, a total row
+// after each vendor's items and one for all; tab-separated, or CSV.
+int RunReorder(bool csv, QTextStream &out, QTextStream &err)
+{
+    QList<ReorderLine> lines;
+    try {
+        lines = ReadReorderList();
+    } catch (const DataError &error) {
+        err << "stocklane-cli: " << error.description() << Qt::endl;
+        return 1;
+    }
+    QList<QStringList> rows;
+    rows << QStringList{QStringLiteral("Vendor"),  QStringLiteral("Item"),     QStringLiteral("On hand"),
+                        QStringLiteral("Minimum"), QStringLiteral("To order"), QStringLiteral("Cost"),
+                        QStringLiteral("Amount")};
+    const auto totalRow = [](const QString &vendor, double amount) {
+        return QStringList{vendor,    QStringLiteral("Total"), QString(), QString(), QString(),
+                           QString(), FigureText(amount)};
+    };
+    double vendorTotal = 0;
+    double total = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const ReorderLine &line = lines.at(i);
+        rows << QStringList{line.vendor,
+                            line.item,
+                            FigureText(line.onHand),
+                            FigureText(line.minimum),
+                            FigureText(line.toOrder),
+                            FigureText(line.cost),
+                            FigureText(line.amount)};
+        vendorTotal += line.amount;
+        total += line.amount;
+        if (i + 1 == lines.size() || lines.at(i + 1).vendor != line.vendor) {
+            rows << totalRow(line.vendor.isEmpty() ? QStringLiteral("No vendor") : line.vendor, vendorTotal);
+            vendorTotal = 0;
+        }
+    }
+    rows << totalRow(QStringLiteral("All vendors"), total);
+    if (csv) {
+        QFile output;
+        CsvWriter writer(output);
+        if (output.open(stdout, QIODevice::WriteOnly)) {
+            for (const QStringList &row : rows)
+                writer.writeRecord(row);
+        }
+        if (!writer.ok() || !output.flush()) {
+            err << "stocklane-cli: cannot write the rows: " << output.errorString() << Qt::endl;
+            return 1;
+        }
+        return 0;
+    }
+    for (const QStringList &row : rows) {
+        QStringList cells;
+        for (const QString &cell : row)
+            cells << CellText(cell);
         out << cells.join(QLatin1Char('\t')) << '\n';
     }
     out.flush();
@@ -282,6 +347,13 @@ int RunOnServer(QStringList args, const ServerOptions &options, QTextStream &out
         args.removeAt(1);
     const bool statement =
         (command == QLatin1String("sql") || command == QLatin1String("exec")) && args.size() == 2;
+    const bool reorderCsv = command == QLatin1String("reorder") && args.value(1) == QLatin1String("--csv");
+    if (command == QLatin1String("reorder") && (args.size() == 1 || (reorderCsv && args.size() == 2)) &&
+        options.complete()) {
+        CurrentUser.LoggedIn = true;
+        SetConnectionString(options.connectionString());
+        return RunReorder(reorderCsv, out, err);
+    }
     const bool setup = (command == QLatin1String("server-init") && args.size() == 1) ||
                        (command == QLatin1String("server-import") && args.size() == 2);
     if (!options.complete() || (!statement && !setup)) {
@@ -325,6 +397,18 @@ int main(int argc, char *argv[])
     if (command == QLatin1String("check") &&
         (args.size() == 2 || (args.size() == 3 && args[2] == QLatin1String("--repair"))))
         return RunCheck(args[1], args.size() == 3, out, err);
+    const bool reorder = command == QLatin1String("reorder") &&
+                         (args.size() == 2 || (args.size() == 3 && args[2] == QLatin1String("--csv")));
+    if (reorder) {
+        if (!QFileInfo(args[1]).isFile()) {
+            err << "stocklane-cli: no database file '" << args[1] << "'" << Qt::endl;
+            return 1;
+        }
+        CurrentUser.LoggedIn = true;
+        SetConnectionString(BuildConnectionString(QStringLiteral("1"), QFileInfo(args[1]).absoluteFilePath(),
+                                                  QString(), QString(), QString()));
+        return RunReorder(args.size() == 3, out, err);
+    }
     if (args.size() != 3 || (args[0] != QLatin1String("sql") && args[0] != QLatin1String("exec"))) {
         err << kUsage;
         return 1;

@@ -86,6 +86,15 @@ std::vector<BenchRow> MeasureWholeStock(RawDatabase &raw, int runs, const WholeS
             .arg(location.groups)
             .arg(subjects.busiestLocation);
     loads.push_back(location);
+    // A minimum on every tenth item, when the copy has none yet, so that about
+    // a quarter of them are below it.
+    if (raw.scalar("select count(*) from ItemMinimum") == 0)
+        raw.execute(
+            "insert into ItemMinimum (MatKey, Minimum) select PKey, 50 from Material where PKey % 10 = 0");
+    NodeLoad below = NodeLoadOf(QStringLiteral("MaterialGroup"), QStringLiteral("Item Categories"),
+                                kBelowMinimumNodeKey, false);
+    below.operation = QStringLiteral("whole stock: Below minimum (a minimum on every tenth item)");
+    loads.push_back(below);
 
     std::vector<BenchRow> rows;
     for (const NodeLoad &load : loads) {

@@ -8,7 +8,8 @@
 
 class RawDatabase;
 
-// The whole stock at once: the item list's "All items" node and, under
+// The whole stock at once: the item list's "All items" and "Below minimum"
+// nodes and, under
 // Include subgroups, a category subtree and a location subtree, each the
 // list query the node load sends beside the same statement on the C API.
 // The subtrees are those of the top-level group above the largest category

@@ -27,6 +27,14 @@ CREATE FUNCTION round(double precision, integer) RETURNS double precision LANGUA
 
 -- @tables
 
+-- The minimum stock and order quantity of an item, kept by the program
+-- beside the template's tables (a file gets the same table when opened).
+CREATE TABLE ItemMinimum (
+    MatKey        integer PRIMARY KEY,
+    Minimum       double precision,
+    OrderQuantity double precision
+);
+
 -- The stock figures, kept as on a file: one movement's share added (sign 1)
 -- or taken back (sign -1) with the arithmetic stock.sql describes.
 CREATE FUNCTION stock_figures_apply(item integer, kind integer, quantity double precision,

@@ -2,6 +2,7 @@
 
 #include "ConnectionString.h"
 #include "DataError.h"
+#include "ItemMinimum.h"
 #include "SqlDialect.h"
 #include "StockFigures.h"
 
@@ -254,8 +255,7 @@ SqliteConnection::SqliteConnection(const QString &path, StockUpkeep upkeep) : m_
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, flags, nullptr) != SQLITE_OK) {
         const QString message = SqliteErrorText(m_db);
-        sqlite3_close(m_db);
-        m_db = nullptr;
+        closeAfterFailedOpen();
         throw DataError(QStringLiteral("Cannot open database '%1': %2").arg(path, message));
     }
     sqlite3_extended_result_codes(m_db, 1);
@@ -276,17 +276,27 @@ SqliteConnection::SqliteConnection(const QString &path, StockUpkeep upkeep) : m_
         }
         // Once per opened file, not per query: the adapter keeps this
         // connection for the next operation.
-        if (upkeep == StockUpkeep::Ensure)
+        if (upkeep == StockUpkeep::Ensure) {
             StockFigures::EnsureSound(*this);
+            ItemMinimum::EnsureTable(*this);
+        }
     } catch (const StockFigures::SetUpCancelled &) {
-        sqlite3_close(m_db);
-        m_db = nullptr;
+        closeAfterFailedOpen();
         throw; // the user's choice, not a fault of the file
     } catch (const DataError &error) {
-        sqlite3_close(m_db);
-        m_db = nullptr;
+        closeAfterFailedOpen();
         throw DataError(QStringLiteral("Cannot open database '%1': %2").arg(path, error.description()));
     }
+}
+
+// The statements kept so far are finalized first, or the engine would
+// refuse to close and keep the file open.
+void SqliteConnection::closeAfterFailedOpen()
+{
+    m_statements.clear();
+    m_reads.clear();
+    sqlite3_close(m_db);
+    m_db = nullptr;
 }
 
 SqliteConnection::~SqliteConnection()

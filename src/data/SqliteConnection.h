@@ -108,6 +108,8 @@ public:
     SqliteStatement &cachedStatement(const QString &sql);
 
 private:
+    void closeAfterFailedOpen();
+
     sqlite3 *m_db = nullptr;
     QString m_path;
     quint64 m_device = 0;

@@ -1,5 +1,6 @@
 #include "inventory/ItemQueries.h"
 
+#include "data/DataError.h"
 #include "data/DataOperations.h"
 #include "data/RecordSet.h"
 #include "data/Values.h"
@@ -26,6 +27,29 @@ QString ItemSql(qint32 itemKey)
 QString ItemByTagSql(qint32 tag)
 {
     return QStringLiteral("select pkey,UserRecord,TimeRecord from material where UserRecord=") + Key(tag);
+}
+
+QString ItemMinimumSql(qint32 itemKey)
+{
+    return QStringLiteral("select MatKey, Minimum, OrderQuantity from ItemMinimum where MatKey=") +
+           Key(itemKey);
+}
+
+void WriteItemMinimum(qint32 itemKey, const QVariant &minimum, const QVariant &orderQuantity)
+{
+    const auto literal = [](const QVariant &value) {
+        return value.isNull() || !value.isValid() ? QStringLiteral("null")
+                                                  : QString::number(value.toDouble(), 'g', 17);
+    };
+    const auto run = [](const QString &sql) {
+        if (!ExecuteStatement(sql))
+            throw DataError(CurrentConnectionErrors().value(0, QStringLiteral("The minimum was not saved.")));
+    };
+    run(QStringLiteral("delete from ItemMinimum where MatKey=") + Key(itemKey));
+    if (minimum.isNull() && orderQuantity.isNull())
+        return;
+    run(QStringLiteral("insert into ItemMinimum (MatKey, Minimum, OrderQuantity) values (") + Key(itemKey) +
+        QLatin1Char(',') + literal(minimum) + QLatin1Char(',') + literal(orderQuantity) + QLatin1Char(')'));
 }
 
 QString OnHandTotalSql(qint32 itemKey)

@@ -17,6 +17,14 @@ QString ItemSql(qint32 itemKey);
 // The new item found again by its creation tag.
 QString ItemByTagSql(qint32 tag);
 
+// The item's minimum and order quantity: MatKey, Minimum, OrderQuantity of
+// ItemMinimum (no row when it has neither).
+QString ItemMinimumSql(qint32 itemKey);
+
+// Replaces the item's minimum and order quantity (null values: none; both
+// none removes its row). Throws DataError when a statement fails.
+void WriteItemMinimum(qint32 itemKey, const QVariant &minimum, const QVariant &orderQuantity);
+
 // The item's total on hand from the stored query MaterialOnHand.
 QString OnHandTotalSql(qint32 itemKey);
 

@@ -2,6 +2,7 @@
 
 #include "data/CurrentUser.h"
 #include "data/DataOperations.h"
+#include "data/ItemMinimum.h"
 #include "data/RecordFunctions.h"
 #include "data/Values.h"
 #include "inventory/FindOrCreate.h"
@@ -47,8 +48,17 @@ void ItemRecord::open(qint32 itemKey, const ItemDefaults &defaults)
     OpenQuery(m_row, ItemSql(itemKey));
     m_isNew = itemKey == 0 || m_row.eof();
     m_key = m_isNew ? 0 : itemKey;
-    if (!m_isNew)
+    m_minimum = QVariant();
+    m_orderQuantity = QVariant();
+    if (!m_isNew) {
+        RecordSet minimum;
+        OpenQuery(minimum, ItemMinimumSql(m_key));
+        if (!minimum.eof()) {
+            m_minimum = minimum.value(QStringLiteral("Minimum"));
+            m_orderQuantity = minimum.value(QStringLiteral("OrderQuantity"));
+        }
         return;
+    }
     m_row.addNew();
     m_row.setValue(QStringLiteral("Categories"), defaults.category);
     m_row.setValue(QStringLiteral("cType"), defaults.type);
@@ -78,6 +88,8 @@ ItemForm ItemRecord::form() const
     shown.color = Text(m_row, QStringLiteral("Color"));
     shown.model = Text(m_row, QStringLiteral("Model"));
     shown.notes = Text(m_row, QStringLiteral("Notes"));
+    shown.minimum = QuantityEntryText(m_minimum);
+    shown.orderQuantity = QuantityEntryText(m_orderQuantity);
     return shown;
 }
 
@@ -106,6 +118,18 @@ std::optional<ItemSaveResult> ItemRecord::refusal(const ItemEntry &entry) const
         refused.message =
             QStringLiteral("The sales price \"%1\" is not a number.").arg(entry.salesPrice.trimmed());
         refused.focus = ItemField::SalesPrice;
+        return refused;
+    }
+    // A minimum that is no number would otherwise be dropped without a word.
+    if (!ReadQuantityEntry(entry.minimum)) {
+        refused.message = QStringLiteral("The minimum \"%1\" is not a number.").arg(entry.minimum.trimmed());
+        refused.focus = ItemField::Minimum;
+        return refused;
+    }
+    if (!ReadQuantityEntry(entry.orderQuantity)) {
+        refused.message =
+            QStringLiteral("The order quantity \"%1\" is not a number.").arg(entry.orderQuantity.trimmed());
+        refused.focus = ItemField::OrderQuantity;
         return refused;
     }
     // Checked before anything is created for the item.
@@ -173,6 +197,17 @@ ItemSaveResult ItemRecord::save(const ItemEntry &entry)
     result.key = m_key;
     if (m_isNew)
         findNewRowAgain(tag, result);
+
+    const QVariant minimum = *ReadQuantityEntry(entry.minimum);
+    const QVariant orderQuantity = *ReadQuantityEntry(entry.orderQuantity);
+    const auto same = [](const QVariant &a, const QVariant &b) {
+        return a.isNull() == b.isNull() && (a.isNull() || a.toDouble() == b.toDouble());
+    };
+    if (result.key > 0 && (!same(minimum, m_minimum) || !same(orderQuantity, m_orderQuantity))) {
+        WriteItemMinimum(result.key, minimum, orderQuantity);
+        m_minimum = minimum;
+        m_orderQuantity = orderQuantity;
+    }
     return result;
 }
 

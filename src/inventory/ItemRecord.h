@@ -40,6 +40,8 @@ struct ItemForm
     QString color;
     QString model;
     QString notes;
+    QString minimum;       // in the user's locale; empty for none
+    QString orderQuantity; // likewise
 };
 
 // The values the editor hands to the save.
@@ -62,11 +64,13 @@ struct ItemEntry
     QString color;
     QString model;
     QString notes;
+    QString minimum;                 // as typed; empty for none
+    QString orderQuantity;           // as typed; empty for none
     QString onHand;                  // the text of the "On Hand" box
     std::optional<QByteArray> photo; // new photo bytes, when a picture was chosen
 };
 
-enum class ItemField { None, Name, Cost, SalesPrice };
+enum class ItemField { None, Name, Cost, SalesPrice, Minimum, OrderQuantity };
 
 struct ItemSaveResult
 {
@@ -105,6 +109,8 @@ private:
     void findNewRowAgain(qint32 tag, ItemSaveResult &result);
 
     RecordSet m_row;
+    QVariant m_minimum;       // as stored; null for none
+    QVariant m_orderQuantity; // likewise
     qint32 m_key = 0;
     bool m_isNew = true;
 };

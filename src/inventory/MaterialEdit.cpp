@@ -250,6 +250,8 @@ void MaterialEdit::buildGeneralPage(QWidget *page)
     m_size = NumberBox(QStringLiteral("txtSize"), page);
     m_color = TextBox(QStringLiteral("txtColor"), page);
     m_model = TextBox(QStringLiteral("txtModel"), page);
+    m_minimum = NumberBox(QStringLiteral("txtMinimum"), page);
+    m_orderQuantity = NumberBox(QStringLiteral("txtOrderQuantity"), page);
     m_notes = Named(new QPlainTextEdit(page), QStringLiteral("txtNotes"));
     m_notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_notes->setTabChangesFocus(true);
@@ -314,6 +316,9 @@ void MaterialEdit::buildGeneralPage(QWidget *page)
     ++row;
     add(QStringLiteral("lblModel"), QStringLiteral("Model"), m_model, nullptr, 0);
     ++row;
+    add(QStringLiteral("lblMinimum"), QStringLiteral("Minimum"), m_minimum, nullptr, 0);
+    add(QStringLiteral("lblOrderQuantity"), QStringLiteral("Order quantity"), m_orderQuantity, nullptr, 2);
+    ++row;
     fields->addWidget(Caption(QStringLiteral("lblNotes"), QStringLiteral("Notes"), m_notes, page), row, 0,
                       Qt::AlignTop);
     fields->addWidget(m_notes, row, 1, 1, 3);
@@ -363,7 +368,7 @@ QWidget *MaterialEdit::buildHistoryPage(Page page)
 void MaterialEdit::trackChanges()
 {
     for (QLineEdit *box : {m_name, m_unit, m_description, m_cost, m_salesPrice, m_vendor, m_barCode,
-                           m_referenceNo, m_size, m_color, m_model})
+                           m_referenceNo, m_size, m_color, m_model, m_minimum, m_orderQuantity})
         connect(box, &QLineEdit::textChanged, this, &MaterialEdit::markChanged);
     for (QComboBox *list : {m_category, m_type, m_manufacturer}) {
         connect(list, &QComboBox::currentIndexChanged, this, &MaterialEdit::markChanged);
@@ -438,6 +443,8 @@ void MaterialEdit::showItem(const ItemForm &form)
     m_color->setText(form.color);
     m_model->setText(form.model);
     m_notes->setPlainText(form.notes);
+    m_minimum->setText(form.minimum);
+    m_orderQuantity->setText(form.orderQuantity);
 }
 
 void MaterialEdit::fillLists(const ItemForm &form)
@@ -708,6 +715,8 @@ ItemEntry MaterialEdit::entry() const
     entry.color = m_color->text();
     entry.model = m_model->text();
     entry.notes = m_notes->toPlainText();
+    entry.minimum = m_minimum->text();
+    entry.orderQuantity = m_orderQuantity->text();
     entry.onHand = m_onHand->text();
     return entry;
 }
@@ -746,6 +755,12 @@ bool MaterialEdit::save()
             break;
         case ItemField::SalesPrice:
             m_salesPrice->setFocus(Qt::OtherFocusReason);
+            break;
+        case ItemField::Minimum:
+            m_minimum->setFocus(Qt::OtherFocusReason);
+            break;
+        case ItemField::OrderQuantity:
+            m_orderQuantity->setFocus(Qt::OtherFocusReason);
             break;
         case ItemField::None:
             break;

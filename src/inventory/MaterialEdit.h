@@ -118,6 +118,8 @@ private:
     QLineEdit *m_vendor = nullptr;
     QToolButton *m_vendorButton = nullptr;
     QLineEdit *m_barCode = nullptr;
+    QLineEdit *m_minimum = nullptr;
+    QLineEdit *m_orderQuantity = nullptr;
     QLineEdit *m_referenceNo = nullptr;
     QDateEdit *m_warranty = nullptr;
     QLineEdit *m_size = nullptr;

@@ -227,6 +227,13 @@ void ListGrid::FormatGridHeader(const ColumnTable &columns, bool locationsView, 
         else if (specialHeaders && name == QLatin1String("Quantity"))
             writeCaption(column, name);
     }
+    // The two figures of the "Below minimum" node.
+    for (int column = 0; column < fieldCount && m_records.isOpen(); ++column) {
+        if (m_records.fieldName(column) == QLatin1String("ToOrder"))
+            writeCaption(column, QStringLiteral("To order"));
+        else if (m_records.fieldName(column) == QLatin1String("Minimum"))
+            writeCaption(column, QStringLiteral("Minimum"));
+    }
     if (specialHeaders && locationsView && fieldCount > 1)
         writeCaption(fieldCount - 1, QStringLiteral("On Location"));
     // Until the user stores widths of their own, every column shows its

@@ -138,6 +138,44 @@ ListBaseQuery QueryStringMaterialLocations(const ColumnTable &table, const QList
     return result;
 }
 
+namespace {
+
+// An item's total on hand as MaterialList gives it, none counting 0.
+const QString kOnHandOrZero =
+    QStringLiteral("iif(isnull(MaterialList.SumQuantity),0,MaterialList.SumQuantity)");
+
+// Every item with a minimum, joined with its row of the item list (an item
+// deleted meanwhile has none); the WHERE part keeps those below it.
+QString BelowMinimumFromPart()
+{
+    return QStringLiteral(
+               " from (MaterialList INNER JOIN ItemMinimum ON MaterialList.PKey = ItemMinimum.MatKey)"
+               " where ") +
+           kOnHandOrZero + QStringLiteral(" < ItemMinimum.Minimum");
+}
+
+} // namespace
+
+ListBaseQuery QueryStringMaterialBelowMinimum(const ColumnTable &table)
+{
+    const QString minimumField = QStringLiteral("Minimum");
+    const QString toOrderField = QStringLiteral("ToOrder");
+    ListBaseQuery result = SelectList(
+        table, ShownColumns(QStringLiteral("Material"), DefaultColumns(QStringLiteral("Material"))));
+    result.ShownFields << minimumField << toOrderField;
+    result.query += QStringLiteral(",ItemMinimum.Minimum As Minimum,"
+                                   "iif(isnull(ItemMinimum.OrderQuantity) or ItemMinimum.OrderQuantity <= 0,"
+                                   "ItemMinimum.Minimum - ") +
+                    kOnHandOrZero + QStringLiteral(",ItemMinimum.OrderQuantity) As ToOrder") +
+                    BelowMinimumFromPart();
+    return result;
+}
+
+QString BelowMinimumKeysQuery()
+{
+    return QStringLiteral("select ItemMinimum.MatKey") + BelowMinimumFromPart();
+}
+
 ListBaseQuery QueryStringMaterialActRecRent()
 {
     return RentQuery(QStringLiteral("MaterialActRecRent"));

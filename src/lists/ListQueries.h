@@ -41,6 +41,14 @@ ListBaseQuery QueryStringMaterialLocation(const ColumnTable &table, qint32 locat
 // locations: the quantities at every location.
 ListBaseQuery QueryStringMaterialLocations(const ColumnTable &table, const QList<qint32> &locationIds);
 
+// The items whose total on hand (none counting 0) is below their minimum:
+// the item columns, then "Minimum" and "ToOrder" (the order quantity, or what
+// brings the item back to its minimum, as QuantityToOrder gives it).
+ListBaseQuery QueryStringMaterialBelowMinimum(const ColumnTable &table);
+
+// The keys (MatKey) of the items below their minimum.
+QString BelowMinimumKeysQuery();
+
 // Open rents received and shipped.
 ListBaseQuery QueryStringMaterialActRecRent();
 ListBaseQuery QueryStringMaterialActShipRent();

@@ -251,7 +251,11 @@ NodeQuery NodeQueryOf(const ListKind &kind, const QString &treeSource, const QSt
         query.NodeCondition = OtherInitialsCondition(LetterField(treeSource));
     ListBaseQuery base = IsKind(kind, "Material") ? QueryStringMaterial(columns) : kindBase;
     const bool allItems = nodeKey == kAllItemsNodeKey && HasAllItemsNode(kind, treeSource);
-    if (allItems || (wholeSubtree && treeSource != kLocation && nodeId == 0)) {
+    const bool belowMinimum = nodeKey == kBelowMinimumNodeKey && HasAllItemsNode(kind, treeSource);
+    if (belowMinimum) {
+        base = QueryStringMaterialBelowMinimum(columns);
+        query.NodeCondition.clear();
+    } else if (allItems || (wholeSubtree && treeSource != kLocation && nodeId == 0)) {
         query.NodeCondition.clear();
         query.unconditioned = true;
     } else if (wholeSubtree && treeSource != kLocation) {
@@ -296,8 +300,10 @@ QString ListQueryText(const NodeQuery &query, const QString &filterCondition)
 
 QString RecordQueryText(const QString &baseQuery, const QString &treeSource, qint32 key)
 {
-    return baseQuery +
-           (treeSource == kLocation ? QStringLiteral(" and PKey=") : QStringLiteral(" where PKey=")) +
+    // The location and "Below minimum" queries end in a WHERE part of their own.
+    const bool conditioned =
+        treeSource == kLocation || baseQuery.contains(QLatin1String(" where "), Qt::CaseInsensitive);
+    return baseQuery + (conditioned ? QStringLiteral(" and PKey=") : QStringLiteral(" where PKey=")) +
            Id(key);
 }
 

@@ -57,7 +57,12 @@ inline const QString kOtherInitialsNodeText = QStringLiteral("#");
 inline const QString kAllItemsNodeKey = QStringLiteral("grall");
 inline const QString kAllItemsNodeText = QStringLiteral("All items");
 
-// Whether the list of the kind shows "All items" above the tree of the source.
+// The item list's node of the items below their minimum, under "All items".
+inline const QString kBelowMinimumNodeKey = QStringLiteral("grmin");
+inline const QString kBelowMinimumNodeText = QStringLiteral("Below minimum");
+
+// Whether the list of the kind shows "All items" (and "Below minimum") above
+// the tree of the source.
 bool HasAllItemsNode(const ListKind &kind, const QString &treeSource);
 
 // The number after the first two characters of a node key: 0 for the root

@@ -9,6 +9,8 @@
 #include "data/CurrentUser.h"
 #include "data/DataError.h"
 #include "data/DataOperations.h"
+#include "data/RecordSet.h"
+#include "data/Values.h"
 #include "settings/ProgramFolder.h"
 #include "settings/SettingsFile.h"
 #include "shell/DialogServices.h"
@@ -18,9 +20,11 @@
 #include "shell/SubgroupsOption.h"
 
 #include <QComboBox>
+#include <QSet>
 #include <QSignalBlocker>
 
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -78,16 +82,21 @@ void ListWindowCore::showOverdueCount(int)
 {
 }
 
+void ListWindowCore::showBelowMinimumCount(int)
+{
+}
+
 void ListWindowCore::markOverdueRents()
 {
     const int dateBackColumn = TreeSource == QLatin1String("RentGroup")
                                    ? m_grid->records().fieldIndex(QStringLiteral("DateBack"))
                                    : -1;
     if (dateBackColumn < 0) {
-        m_grid->setRowWarning(nullptr);
         showOverdueCount(-1);
+        markItemsBelowMinimum();
         return;
     }
+    showBelowMinimumCount(-1);
     // The rent view lists the rents not yet returned; the day is the day of
     // the load, as the rows are.
     const QDate today = QDate::currentDate();
@@ -100,6 +109,28 @@ void ListWindowCore::markOverdueRents()
         count += overdue(row) ? 1 : 0;
     grid->setRowWarning(overdue);
     showOverdueCount(count);
+}
+
+void ListWindowCore::markItemsBelowMinimum()
+{
+    const bool itemRows =
+        m_kind && m_kind->regim == QLatin1String("Material") && TreeSource != QLatin1String("RentGroup");
+    if (!itemRows) {
+        m_grid->setRowWarning(nullptr);
+        showBelowMinimumCount(-1);
+        return;
+    }
+    // One small read per load: the items with a minimum, not every row.
+    auto below = std::make_shared<QSet<qint32>>();
+    RecordSet keys;
+    OpenQuery(keys, BelowMinimumKeysQuery());
+    if (keys.isOpen()) {
+        for (keys.moveFirst(); !keys.eof(); keys.moveNext())
+            below->insert(ToLong(keys.value(QStringLiteral("MatKey"))));
+    }
+    ListGrid *grid = m_grid;
+    grid->setRowWarning([grid, below](int row) { return below->contains(ToLong(grid->cellValue(row, 0))); });
+    showBelowMinimumCount(static_cast<int>(below->size()));
 }
 
 void ListWindowCore::attachWidgets(QWidget *window, ListTree *tree, ListGrid *grid, QComboBox *viewCombo,
@@ -225,8 +256,11 @@ void ListWindowCore::BuildTree()
     } catch (const std::exception &error) {
         ShowError(error);
     }
-    if (m_kind && HasAllItemsNode(*m_kind, TreeSource))
+    if (m_kind && HasAllItemsNode(*m_kind, TreeSource)) {
+        // Each goes on top: "All items" first, then "Below minimum".
+        m_tree->addLeadingNode(kBelowMinimumNodeKey, kBelowMinimumNodeText);
         m_tree->addLeadingNode(kAllItemsNodeKey, kAllItemsNodeText);
+    }
     if (QTreeWidgetItem *root = m_tree->root())
         root->setExpanded(true);
 }

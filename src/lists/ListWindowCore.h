@@ -132,10 +132,16 @@ protected:
     // The number of overdue rents and loans the rent view shows; -1 outside
     // the rent view.
     virtual void showOverdueCount(int count);
+    // The number of items below their minimum after a load of the item
+    // list; -1 in other lists and in the rent view.
+    virtual void showBelowMinimumCount(int count);
 
 private:
     // In the rent view, marks the overdue rows and reports their number.
     void markOverdueRents();
+    // In the item list, marks the items below their minimum and reports
+    // their number.
+    void markItemsBelowMinimum();
 
     // The stored filter's condition, read again only after a filter was
     // written in this program (every node load applies it).

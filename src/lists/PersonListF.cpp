@@ -10,6 +10,7 @@
 #include "ListTree.h"
 #include "access/Login.h"
 #include "data/DataOperations.h"
+#include "data/ItemMinimum.h"
 #include "shell/FormFont.h"
 #include "shell/GridExport.h"
 #include "shell/HelpViewer.h"
@@ -217,9 +218,13 @@ void PersonListF::buildControls()
     m_statusOverdue = new QLabel(m_statusBar);
     m_statusOverdue->setObjectName(QStringLiteral("StatusOverdue"));
     m_statusOverdue->hide();
+    m_statusBelowMinimum = new QLabel(m_statusBar);
+    m_statusBelowMinimum->setObjectName(QStringLiteral("StatusBelowMinimum"));
+    m_statusBelowMinimum->hide();
     m_statusBar->addWidget(m_statusNode, 1);
     m_statusBar->addWidget(m_statusCell, 2);
     m_statusBar->addPermanentWidget(m_statusOverdue);
+    m_statusBar->addPermanentWidget(m_statusBelowMinimum);
     outer->addWidget(m_statusBar);
 
     m_splitter->setStretchFactor(0, 0);
@@ -501,6 +506,12 @@ void PersonListF::showOverdueCount(int count)
 {
     m_statusOverdue->setVisible(count >= 0);
     m_statusOverdue->setText(count >= 0 ? OverdueCountText(count) : QString());
+}
+
+void PersonListF::showBelowMinimumCount(int count)
+{
+    m_statusBelowMinimum->setVisible(count >= 0);
+    m_statusBelowMinimum->setText(count >= 0 ? BelowMinimumCountText(count) : QString());
 }
 
 // --- Events of the tree and the grid --------------------------------------------------

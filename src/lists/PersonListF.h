@@ -81,6 +81,7 @@ protected:
     void showFilterState(bool inForce) override;
     void showCellText(const QString &text) override;
     void showOverdueCount(int count) override;
+    void showBelowMinimumCount(int count) override;
 
 private:
     void buildControls();
@@ -105,10 +106,11 @@ private:
     QWidget *m_commandBar = nullptr; // picButtons
     ListSidePanel *m_side = nullptr; // view combo, tree, group buttons
     QSplitter *m_splitter = nullptr;
-    QStatusBar *m_statusBar = nullptr; // StatusBar1
-    QLabel *m_statusNode = nullptr;    // panel 1: the selected node
-    QLabel *m_statusCell = nullptr;    // panel 2: the cell information
-    QLabel *m_statusOverdue = nullptr; // the rent view's overdue rents and loans
+    QStatusBar *m_statusBar = nullptr;      // StatusBar1
+    QLabel *m_statusNode = nullptr;         // panel 1: the selected node
+    QLabel *m_statusCell = nullptr;         // panel 2: the cell information
+    QLabel *m_statusOverdue = nullptr;      // the rent view's overdue rents and loans
+    QLabel *m_statusBelowMinimum = nullptr; // the item list's items below their minimum
     bool m_loadPending = true;
     bool m_activationConnected = false;
     // Whether the frame is the active child window, as last activated.

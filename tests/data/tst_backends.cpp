@@ -12,6 +12,7 @@
 #include "data/PgConnection.h"
 #include "data/RecordSet.h"
 #include "data/ServerSchema.h"
+#include "data/SqliteConnection.h"
 #include "inventory/ItemQueries.h"
 
 #include <QDateTime>
@@ -493,15 +494,20 @@ QStringList ServerSchema(PgConnection &connection)
 
 } // namespace
 
-// The server's schema comes from the same scripts as the template file: the
-// same tables, views and indexes, with the same columns in the same order.
+// The server's schema comes from the same scripts as the template file as
+// the program opens it (the tables of its own added): the same tables, views
+// and indexes, with the same columns in the same order.
 void TestBackends::serverSchemaMatchesTemplate()
 {
     QFETCH_GLOBAL(bool, server);
     if (!server)
         QSKIP("compares the file with the server once");
     PgConnection connection(ParseConnectionString(m_engine.server()->connectionString()));
-    const QStringList file = FileSchema(TestHome::templatePath());
+    const QString opened = TestHome::copyTemplate(QStringLiteral("schema.mdb"));
+    {
+        SqliteConnection program(opened);
+    }
+    const QStringList file = FileSchema(opened);
     const QStringList onServer = ServerSchema(connection);
     QVERIFY(file.size() > 100);
     QCOMPARE(onServer.join(QLatin1Char('\n')), file.join(QLatin1Char('\n')));

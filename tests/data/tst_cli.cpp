@@ -34,6 +34,43 @@ CliRun RunCli(const QStringList &arguments)
     return run;
 }
 
+// The records of a CSV text: fields split at commas outside quotes, a quote
+// doubled inside quotes, records ended by CRLF.
+QList<QStringList> ReadCsv(const QString &text)
+{
+    QList<QStringList> records;
+    QStringList record;
+    QString field;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+                field += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            record << field;
+            field.clear();
+        } else if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) {
+            record << field;
+            records << record;
+            record.clear();
+            field.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    return records;
+}
+
 } // namespace
 
 class TestCli : public QObject
@@ -46,6 +83,7 @@ private Q_SLOTS:
     void perLocationQuery();
     void sqlAsCsv();
     void cellsStayOnOneLine();
+    void reorderListsTheItemsBelowMinimumByVendor();
     void failures_data();
     void failures();
     void serverInitImportAndQueries();
@@ -135,6 +173,55 @@ void TestCli::cellsStayOnOneLine()
     QCOMPARE(run.out, QStringLiteral("v\tw\na\\0b\tc\\\\d\\te\\r\\nf\n"));
 }
 
+// Two vendors and items without one; the amounts are to order times cost,
+// totalled per vendor and in all. An item at or above its minimum, one
+// without a minimum and one deleted since are left out.
+void TestCli::reorderListsTheItemsBelowMinimumByVendor()
+{
+    const QStringList statements = {
+        "insert into Company (PKey, CompanyName) values (1, 'Zeta Tools'), (2, 'Acme, Inc')",
+        "insert into Material (PKey, MaterialName, Cost, Vendor) values (1, 'Bolt', 0.5, 2), "
+        "(2, 'Nut', 0.25, 2), (3, 'Saw', 20, 1), (4, 'Glue', 3, 0), (5, 'Tape', 2, 0), (6, 'Full', 1, 1), "
+        "(7, 'Free', 1, 1)",
+        "insert into MaterialAction (MaterialKey, TypeAct, Quantity, FromLocation, ToLocation) values "
+        "(1, 0, 40, 0, 0), (3, 0, 1, 0, 0), (3, 1, -2, 0, 0), (5, 0, 0.5, 0, 0), (6, 0, 10, 0, 0)",
+        "insert into ItemMinimum (MatKey, Minimum, OrderQuantity) values (1, 100, 500), (2, 10, null), "
+        "(3, 2, null), (4, 1.5, null), (5, 0.75, 0), (6, 10, 5), (7, null, 3), (99, 5, null)",
+    };
+    for (const QString &statement : statements)
+        QCOMPARE(RunCli({QStringLiteral("exec"), m_database, statement}).exitCode, 0);
+
+    const CliRun csv = RunCli({QStringLiteral("reorder"), m_database, QStringLiteral("--csv")});
+    QCOMPARE(csv.exitCode, 0);
+    QVERIFY(csv.err.isEmpty());
+    const QList<QStringList> expected = {
+        {"Vendor", "Item", "On hand", "Minimum", "To order", "Cost", "Amount"},
+        {"Acme, Inc", "Bolt", "40", "100", "500", "0.5", "250"},
+        {"Acme, Inc", "Nut", "0", "10", "10", "0.25", "2.5"},
+        {"Acme, Inc", "Total", "", "", "", "", "252.5"},
+        {"Zeta Tools", "Saw", "-1", "2", "3", "20", "60"},
+        {"Zeta Tools", "Total", "", "", "", "", "60"},
+        {"", "Glue", "0", "1.5", "1.5", "3", "4.5"},
+        {"", "Tape", "0.5", "0.75", "0.25", "2", "0.5"},
+        {"No vendor", "Total", "", "", "", "", "5"},
+        {"All vendors", "Total", "", "", "", "", "317.5"},
+    };
+    QCOMPARE(ReadCsv(csv.out), expected);
+
+    // The plain form holds the same cells, tab-separated.
+    const CliRun text = RunCli({QStringLiteral("reorder"), m_database});
+    QCOMPARE(text.exitCode, 0);
+    QStringList lines = text.out.split(QLatin1Char('\n'));
+    QCOMPARE(lines.takeLast(), QString());
+    QCOMPARE(lines.size(), expected.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        QCOMPARE(lines.at(i).split(QLatin1Char('\t')), expected.at(i));
+
+    const CliRun missing = RunCli({QStringLiteral("reorder"), TestHome::path(QStringLiteral("none.mdb"))});
+    QCOMPARE(missing.exitCode, 1);
+    QVERIFY(missing.err.contains(QStringLiteral("no database file")));
+}
+
 void TestCli::failures_data()
 {
     QTest::addColumn<QString>("command");
@@ -217,6 +304,8 @@ void TestCli::serverInitImportAndQueries()
         QStringLiteral(
             "insert into MaterialAction (MaterialKey, TypeAct, Quantity, FromLocation, ToLocation) "
             "values (1, 0, 10, 0, 1), (1, 2, 1, 1, 2), (1, 1, -3, 1, 0)"),
+        QStringLiteral("insert into ItemMinimum (MatKey, Minimum, OrderQuantity) values (1, 7.5, null), "
+                       "(7, 2, 5)"),
     };
     for (const QString &statement : setup)
         QCOMPARE(RunCli({QStringLiteral("exec"), m_database, statement}).exitCode, 0);
@@ -250,6 +339,13 @@ void TestCli::serverInitImportAndQueries()
                                   QStringList{query});
         QCOMPARE(csv.out, RunCli({QStringLiteral("sql"), QStringLiteral("--csv"), m_database, query}).out);
     }
+
+    // The reorder list reads the minimums copied onto the server.
+    const CliRun reorder = RunCli({QStringLiteral("reorder"), m_database, QStringLiteral("--csv")});
+    QVERIFY(reorder.out.contains(QLatin1String(",Bolt,7,7.5,0.5,0.25,0.125\r\n")));
+    run = RunCli(QStringList{QStringLiteral("reorder")} + options + QStringList{QStringLiteral("--csv")});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(run.out, reorder.out);
 
     run = RunCli(QStringList{QStringLiteral("exec")} + options +
                  QStringList{QStringLiteral("insert into Material (MaterialName) values ('Nut')")});

@@ -31,6 +31,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <QScopeGuard>
+
 #include <optional>
 
 using namespace InventoryFixture;
@@ -196,6 +198,9 @@ private Q_SLOTS:
     void refusedSavesWriteNothing_data();
     void refusedSavesWriteNothing();
     void itemDeletedMeanwhileSavesNothing();
+    void minimumIsSavedAndReadInTheLocale_data();
+    void minimumIsSavedAndReadInTheLocale();
+    void minimumOfANewItemIsSavedWithIt();
     void closingWithChangesAsks_data();
     void closingWithChangesAsks();
     void photoIsStoredAsChosenOrAsFrameJpeg_data();
@@ -665,6 +670,12 @@ void TestMaterialEdit::refusedSavesWriteNothing_data()
     QTest::newRow("cost beyond any number") << "txtCost"
                                             << "1e309"
                                             << "The cost \"1e309\" is not a number.";
+    QTest::newRow("minimum ten") << "txtMinimum"
+                                 << "ten"
+                                 << "The minimum \"ten\" is not a number.";
+    QTest::newRow("order quantity 5 pcs") << "txtOrderQuantity"
+                                          << "5 pcs"
+                                          << "The order quantity \"5 pcs\" is not a number.";
 }
 
 void TestMaterialEdit::refusedSavesWriteNothing()
@@ -698,6 +709,104 @@ void TestMaterialEdit::itemDeletedMeanwhileSavesNothing()
              QStringList{QStringLiteral("This item was deleted by another user. Nothing was saved.")});
     QCOMPARE(Count(QStringLiteral("Material")), 0);
     QCOMPARE(Count(QStringLiteral("MaterialType")), 0);
+}
+
+void TestMaterialEdit::minimumIsSavedAndReadInTheLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("storedMinimum"); // before the edit; empty: no row
+    QTest::addColumn<QString>("typedMinimum");
+    QTest::addColumn<QString>("typedOrder");
+    QTest::addColumn<QVariant>("savedMinimum"); // null: none
+    QTest::addColumn<QVariant>("savedOrder");
+    QTest::addColumn<QString>("shownMinimum"); // when opened again
+    QTest::addColumn<int>("rows");
+    QTest::newRow("C, both set") << "C"
+                                 << ""
+                                 << "2.5"
+                                 << "12" << QVariant(2.5) << QVariant(12.0) << "2.5" << 1;
+    QTest::newRow("German decimal comma") << "de_DE"
+                                          << ""
+                                          << "2,5"
+                                          << "" << QVariant(2.5) << QVariant() << "2,5" << 1;
+    QTest::newRow("minimum only") << "C"
+                                  << ""
+                                  << "4"
+                                  << " " << QVariant(4.0) << QVariant() << "4" << 1;
+    QTest::newRow("emptied removes the row") << "C"
+                                             << "3"
+                                             << ""
+                                             << "" << QVariant() << QVariant() << "" << 0;
+    QTest::newRow("order quantity without minimum") << "C"
+                                                    << ""
+                                                    << ""
+                                                    << "6" << QVariant() << QVariant(6.0) << "" << 1;
+}
+
+void TestMaterialEdit::minimumIsSavedAndReadInTheLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, storedMinimum);
+    QFETCH(QString, typedMinimum);
+    QFETCH(QString, typedOrder);
+    QFETCH(QVariant, savedMinimum);
+    QFETCH(QVariant, savedOrder);
+    QFETCH(QString, shownMinimum);
+    QFETCH(int, rows);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(before); });
+
+    const qint32 item = AddItem(QStringLiteral("Rope"));
+    const qint32 other = AddItem(QStringLiteral("Chain"));
+    Execute(QStringLiteral("insert into ItemMinimum (MatKey, Minimum) values (%1, 7)").arg(other));
+    if (!storedMinimum.isEmpty())
+        Execute(QStringLiteral("insert into ItemMinimum (MatKey, Minimum) values (%1, %2)")
+                    .arg(item)
+                    .arg(storedMinimum));
+    {
+        Editor editor(item);
+        QCOMPARE(editor.box(QStringLiteral("txtMinimum"))->text(), storedMinimum);
+        QVERIFY(!editor.ok()->isEnabled());
+        editor.type(QStringLiteral("txtMinimum"), typedMinimum);
+        editor.type(QStringLiteral("txtOrderQuantity"), typedOrder);
+        QVERIFY(editor.ok()->isEnabled());
+        QVERIFY(editor.save());
+    }
+    QCOMPARE(Count(QStringLiteral("ItemMinimum where MatKey=%1").arg(item)), rows);
+    const QVariant minimum =
+        Scalar(QStringLiteral("select Minimum from ItemMinimum where MatKey=%1").arg(item));
+    const QVariant order =
+        Scalar(QStringLiteral("select OrderQuantity from ItemMinimum where MatKey=%1").arg(item));
+    QCOMPARE(minimum.isNull(), savedMinimum.isNull());
+    if (!savedMinimum.isNull())
+        QCOMPARE(minimum.toDouble(), savedMinimum.toDouble());
+    QCOMPARE(order.isNull(), savedOrder.isNull());
+    if (!savedOrder.isNull())
+        QCOMPARE(order.toDouble(), savedOrder.toDouble());
+    // Another item's minimum is left alone.
+    QCOMPARE(Scalar(QStringLiteral("select Minimum from ItemMinimum where MatKey=%1").arg(other)).toDouble(),
+             7.0);
+
+    Editor again(item);
+    QCOMPARE(again.box(QStringLiteral("txtMinimum"))->text(), shownMinimum);
+}
+
+void TestMaterialEdit::minimumOfANewItemIsSavedWithIt()
+{
+    Editor editor(0);
+    editor.type(QStringLiteral("txtMaterialName"), QStringLiteral("Gloves"));
+    editor.type(QStringLiteral("txtMinimum"), QStringLiteral("10"));
+    editor.type(QStringLiteral("txtOrderQuantity"), QStringLiteral("50"));
+    m_prompts->queueAnswer(PromptAnswer::No); // no initial receiving
+    QVERIFY(editor.save());
+    const qint32 item = LastKey(QStringLiteral("Material"));
+    QCOMPARE(editor.form().pbTekKey, item);
+    QCOMPARE(Scalar(QStringLiteral("select Minimum from ItemMinimum where MatKey=%1").arg(item)).toDouble(),
+             10.0);
+    QCOMPARE(
+        Scalar(QStringLiteral("select OrderQuantity from ItemMinimum where MatKey=%1").arg(item)).toDouble(),
+        50.0);
 }
 
 void TestMaterialEdit::closingWithChangesAsks_data()

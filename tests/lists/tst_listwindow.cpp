@@ -3,6 +3,7 @@
 
 #include "ListWindowFixture.h"
 #include "ScriptedPrompts.h"
+#include "data/ItemMinimum.h"
 #include "lists/FilterConditions.h"
 #include "lists/ListNavigator.h"
 #include "shell/MainForm1.h"
@@ -44,6 +45,9 @@ private Q_SLOTS:
     void wholeStockNodesListWhatTheirSqlSays_data();
     void wholeStockNodesListWhatTheirSqlSays();
     void allItemsTakesTheFilter();
+    void belowMinimumListsWhatTheRuleSays_data();
+    void belowMinimumListsWhatTheRuleSays();
+    void itemsBelowMinimumStandOutInEveryItemList();
     void includeSubgroupsIsAViewMenuOption();
     void storedFilterIsAppliedSilently();
     void filterWrittenElsewhereIsAppliedOnTheNextLoad();
@@ -676,7 +680,8 @@ void TestListWindow::allItemsTakesTheFilter()
     SetSetting("FilterMaterial", "FilterStatus", "On");
     ListWindow list("Material");
     QCOMPARE(list.tree()->topLevelItem(0)->text(0), QStringLiteral("All items"));
-    QCOMPARE(list.tree()->topLevelItem(1), list.tree()->root());
+    QCOMPARE(list.tree()->topLevelItem(1)->text(0), QStringLiteral("Below minimum"));
+    QCOMPARE(list.tree()->topLevelItem(2), list.tree()->root());
     QVERIFY(list.clickNode("grall"));
     QCOMPARE(list.names(), QStringList{"Dear"});
     QCOMPARE(m_logins, 0);
@@ -685,6 +690,179 @@ void TestListWindow::allItemsTakesTheFilter()
     QVERIFY(!list.tree()->node("grall"));
     ListWindow companies("Company");
     QVERIFY(!companies.tree()->node("grall"));
+}
+
+namespace {
+
+// One item per case: its movements' quantities (receivings, or shippings
+// when negative), its minimum and its order quantity (empty: none).
+struct MinimumCase
+{
+    const char *name;
+    QList<double> movements;
+    QString minimum;
+    QString orderQuantity;
+};
+
+const QList<MinimumCase> &MinimumCases()
+{
+    static const QList<MinimumCase> cases = {
+        {"No movements", {}, "5", ""},
+        {"At minimum", {5}, "5", "20"},
+        {"Below", {3}, "5", ""},
+        {"Below, ordered in twelves", {4, -1}, "5", "12"},
+        {"Above", {8}, "5", "12"},
+        {"Negative stock", {-2}, "1", ""},
+        {"Fractional minimum", {0.5}, "0.75", ""},
+        {"No minimum", {}, "", "10"},
+        {"Never given a minimum", {}, "", ""},
+    };
+    return cases;
+}
+
+// Adds the cases' items, and a minimum for an item deleted since; the keys
+// by name.
+QHash<QString, qint32> AddMinimumCases()
+{
+    QHash<QString, qint32> keys;
+    const qint32 store = AddGroup("Location", "Store");
+    for (const MinimumCase &item : MinimumCases()) {
+        const qint32 key = AddItem(item.name);
+        keys.insert(item.name, key);
+        for (const double quantity : item.movements)
+            Execute(QStringLiteral(
+                        "insert into MaterialAction (MaterialKey,TypeAct,DateAct,Quantity,FromLocation,"
+                        "ToLocation) values (%1,%2,'2024-01-02 00:00:00',%3,%4,%5)")
+                        .arg(key)
+                        .arg(quantity < 0 ? 1 : 0)
+                        .arg(quantity)
+                        .arg(quantity < 0 ? store : 0)
+                        .arg(quantity < 0 ? 0 : store));
+        if (!item.minimum.isEmpty() || !item.orderQuantity.isEmpty())
+            Execute(
+                QStringLiteral("insert into ItemMinimum (MatKey, Minimum, OrderQuantity) values (%1, %2, %3)")
+                    .arg(key)
+                    .arg(item.minimum.isEmpty() ? QStringLiteral("NULL") : item.minimum,
+                         item.orderQuantity.isEmpty() ? QStringLiteral("NULL") : item.orderQuantity));
+    }
+    const qint32 gone = AddItem("Deleted meanwhile");
+    Execute(QStringLiteral("insert into ItemMinimum (MatKey, Minimum) values (%1, 100)").arg(gone));
+    Execute(QStringLiteral("delete from Material where PKey=%1").arg(gone));
+    return keys;
+}
+
+QVariant NullOr(const QString &number)
+{
+    return number.isEmpty() ? QVariant() : QVariant(number.toDouble());
+}
+
+double Summed(const QList<double> &movements)
+{
+    double sum = 0;
+    for (const double quantity : movements)
+        sum += quantity;
+    return sum;
+}
+
+} // namespace
+
+// The node lists exactly the items the rule finds below their minimum, with
+// the quantity to order the rule gives; the cases are rows of one list.
+void TestListWindow::belowMinimumListsWhatTheRuleSays_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<QString>("toOrder");
+    QTest::newRow("no movements count 0") << "No movements" << true << "5";
+    QTest::newRow("exactly at minimum") << "At minimum" << false << "";
+    QTest::newRow("below") << "Below" << true << "2";
+    QTest::newRow("below, order quantity") << "Below, ordered in twelves" << true << "12";
+    QTest::newRow("above") << "Above" << false << "";
+    QTest::newRow("negative stock") << "Negative stock" << true << "3";
+    QTest::newRow("fractional minimum") << "Fractional minimum" << true << "0.25";
+    QTest::newRow("order quantity, no minimum") << "No minimum" << false << "";
+    QTest::newRow("no row at all") << "Never given a minimum" << false << "";
+}
+
+void TestListWindow::belowMinimumListsWhatTheRuleSays()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, listed);
+    QFETCH(QString, toOrder);
+    AddMinimumCases();
+    ListWindow list("Material");
+    QVERIFY(list.clickNode("grmin"));
+    ListGrid *grid = list.grid();
+    const int columns = grid->model()->columnCount();
+    QCOMPARE(grid->model()->headerData(columns - 2, Qt::Horizontal).toString(), QStringLiteral("Minimum"));
+    QCOMPARE(grid->model()->headerData(columns - 1, Qt::Horizontal).toString(), QStringLiteral("To order"));
+    QStringList names = list.names();
+    QCOMPARE(names.size(), 5); // neither the others nor the deleted item
+    const qsizetype row = names.indexOf(item) + 1;
+    QCOMPARE(row > 0, listed);
+    if (listed)
+        QCOMPARE(grid->cellText(int(row), columns - 1), toOrder);
+
+    // The same answer as the rule in plain C++.
+    for (const MinimumCase &each : MinimumCases()) {
+        if (QLatin1String(each.name) != item)
+            continue;
+        const QVariant onHand = each.movements.isEmpty() ? QVariant() : QVariant(Summed(each.movements));
+        QCOMPARE(IsBelowMinimum(onHand, NullOr(each.minimum)), listed);
+        if (listed)
+            QCOMPARE(FigureText(QuantityToOrder(onHand, NullOr(each.minimum), NullOr(each.orderQuantity))),
+                     toOrder);
+    }
+    QCOMPARE(m_logins, 0);
+    QVERIFY(m_prompts->messages().isEmpty());
+}
+
+// The rows of items below their minimum are drawn in the warning colour in
+// every node of the item list, and the status bar counts them after each
+// load; the other lists and the rent view count nothing.
+void TestListWindow::itemsBelowMinimumStandOutInEveryItemList()
+{
+    const QHash<QString, qint32> keys = AddMinimumCases();
+    ListWindow list("Material");
+    QVERIFY(list.clickNode("grall"));
+    auto *status = Control<QLabel>(list.window(), "StatusBelowMinimum");
+    QVERIFY(!status->isHidden());
+    QCOMPARE(status->text(), QStringLiteral("5 items below minimum"));
+    ListGrid *grid = list.grid();
+    QStringList warned;
+    for (int row = 1; row <= grid->dataRowCount(); ++row) {
+        if (grid->rowWarned(row))
+            warned << grid->cellText(row, 1);
+    }
+    warned.sort();
+    QCOMPARE(warned, QStringList({"Below", "Below, ordered in twelves", "Fractional minimum",
+                                  "Negative stock", "No movements"}));
+    const int belowRow = int(list.names().indexOf("Below")) + 1;
+    const int aboveRow = int(list.names().indexOf("Above")) + 1;
+    const QImage image = grid->viewport()->grab().toImage();
+    const auto cellColour = [&](int row) {
+        const QRect cell = grid->visualRect(grid->model()->index(row - 1, 1)).adjusted(1, 1, -2, -2);
+        return image.pixelColor(cell.right(), cell.top());
+    };
+    if (belowRow != grid->currentRow())
+        QCOMPARE(cellColour(belowRow), OverdueColours().background);
+    if (aboveRow != grid->currentRow())
+        QCOMPARE(cellColour(aboveRow), QColor(Qt::white));
+
+    // A receiving brings one back; the next load counts again.
+    Execute(QStringLiteral("insert into MaterialAction (MaterialKey,TypeAct,DateAct,Quantity,FromLocation,"
+                           "ToLocation) values (%1,0,'2024-01-03 00:00:00',10,0,0)")
+                .arg(keys.value("Below")));
+    QVERIFY(list.clickNode("grmin"));
+    QCOMPARE(status->text(), QStringLiteral("4 items below minimum"));
+    QVERIFY(!list.names().contains("Below"));
+    for (int row = 1; row <= grid->dataRowCount(); ++row)
+        QVERIFY(grid->rowWarned(row));
+
+    list.chooseView("Rent");
+    QVERIFY(status->isHidden());
+    ListWindow companies("Company");
+    QVERIFY(Control<QLabel>(companies.window(), "StatusBelowMinimum")->isHidden());
 }
 
 // The option is checked in the View menu, stored in the settings, read back
@@ -868,9 +1046,9 @@ void TestListWindow::groupBeforeItsParentIsLeftOut()
     QStringList shown;
     for (QTreeWidgetItemIterator node(list.tree()); *node; ++node)
         shown << ListTree::keyOf(*node) + "=" + (*node)->text(0);
-    QCOMPARE(shown,
-             QStringList({"grall=All items", "gr=Item Categories", "gr" + QString::number(blank) + "=",
-                          "gr" + QString::number(top) + "=Top", "gr" + QString::number(kept) + "=Kept"}));
+    QCOMPARE(shown, QStringList({"grall=All items", "grmin=Below minimum", "gr=Item Categories",
+                                 "gr" + QString::number(blank) + "=", "gr" + QString::number(top) + "=Top",
+                                 "gr" + QString::number(kept) + "=Kept"}));
     QVERIFY(m_prompts->messages().isEmpty());
 }
 

@@ -1,0 +1,152 @@
+#include "ItemMinimum.h"
+
+#include "DataError.h"
+#include "DataOperations.h"
+#include "RecordSet.h"
+#include "SqliteConnection.h"
+#include "Values.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <numeric>
+
+namespace ItemMinimum {
+
+namespace {
+
+bool HasTable(SqliteConnection &connection, const char *name)
+{
+    SqliteStatement statement(
+        connection.handle(),
+        QStringLiteral(
+            "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '%1' COLLATE NOCASE")
+            .arg(QString::fromLatin1(name)));
+    return statement.step() && sqlite3_column_int64(statement.handle(), 0) > 0;
+}
+
+} // namespace
+
+void EnsureTable(SqliteConnection &connection)
+{
+    if (!HasTable(connection, "Material") || HasTable(connection, kTable))
+        return;
+    const QString columns = QStringLiteral("ItemMinimum (MatKey INTEGER PRIMARY KEY, Minimum DOUBLE, "
+                                           "OrderQuantity DOUBLE)");
+    // A read-only file gets an empty table of this connection's own, so that
+    // the statements reading minimums run on it as on any other file.
+    if (sqlite3_db_readonly(connection.handle(), "main") == 1) {
+        connection.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + columns);
+        return;
+    }
+    // IF NOT EXISTS: another program may have made it since the look.
+    connection.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + columns);
+}
+
+} // namespace ItemMinimum
+
+namespace {
+
+bool IsSet(const QVariant &value)
+{
+    return value.isValid() && !value.isNull() && IsNumeric(value);
+}
+
+} // namespace
+
+bool IsBelowMinimum(const QVariant &onHand, const QVariant &minimum)
+{
+    if (!IsSet(minimum))
+        return false;
+    const double have = IsSet(onHand) ? ToDouble(onHand) : 0.0;
+    return have < ToDouble(minimum);
+}
+
+double QuantityToOrder(const QVariant &onHand, const QVariant &minimum, const QVariant &orderQuantity)
+{
+    if (!IsBelowMinimum(onHand, minimum))
+        return 0.0;
+    if (IsSet(orderQuantity) && ToDouble(orderQuantity) > 0)
+        return ToDouble(orderQuantity);
+    const double have = IsSet(onHand) ? ToDouble(onHand) : 0.0;
+    return ToDouble(minimum) - have;
+}
+
+std::optional<QVariant> ReadQuantityEntry(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return QVariant();
+    if (!IsNumeric(trimmed))
+        return std::nullopt;
+    return QVariant(ToDouble(trimmed));
+}
+
+QString QuantityEntryText(const QVariant &stored)
+{
+    if (!IsSet(stored))
+        return QString();
+    return LocaleNumberText(ToDouble(stored));
+}
+
+QString BelowMinimumCountText(int count)
+{
+    return QString::number(count) + QStringLiteral(" items below minimum");
+}
+
+QList<ReorderLine> ReadReorderList()
+{
+    // Only the raw figures: what to order follows QuantityToOrder.
+    const QString onHand = QStringLiteral("iif(isnull(MaterialList.SumQuantity),0,MaterialList.SumQuantity)");
+    RecordSet records;
+    OpenQuery(
+        records,
+        QStringLiteral("select MaterialList.CompanyName As Vendor, MaterialList.MaterialName As Item, "
+                       "MaterialList.SumQuantity As OnHand, ItemMinimum.Minimum As Minimum, "
+                       "ItemMinimum.OrderQuantity As OrderQuantity, MaterialList.Cost As Cost, "
+                       "MaterialList.PKey As ItemKey "
+                       "from (MaterialList INNER JOIN ItemMinimum ON MaterialList.PKey = ItemMinimum.MatKey) "
+                       "where ") +
+            onHand + QStringLiteral(" < ItemMinimum.Minimum"));
+    if (!records.isOpen()) {
+        const QStringList errors = CurrentConnectionErrors();
+        throw DataError(errors.isEmpty() ? QStringLiteral("The reorder list could not be read.")
+                                         : errors.first());
+    }
+    QList<ReorderLine> lines;
+    QList<qint32> keys;
+    for (records.moveFirst(); !records.eof(); records.moveNext()) {
+        ReorderLine line;
+        keys << ToLong(records.value(QStringLiteral("ItemKey")));
+        const QVariant have = records.value(QStringLiteral("OnHand"));
+        const QVariant minimum = records.value(QStringLiteral("Minimum"));
+        line.vendor = ValueText(records.value(QStringLiteral("Vendor")));
+        line.item = ValueText(records.value(QStringLiteral("Item")));
+        line.onHand = ToDouble(have);
+        line.minimum = ToDouble(minimum);
+        line.toOrder = QuantityToOrder(have, minimum, records.value(QStringLiteral("OrderQuantity")));
+        line.cost = ToDouble(records.value(QStringLiteral("Cost")));
+        line.amount = line.toOrder * line.cost;
+        lines << line;
+    }
+    // Sorted here: an ORDER BY on the vendor's name makes the engine walk
+    // every item in that order before it filters (seconds at 100,000 items).
+    QList<qsizetype> order(lines.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const ReorderLine &x = lines.at(a);
+        const ReorderLine &y = lines.at(b);
+        if (x.vendor.isEmpty() != y.vendor.isEmpty())
+            return y.vendor.isEmpty();
+        if (const int byVendor = x.vendor.compare(y.vendor, Qt::CaseInsensitive))
+            return byVendor < 0;
+        if (const int byItem = x.item.compare(y.item, Qt::CaseInsensitive))
+            return byItem < 0;
+        return keys.at(a) < keys.at(b);
+    });
+    QList<ReorderLine> sorted;
+    sorted.reserve(lines.size());
+    for (const qsizetype index : order)
+        sorted << lines.at(index);
+    return sorted;
+}

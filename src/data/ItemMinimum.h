@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+class SqliteConnection;
+
+// The minimum stock of an item and the quantity it is ordered in, kept in the
+// program's own table ItemMinimum (MatKey, Minimum, OrderQuantity); an item
+// without a row, or with a null Minimum, has no minimum.
+namespace ItemMinimum {
+
+inline constexpr char kTable[] = "ItemMinimum";
+
+// Creates ItemMinimum in a stock database that has none (a file made before
+// it). A read-only file is left as it is and gets an empty temporary table
+// for the connection; a file without Material is left alone. Throws
+// DataError when the table cannot be made.
+void EnsureTable(SqliteConnection &connection);
+
+} // namespace ItemMinimum
+
+// Whether an item is below its minimum: a minimum is set and the on-hand
+// total is less than it. An item without movements (a null total) has 0.
+bool IsBelowMinimum(const QVariant &onHand, const QVariant &minimum);
+
+// What to order of an item below its minimum: its order quantity when one
+// above 0 is set, otherwise what brings it back to the minimum; 0 when it is
+// not below its minimum.
+double QuantityToOrder(const QVariant &onHand, const QVariant &minimum, const QVariant &orderQuantity);
+
+// A quantity typed in the item editor, read in the user's locale: empty is
+// none (a null value), a number its double; nothing when the text is no
+// number.
+std::optional<QVariant> ReadQuantityEntry(const QString &text);
+
+// A stored quantity as the editor shows it: empty for none, otherwise the
+// number in the user's locale.
+QString QuantityEntryText(const QVariant &stored);
+
+// The item list's status bar text: "3 items below minimum" (the same words for one).
+QString BelowMinimumCountText(int count);
+
+// --- The reorder list ---------------------------------------------------------
+
+// One item below its minimum as the reorder list shows it.
+struct ReorderLine
+{
+    QString vendor; // the preferred vendor's name; empty for none
+    QString item;
+    double onHand = 0; // none counts 0
+    double minimum = 0;
+    double toOrder = 0; // QuantityToOrder
+    double cost = 0;
+    double amount = 0; // toOrder * cost
+};
+
+// The items below their minimum, by vendor name with the items without a
+// vendor last, and by item name within a vendor. Reads through the current
+// connection (OpenQuery); throws DataError when the query fails.
+QList<ReorderLine> ReadReorderList();
