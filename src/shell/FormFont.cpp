@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTreeView>
@@ -496,6 +497,13 @@ void ApplyFormFont(QWidget &window, FormFont &font)
     // Qt fonts find their glyphs by fallback and carry no character set, so the
     // window's own font is left as it is.
     FontApplier(font).applyToControlsOf(window);
+    // A status bar lays out its taller labels on a posted request, after its
+    // window has placed it at its old height, and then tells no one: it is
+    // laid out here and then asks its window for the room.
+    for (QStatusBar *bar : window.findChildren<QStatusBar *>()) {
+        QCoreApplication::sendPostedEvents(bar, QEvent::LayoutRequest);
+        bar->updateGeometry();
+    }
     window.setProperty(kFormFontWindow, true);
 }
 

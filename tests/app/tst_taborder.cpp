@@ -23,6 +23,7 @@
 #include "shell/AboutBox.h"
 
 #include <QDialog>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTest>
 
@@ -67,12 +68,30 @@ QList<QWidget *> TabStops(QDialog &dialog)
     return stops;
 }
 
+const QScrollArea *ScrollerOf(const QWidget *widget)
+{
+    for (const QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget())
+        if (const auto *area = qobject_cast<const QScrollArea *>(parent))
+            return area;
+    return nullptr;
+}
+
+// Where a widget stands against another: a field in a scroll area that the
+// other is not in stands where its scroll area does, since the fields below
+// the visible part are laid out beyond the buttons under the area.
+QRect PlaceAgainst(const QDialog &dialog, const QWidget *widget, const QWidget *other)
+{
+    const QScrollArea *area = ScrollerOf(widget);
+    const QWidget *shown = area && area != ScrollerOf(other) ? area : widget;
+    return {shown->mapTo(&dialog, QPoint(0, 0)), shown->size()};
+}
+
 // Why Tab from `from` to `to` goes against the visual order; empty when it
 // does not.
 QString OutOfOrder(const QDialog &dialog, const QWidget *from, const QWidget *to)
 {
-    const QRect a(from->mapTo(&dialog, QPoint(0, 0)), from->size());
-    const QRect b(to->mapTo(&dialog, QPoint(0, 0)), to->size());
+    const QRect a = PlaceAgainst(dialog, from, to);
+    const QRect b = PlaceAgainst(dialog, to, from);
     const bool sameRow = (b.center().y() >= a.top() && b.center().y() <= a.bottom()) ||
                          (a.center().y() >= b.top() && a.center().y() <= b.bottom());
     QString fault;
