@@ -1,6 +1,7 @@
 #include "BenchTable.h"
 
 #include <algorithm>
+#include <cstdio>
 
 std::string Text(const QString &text)
 {
@@ -133,4 +134,16 @@ QString FormatTable(const std::vector<BenchRow> &rows)
                           QString::number(row.ratio(), 'f', 2), TargetText(row), verdict);
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+void Print(const QString &text)
+{
+    std::fputs(qPrintable(text + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+int Fail(const QString &text)
+{
+    std::fputs(qPrintable(text + QLatin1Char('\n')), stderr);
+    return 1;
 }

@@ -59,3 +59,10 @@ BenchRow BudgetRow(const QString &operation, qint64 rows, const MedianPair &time
 
 // Prints the rows as a Markdown table.
 QString FormatTable(const std::vector<BenchRow> &rows);
+
+// A line on the standard output, written at once so a long run shows its
+// progress.
+void Print(const QString &text);
+
+// A line on the standard error; returns the exit code of a failed run.
+int Fail(const QString &text);

@@ -46,12 +46,6 @@
 
 namespace {
 
-void Print(const QString &text)
-{
-    std::fputs(qPrintable(text + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-}
-
 QString MachineDescription()
 {
     QString cpu;

@@ -7,7 +7,7 @@
 // 20-character Code 128), each with a name and a price line, one copy each,
 // on the A4 3 x 8 sheet unless another preset is named. Needs no database.
 
-#include "BenchTable.h" // MedianMs
+#include "BenchTable.h" // MedianMs, Print, Fail
 
 #include "labels/InStoreCodes.h"
 #include "labels/LabelSheet.h"
@@ -23,18 +23,6 @@
 namespace {
 
 constexpr double GoalMs = 3000; // "a few seconds" for 1,000 labels
-
-void Print(const QString &text)
-{
-    std::fputs(qPrintable(text + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-}
-
-int Fail(const QString &text)
-{
-    std::fputs(qPrintable(text + QLatin1Char('\n')), stderr);
-    return 1;
-}
 
 QString WithCheckDigit(const QString &digits)
 {

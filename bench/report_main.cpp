@@ -7,7 +7,7 @@
 // Hand) over the first N items by name (default 10000). Runs headless;
 // --pdf keeps a copy of the PDF to look at.
 
-#include "BenchTable.h" // MedianMs
+#include "BenchTable.h" // MedianMs, Print, Fail
 
 #include "data/ConnectionString.h"
 #include "data/CurrentUser.h"
@@ -30,22 +30,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-
-namespace {
-
-void Print(const QString &text)
-{
-    std::fputs(qPrintable(text + QLatin1Char('\n')), stdout);
-    std::fflush(stdout);
-}
-
-int Fail(const QString &text)
-{
-    std::fputs(qPrintable(text + QLatin1Char('\n')), stderr);
-    return 1;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {

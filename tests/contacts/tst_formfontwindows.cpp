@@ -2,23 +2,12 @@
 // chosen size, the layouts grow with it so no caption is cut, and a window
 // that is open follows a new choice at once.
 
+#include "EveryDialog.h"
 #include "InventoryFixture.h"
 #include "ScriptedPrompts.h"
 #include "TestWidgets.h"
-#include "access/frmLogin.h"
-#include "access/frmPassword.h"
-#include "contacts/CompanyEdit.h"
-#include "inventory/MaterialEdit.h"
-#include "inventory/frmLocation.h"
-#include "inventory/frmMatAction.h"
-#include "inventory/frmNew.h"
-#include "lists/FilterCompany.h"
-#include "lists/FilterMaterial.h"
-#include "lists/FindResult.h"
 #include "lists/ListGrid.h"
-#include "lists/ListOptions.h"
 #include "lists/PersonListF.h"
-#include "lists/PersonListM.h"
 #include "shell/FormFont.h"
 #include "shell/MainForm1.h"
 
@@ -45,16 +34,6 @@ using namespace InventoryFixture;
 namespace {
 
 constexpr qreal kLargeSize = 14;
-
-using WindowMaker = std::function<std::unique_ptr<QWidget>()>;
-
-template <typename Window> std::unique_ptr<QWidget> Make(const std::function<void(Window &)> &setUp = {})
-{
-    auto window = std::make_unique<Window>();
-    if (setUp)
-        setUp(*window);
-    return window;
-}
 
 QString Describe(const QWidget &control)
 {
@@ -193,38 +172,7 @@ void TestFormFontWindows::everyControlTakesTheSize_data()
                 list.resize(900, 600);
             });
         });
-    for (const char *kind : {"Material", "Company"})
-        QTest::newRow(qPrintable(QStringLiteral("picker ") + kind)) << WindowMaker([kind] {
-            return Make<PersonListM>(
-                [kind](PersonListM &picker) { picker.pbRegim = QString::fromLatin1(kind); });
-        });
-    QTest::newRow("item editor") << WindowMaker(
-        [this] { return Make<MaterialEdit>([this](MaterialEdit &editor) { editor.pbTekKey = m_item; }); });
-    QTest::newRow("company editor") << WindowMaker(
-        [this] { return Make<CompanyEdit>([this](CompanyEdit &editor) { editor.pbTekKey = m_company; }); });
-    for (const char *regim : {"Receiving", "Shipping", "Transfer"})
-        QTest::newRow(qPrintable(QStringLiteral("movement ") + regim)) << WindowMaker([this, regim] {
-            return Make<frmMatAction>([this, regim](frmMatAction &dialog) {
-                dialog.pbRegim = QString::fromLatin1(regim);
-                dialog.pbMatKey = m_item;
-            });
-        });
-    QTest::newRow("location") << WindowMaker([] { return Make<frmLocation>(); });
-    QTest::newRow("catalogue entry") << WindowMaker([] {
-        return Make<frmNew>([](frmNew &dialog) { dialog.pbRegim = QStringLiteral("MaterialGroup"); });
-    });
-    QTest::newRow("item filter") << WindowMaker([] { return Make<FilterMaterial>(); });
-    QTest::newRow("company filter") << WindowMaker([] { return Make<FilterCompany>(); });
-    QTest::newRow("column options") << WindowMaker([] {
-        return Make<ListOptions>([](ListOptions &dialog) { dialog.pbRegim = QStringLiteral("Material"); });
-    });
-    QTest::newRow("find result") << WindowMaker([] {
-        return Make<FindResult>([](FindResult &dialog) {
-            dialog.setEntries({FoundRecord{1, QStringLiteral("Cordless drill")}});
-        });
-    });
-    QTest::newRow("login") << WindowMaker([] { return Make<frmLogin>(); });
-    QTest::newRow("password") << WindowMaker([] { return Make<frmPassword>(); });
+    AddEveryDialog(m_item, m_company);
 }
 
 void TestFormFontWindows::everyControlTakesTheSize()

@@ -1,0 +1,70 @@
+#pragma once
+
+// The program's editors and dialogs, each made ready to show, as rows of a
+// Qt Test table: the window tests walk every one of them.
+
+#include "access/frmLogin.h"
+#include "access/frmPassword.h"
+#include "contacts/CompanyEdit.h"
+#include "inventory/MaterialEdit.h"
+#include "inventory/frmLocation.h"
+#include "inventory/frmMatAction.h"
+#include "inventory/frmNew.h"
+#include "lists/FilterCompany.h"
+#include "lists/FilterMaterial.h"
+#include "lists/FindResult.h"
+#include "lists/ListOptions.h"
+#include "lists/PersonListM.h"
+
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using WindowMaker = std::function<std::unique_ptr<QWidget>()>;
+
+template <typename Window> std::unique_ptr<QWidget> Make(const std::function<void(Window &)> &setUp = {})
+{
+    auto window = std::make_unique<Window>();
+    if (setUp)
+        setUp(*window);
+    return window;
+}
+
+// Adds a row per picker, editor, movement dialog and small dialog; the
+// editors open the given item and company.
+inline void AddEveryDialog(int item, int company)
+{
+    for (const char *kind : {"Material", "Company"})
+        QTest::newRow(qPrintable(QStringLiteral("picker ") + kind)) << WindowMaker([kind] {
+            return Make<PersonListM>(
+                [kind](PersonListM &picker) { picker.pbRegim = QString::fromLatin1(kind); });
+        });
+    QTest::newRow("item editor") << WindowMaker(
+        [item] { return Make<MaterialEdit>([item](MaterialEdit &editor) { editor.pbTekKey = item; }); });
+    QTest::newRow("company editor") << WindowMaker(
+        [company] { return Make<CompanyEdit>([company](CompanyEdit &editor) { editor.pbTekKey = company; }); });
+    for (const char *regim : {"Receiving", "Shipping", "Transfer"})
+        QTest::newRow(qPrintable(QStringLiteral("movement ") + regim)) << WindowMaker([item, regim] {
+            return Make<frmMatAction>([item, regim](frmMatAction &dialog) {
+                dialog.pbRegim = QString::fromLatin1(regim);
+                dialog.pbMatKey = item;
+            });
+        });
+    QTest::newRow("location") << WindowMaker([] { return Make<frmLocation>(); });
+    QTest::newRow("catalogue entry") << WindowMaker([] {
+        return Make<frmNew>([](frmNew &dialog) { dialog.pbRegim = QStringLiteral("MaterialGroup"); });
+    });
+    QTest::newRow("item filter") << WindowMaker([] { return Make<FilterMaterial>(); });
+    QTest::newRow("company filter") << WindowMaker([] { return Make<FilterCompany>(); });
+    QTest::newRow("column options") << WindowMaker([] {
+        return Make<ListOptions>([](ListOptions &dialog) { dialog.pbRegim = QStringLiteral("Material"); });
+    });
+    QTest::newRow("find result") << WindowMaker([] {
+        return Make<FindResult>([](FindResult &dialog) {
+            dialog.setEntries({FoundRecord{1, QStringLiteral("Cordless drill")}});
+        });
+    });
+    QTest::newRow("login") << WindowMaker([] { return Make<frmLogin>(); });
+    QTest::newRow("password") << WindowMaker([] { return Make<frmPassword>(); });
+}
