@@ -2,6 +2,7 @@
 
 #include "DataOperations.h"
 #include "RecordSet.h"
+#include "Values.h"
 
 QSet<QString> BarCodesInUse()
 {
@@ -18,4 +19,17 @@ QSet<QString> BarCodesInUse()
             codes.insert(code);
     }
     return codes;
+}
+
+QList<ItemOfBarCode> ItemsWithBarCode(const QString &code)
+{
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select PKey,MaterialName from Material where BarCode='") + QuoteSql(code) +
+                           QStringLiteral("' order by PKey"));
+    QList<ItemOfBarCode> items;
+    if (!records.isOpen())
+        return items;
+    for (; !records.eof(); records.moveNext())
+        items.append({ToLong(records.value(0)), TextOrEmpty(records.value(1)).toString()});
+    return items;
 }

@@ -17,6 +17,7 @@
 #include "shell/MainForm1.h"
 #include "shell/OverdueRents.h"
 #include "shell/RecordWidgets.h"
+#include "shell/ScanInput.h"
 #include "shell/Twips.h"
 
 #include <QAbstractButton>
@@ -237,6 +238,11 @@ void PersonListF::buildControls()
 
     connect(tree, &ListTree::rowDropped, this, &PersonListF::TreeView1_DragDrop);
     tree->installEventFilter(this);
+    // Installed after the window's own filter, so it sees a scan's Enter first.
+    m_scan = new ScanInput(this);
+    m_scan->watch(grid);
+    m_scan->watch(tree);
+    connect(m_scan, &ScanInput::scanned, this, &PersonListF::findScannedCode);
     connect(grid, &ListGrid::editRequested, this, &PersonListF::cmdEdit_Click);
     connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
@@ -287,6 +293,8 @@ bool PersonListF::loadWindow()
         return false;
     if (!setUpKind(ListKindOf(pbRegim)))
         return false;
+    // Only items carry bar codes; the other lists keep every key as typed.
+    m_scan->setActive(pbRegim == QLatin1String("Material"));
     applyKindLook();
     ApplyFormFont(*this);
     setProperty(kWindowTagProperty, pbRegim);

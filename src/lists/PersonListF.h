@@ -16,6 +16,7 @@ class ListNavigator;
 class ListSidePanel;
 class QLabel;
 class QSplitter;
+class ScanInput;
 class QStatusBar;
 class QToolButton;
 
@@ -123,6 +124,8 @@ private:
     std::unique_ptr<FilterDialog> m_filterDialog;
     // The last search text of Find.
     QString m_lastSearchText;
+    // Scans into the grid or the tree of an item list.
+    ScanInput *m_scan = nullptr;
 
     // --- Commands of the command bar, the group buttons and drag and drop;
     // defined in PersonListFCommands.cpp.
@@ -131,6 +134,10 @@ public:
     void cmdEdit_Click();
     void cmdDelete_Click();
     void cmdFind_Click();
+    // A bar code scanned while the grid or the tree had the focus: selects
+    // the item that holds it, as Find does; an unknown code is named in the
+    // status bar and changes nothing.
+    void findScannedCode(const QString &code);
     void cmdReceiv_Click();
     void cmdSend_Click();
     void cmdTransfer_Click();

@@ -8,6 +8,7 @@
 #include "ListTree.h"
 #include "ListViews.h"
 #include "ReminderPause.h"
+#include "data/BarCodeQueries.h"
 #include "data/DataError.h"
 #include "shell/BusyPointer.h"
 #include "shell/CommandErrors.h"
@@ -18,7 +19,9 @@
 #include "shell/Twips.h"
 
 #include <QComboBox>
+#include <QStatusBar>
 
+#include <algorithm>
 #include <exception>
 
 // The list window's commands: the command bar, the group buttons, the drop
@@ -55,6 +58,23 @@ void ShowRecordRow(PersonListF &list, int row)
     list.grid()->setTopRow(row);
     list.ShowCount();
 }
+
+// Selects the node that holds the record, loads it and makes the record's
+// row current; false when the tree the list shows has no node for it.
+bool ShowRecordInItsNode(PersonListF &list, qint32 key)
+{
+    const std::optional<RecordNode> place = NodeOfRecord(list.pbRegim, list.TreeSource, key);
+    if (!place || !SelectRecordNode(list, *place))
+        return false;
+    list.LoadNode();
+    list.FormatGridHeader();
+    if (const int row = list.grid()->rowOfKey(key))
+        ShowRecordRow(list, row);
+    return true;
+}
+
+// How long the status bar names an unknown code.
+constexpr int kScanMessageMs = 10000;
 
 } // namespace
 
@@ -349,14 +369,39 @@ void PersonListF::cmdFind_Click()
             return;
         }
         const qint32 key = found.size() == 1 ? found.first().key : FindResult::choose(found, this);
+        if (key != 0)
+            ShowRecordInItsNode(*this, key);
+    });
+}
+
+void PersonListF::findScannedCode(const QString &code)
+{
+    if (!isLoaded() || pbRegim != QLatin1String("Material"))
+        return;
+    RunShowingErrors([&] {
+        const QList<ItemOfBarCode> items = ItemsWithBarCode(code);
+        if (items.isEmpty()) {
+            m_statusBar->showMessage(QStringLiteral("No item with the bar code %1").arg(code), kScanMessageMs);
+            return;
+        }
+        m_statusBar->clearMessage();
+        QList<FoundRecord> found;
+        for (const ItemOfBarCode &item : items)
+            found.append({item.key, item.name});
+        const qint32 key = found.size() == 1 ? found.first().key : FindResult::choose(found, this);
         if (key == 0)
             return;
-        const std::optional<RecordNode> place = NodeOfRecord(pbRegim, TreeSource, key);
-        if (!place || !SelectRecordNode(*this, *place))
-            return;
-        LoadNode();
-        FormatGridHeader();
-        if (const int row = grid()->rowOfKey(key))
+        // A row the grid shows is selected where it is, as Find takes a
+        // match in the grid before it searches the database.
+        if (const int row = grid()->records().isOpen() ? grid()->rowOfKey(key) : 0) {
             ShowRecordRow(*this, row);
+            return;
+        }
+        if (!ShowRecordInItsNode(*this, key)) {
+            const auto item = std::find_if(items.cbegin(), items.cend(),
+                                           [key](const ItemOfBarCode &each) { return each.key == key; });
+            m_statusBar->showMessage(QStringLiteral("%1 (bar code %2) is not in this view").arg(item->name, code),
+                                     kScanMessageMs);
+        }
     });
 }

@@ -8,6 +8,7 @@
 #include "lists/CommandKeys.h"
 #include "shell/DialogServices.h"
 #include "shell/EditorServices.h"
+#include "shell/ScanInput.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QQueue>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 
 #include <functional>
@@ -135,6 +137,12 @@ private Q_SLOTS:
     void findFilesByTheFoldedLetter_data();
     void findFilesByTheFoldedLetter();
 
+    void scanSelectsTheItem_data();
+    void scanSelectsTheItem();
+    void unknownScanChangesNothing();
+    void typingAtAPersonsPaceIsTheGridsOwn();
+    void scannedItemOutsideTheView();
+
     void receiveInTheLocationViewReselectsTheRow();
     void newAndEditHandTheirDefaults();
     void movementInputsOfTheCompanyAndRentLists();
@@ -158,6 +166,11 @@ private:
 
     int m_logins = 0;
     std::unique_ptr<ScriptedPrompts> m_prompts;
+
+    // Types into the target at a pace of the test's own: `stepMs` between
+    // keys on the clock of the window's scan filter; "\n" is Enter.
+    void typeAtPace(ListWindow &list, QWidget *target, const QString &keys, qint64 stepMs);
+    qint64 m_keyClock = 0;
 };
 
 void TestListCommandsWindow::init()
@@ -761,6 +774,121 @@ void TestListCommandsWindow::findNothing()
     QTest::mouseClick(list.button("cmdFind"), Qt::LeftButton);
     QCOMPARE(m_prompts->messageTexts(), QStringList{"No match found"});
     QCOMPARE(m_logins, 0);
+}
+
+// --- Scans -----------------------------------------------------------------------------------
+
+void TestListCommandsWindow::typeAtPace(ListWindow &list, QWidget *target, const QString &keys, qint64 stepMs)
+{
+    auto *scan = list.window().findChild<ScanInput *>(QStringLiteral("scanInput"));
+    QVERIFY(scan);
+    scan->setClock([this] { return m_keyClock; });
+    list.window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&list.window()));
+    target->setFocus();
+    for (const QChar key : keys) {
+        m_keyClock += stepMs;
+        if (key == QLatin1Char('\n'))
+            QTest::keyClick(target, Qt::Key_Return);
+        else
+            QTest::keyClick(target, key.toLatin1());
+    }
+}
+
+void TestListCommandsWindow::scanSelectsTheItem_data()
+{
+    QTest::addColumn<bool>("intoTree");
+    QTest::addColumn<bool>("fromItsNode");
+    QTest::newRow("grid, another node") << false << false;
+    QTest::newRow("tree, another node") << true << false;
+    QTest::newRow("grid, the item's node") << false << true;
+}
+
+void TestListCommandsWindow::scanSelectsTheItem()
+{
+    QFETCH(bool, intoTree);
+    QFETCH(bool, fromItsNode);
+    const qint32 tools = AddGroup("MaterialGroup", "Tools");
+    AddItem("Hammer", tools);
+    const qint32 saw = AddItem("Saw", tools);
+    AddItem("Wrench", tools);
+    Execute("update Material set BarCode='4006381333931' where PKey=" + Key(saw));
+    AddItem("Loose");
+    ListWindow list("Material");
+    list.chooseView("Categories");
+    QVERIFY(list.clickNode(fromItsNode ? Gr(tools) : "gr"));
+    list.grid()->selectRow(1);
+
+    QWidget *target = intoTree ? static_cast<QWidget *>(list.tree()) : list.grid();
+    typeAtPace(list, target, "4006381333931\n", 4);
+    QCOMPARE(list.tree()->selectedNode(), list.tree()->node(Gr(tools)));
+    QCOMPARE(list.grid()->rowKey(list.grid()->currentRow()), saw);
+    QCOMPARE(list.names(), (QStringList{"Hammer", "Saw", "Wrench"}));
+    // The scanner's Enter neither edited the row nor reloaded a node.
+    QVERIFY(m_editors.isEmpty());
+    QVERIFY(m_prompts->messageTexts().isEmpty());
+}
+
+void TestListCommandsWindow::unknownScanChangesNothing()
+{
+    const qint32 tools = AddGroup("MaterialGroup", "Tools");
+    const qint32 hammer = AddItem("Hammer", tools);
+    const qint32 saw = AddItem("Saw", tools);
+    Execute("update Material set BarCode='4006381333931' where PKey=" + Key(saw));
+    ListWindow list("Material");
+    list.chooseView("Categories");
+    QVERIFY(list.clickNode(Gr(tools)));
+    list.grid()->selectRow(1);
+
+    // Its letters would take the grid's keyboard search to "Saw", its
+    // Enter would edit the row, were they handed on.
+    for (QWidget *target : {static_cast<QWidget *>(list.grid()), static_cast<QWidget *>(list.tree())}) {
+        typeAtPace(list, target, "SAW-0042\n", 3);
+        QCOMPARE(list.window().findChild<QStatusBar *>("StatusBar1")->currentMessage(),
+                 QString("No item with the bar code SAW-0042"));
+        QCOMPARE(list.tree()->selectedNode(), list.tree()->node(Gr(tools)));
+        QCOMPARE(list.grid()->rowKey(list.grid()->currentRow()), hammer);
+        QVERIFY(m_editors.isEmpty());
+    }
+    QVERIFY(m_prompts->messageTexts().isEmpty());
+}
+
+void TestListCommandsWindow::typingAtAPersonsPaceIsTheGridsOwn()
+{
+    const qint32 tools = AddGroup("MaterialGroup", "Tools");
+    AddItem("Hammer", tools);
+    const qint32 saw = AddItem("Saw", tools);
+    Execute("update Material set BarCode='SAW' where PKey=" + Key(saw));
+    ListWindow list("Material");
+    list.chooseView("Categories");
+    QVERIFY(list.clickNode(Gr(tools)));
+    list.grid()->selectRow(1);
+
+    // The keyboard search finds "Saw" and Enter edits it.
+    typeAtPace(list, list.grid(), "sa\n", 150);
+    QCOMPARE(list.grid()->rowKey(list.grid()->currentRow()), saw);
+    QCOMPARE(m_editors.size(), 1);
+    QCOMPARE(m_editors[0].pbTekKey, saw);
+    QCOMPARE(list.window().findChild<QStatusBar *>("StatusBar1")->currentMessage(), QString());
+}
+
+void TestListCommandsWindow::scannedItemOutsideTheView()
+{
+    // An item on hand nowhere has no node in the view "Locations".
+    const qint32 hall = AddLocation("Hall");
+    const qint32 anvil = AddItem("Anvil");
+    AddMovement(anvil, 0, 1, 0, hall);
+    const qint32 bolt = AddItem("Bolt");
+    Execute("update Material set BarCode='0123456789012' where PKey=" + Key(bolt));
+    ListWindow list("Material");
+    list.chooseView("Locations");
+    QVERIFY(list.clickNode(Gr(hall)));
+
+    typeAtPace(list, list.grid(), "0123456789012\n", 5);
+    QCOMPARE(list.window().findChild<QStatusBar *>("StatusBar1")->currentMessage(),
+             QString("Bolt (bar code 0123456789012) is not in this view"));
+    QCOMPARE(list.tree()->selectedNode(), list.tree()->node(Gr(hall)));
+    QCOMPARE(list.grid()->rowKey(list.grid()->currentRow()), anvil);
 }
 
 // --- Movements, New, Edit -----------------------------------------------------------------
