@@ -1,5 +1,6 @@
 #include "inventory/frmMatAction.h"
 
+#include "data/BarCodeQueries.h"
 #include "data/DataError.h"
 #include "data/RecordFunctions.h"
 #include "inventory/CatalogueQueries.h"
@@ -10,6 +11,7 @@
 #include "shell/HelpViewer.h"
 #include "shell/Prompts.h"
 #include "shell/RecordWidgets.h"
+#include "shell/ScanInput.h"
 #include "shell/TextContrast.h"
 
 #include <QCheckBox>
@@ -135,6 +137,14 @@ frmMatAction::frmMatAction(QWidget *parent)
     });
     connect(m_material, &QComboBox::activated, this,
             [this](int index) { pbMatKey = m_material->itemData(index).toInt(); });
+    // A scan goes to the item wherever it is typed: into the quantity or
+    // the price, where the focus is at opening, its digits would otherwise
+    // become the number and its Enter would save the movement.
+    m_scan = new ScanInput(this);
+    for (QWidget *box : {static_cast<QWidget *>(m_material), static_cast<QWidget *>(m_quantity),
+                         static_cast<QWidget *>(m_price)})
+        m_scan->watch(box);
+    connect(m_scan, &ScanInput::scanned, this, &frmMatAction::pickScannedItem);
     auto *help = new QShortcut(QKeySequence::HelpContents, this);
     connect(help, &QShortcut::activated, this, [this] { ShowHelpTopic(property("helpTopic").toInt()); });
     // Tab follows the form: the quantity and price row below the item.
@@ -253,6 +263,32 @@ void frmMatAction::showItem()
         FillEntries(m_material, ItemEntries());
         setWindowTitle(pbRegim);
     }
+}
+
+void frmMatAction::pickScannedItem(const QString &code)
+{
+    const QList<ItemOfBarCode> items = ItemsWithBarCode(code);
+    if (items.isEmpty()) {
+        ShowMessage(QStringLiteral("No item with the bar code %1").arg(code));
+        return;
+    }
+    if (items.size() > 1) {
+        ShowMessage(QStringLiteral("%1 items have the bar code %2: choose the item from the list")
+                        .arg(items.size())
+                        .arg(code));
+        return;
+    }
+    const ItemOfBarCode &item = items.first();
+    int index = m_material->findData(item.key);
+    // A dialog opened for one item lists only that one.
+    if (index < 0) {
+        m_material->addItem(item.name, item.key);
+        index = m_material->count() - 1;
+    }
+    m_material->setCurrentIndex(index);
+    pbMatKey = item.key;
+    m_quantity->setFocus();
+    m_quantity->selectAll();
 }
 
 void frmMatAction::focusField(MovementField field)

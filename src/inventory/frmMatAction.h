@@ -10,6 +10,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class ScanInput;
 class UpDownButtons;
 
 // The stock movement dialog: creates, edits, deletes and returns one
@@ -44,6 +45,8 @@ private:
     void returnClicked();
     void focusField(MovementField field);
     void closeLater();
+    // A scanned bar code picks the item that holds it.
+    void pickScannedItem(const QString &code);
 
     StockMovement m_movement;
 
@@ -63,4 +66,5 @@ private:
     QPushButton *m_return;
     QPushButton *m_ok;
     QPushButton *m_cancel;
+    ScanInput *m_scan;
 };

@@ -3,9 +3,11 @@
 #include "inventory/StockQueries.h"
 #include "inventory/frmMatAction.h"
 #include "shell/RecordWidgets.h"
+#include "shell/ScanInput.h"
 
 #include "ScriptedPrompts.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -68,6 +70,26 @@ public:
         box->setCurrentIndex(box->findData(key));
     }
     void click(const char *button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
+    // Types into the box where the keys go when it has the focus, `stepMs`
+    // apart on the scan filter's clock; "\n" is Enter.
+    void typeAtPace(QWidget *box, const QString &keys, qint64 stepMs)
+    {
+        control<ScanInput>("scanInput")->setClock([this] { return m_keyClock; });
+        m_form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m_form));
+        box->setFocus();
+        for (const QChar key : keys) {
+            m_keyClock += stepMs;
+            QWidget *focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            if (key == QLatin1Char('\n'))
+                QTest::keyClick(focus, Qt::Key_Return);
+            else
+                QTest::keyClick(focus, key.toLatin1());
+            if (!m_form.isVisible())
+                return;
+        }
+    }
     // OK; true when the dialog closed with pbOk.
     bool ok()
     {
@@ -77,6 +99,7 @@ public:
 
 private:
     frmMatAction m_form;
+    qint64 m_keyClock = 0;
 };
 
 } // namespace
@@ -116,6 +139,11 @@ private Q_SLOTS:
 
     void deletedLocationOrItemIsRefused();
     void cancelSavesNothing();
+
+    void scanPicksTheItem_data();
+    void scanPicksTheItem();
+    void unknownScanChangesNothing();
+    void typedQuantityAndEnterSave();
 
 private:
     std::unique_ptr<ScriptedPrompts> m_prompts;
@@ -637,6 +665,67 @@ void TestMatActionDialog::cancelSavesNothing()
     QVERIFY(!dialog.form().isVisible());
     QVERIFY(!dialog.form().pbOk);
     QCOMPARE(Count(QStringLiteral("MaterialAction")), 0);
+    QVERIFY(m_prompts->messages().isEmpty());
+}
+
+// --- Scans ----------------------------------------------------------------------------------
+
+void TestMatActionDialog::scanPicksTheItem_data()
+{
+    QTest::addColumn<bool>("forOneItem"); // opened for the drill, as the item list opens it
+    QTest::addColumn<QString>("box");
+    QTest::newRow("item box") << false << "cmbMaterial";
+    QTest::newRow("quantity") << false << "txtQty";
+    QTest::newRow("item box of a dialog for another item") << true << "cmbMaterial";
+}
+
+void TestMatActionDialog::scanPicksTheItem()
+{
+    QFETCH(bool, forOneItem);
+    QFETCH(QString, box);
+    const qint32 saw = AddItem(QStringLiteral("Saw"), 4, 6);
+    Execute(QStringLiteral("update Material set BarCode='ABC-1234-x' where PKey=%1").arg(saw));
+
+    MovementDialog dialog(QStringLiteral("Receiving"), 0, forOneItem ? m_drill : 0, m_store, 0, m_acme);
+    dialog.quantity()->setText(QStringLiteral("3"));
+    dialog.typeAtPace(dialog.control<QWidget>(box.toLatin1().constData()), QStringLiteral("ABC-1234-x\n"), 4);
+    // The scanner's Enter did not press OK.
+    QVERIFY(dialog.form().isVisible());
+    QCOMPARE(dialog.list("cmbMaterial")->currentText(), QStringLiteral("Saw"));
+    QCOMPARE(dialog.quantity()->text(), QStringLiteral("3"));
+    QVERIFY(dialog.form().focusWidget() == dialog.quantity());
+    QVERIFY(m_prompts->messages().isEmpty());
+
+    QVERIFY(dialog.ok());
+    QCOMPARE(Scalar(QStringLiteral("select MaterialKey from MaterialAction")).toInt(), saw);
+    QCOMPARE(Scalar(QStringLiteral("select Quantity from MaterialAction")).toDouble(), 3.0);
+}
+
+void TestMatActionDialog::unknownScanChangesNothing()
+{
+    Execute(QStringLiteral("update Material set BarCode='4006381333931' where PKey=%1").arg(m_drill));
+    MovementDialog dialog(QStringLiteral("Receiving"), 0, 0, m_store, 0, m_acme);
+    dialog.quantity()->setText(QStringLiteral("2"));
+    QComboBox *items = dialog.list("cmbMaterial");
+    for (const char *box : {"cmbMaterial", "txtQty"}) {
+        dialog.typeAtPace(dialog.control<QWidget>(box), QStringLiteral("40063813\n"), 3);
+        QVERIFY(dialog.form().isVisible());
+        QCOMPARE(items->currentIndex(), -1);
+        QCOMPARE(items->currentText(), QString());
+        QCOMPARE(dialog.quantity()->text(), QStringLiteral("2"));
+    }
+    QCOMPARE(m_prompts->messageTexts(), QStringList(2, QStringLiteral("No item with the bar code 40063813")));
+    QCOMPARE(Count(QStringLiteral("MaterialAction")), 0);
+}
+
+void TestMatActionDialog::typedQuantityAndEnterSave()
+{
+    MovementDialog dialog(QStringLiteral("Receiving"), 0, m_drill, m_store, 0, m_acme);
+    dialog.quantity()->clear();
+    dialog.typeAtPace(dialog.quantity(), QStringLiteral("1234\n"), 130);
+    QVERIFY(!dialog.form().isVisible());
+    QVERIFY(dialog.form().pbOk);
+    QCOMPARE(Scalar(QStringLiteral("select Quantity from MaterialAction")).toDouble(), 1234.0);
     QVERIFY(m_prompts->messages().isEmpty());
 }
 
