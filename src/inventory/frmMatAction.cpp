@@ -280,10 +280,12 @@ void frmMatAction::pickScannedItem(const QString &code)
     }
     const ItemOfBarCode &item = items.first();
     int index = m_material->findData(item.key);
-    // A dialog opened for one item lists only that one.
+    // A dialog opened for one item lists only that one, and its title named
+    // it.
     if (index < 0) {
         m_material->addItem(item.name, item.key);
         index = m_material->count() - 1;
+        setWindowTitle(pbRegim + QStringLiteral(" of the ") + item.name);
     }
     m_material->setCurrentIndex(index);
     pbMatKey = item.key;

@@ -12,9 +12,12 @@ namespace {
 // are handled and the detector on the time they were pressed.
 constexpr int kHandOnAfterMs = static_cast<int>(ScanDetector::kMaxKeyGapMs) + 30;
 
-bool IsEnter(int key)
+// Enter, Return, or a key that types a line end (a scanner set to end its
+// codes with a line feed).
+bool IsEnter(const QKeyEvent *key)
 {
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->text() == QLatin1String("\r") ||
+           key->text() == QLatin1String("\n");
 }
 
 bool IsModifierKey(int key)
@@ -117,7 +120,7 @@ bool ScanInput::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (IsModifierKey(key->key()) || IsCharacter(key))
             return false;
-        if (IsEnter(key->key()) && TypesOnly(key->modifiers()) && m_detector.enterEndsScan(timeOf(key))) {
+        if (IsEnter(key) && TypesOnly(key->modifiers()) && m_detector.enterEndsScan(timeOf(key))) {
             event->accept();
             return true;
         }
@@ -140,7 +143,7 @@ bool ScanInput::keyPressed(QObject *watched, QKeyEvent *key)
 {
     if (IsModifierKey(key->key()))
         return false;
-    if (IsEnter(key->key()) && TypesOnly(key->modifiers()) && !key->isAutoRepeat()) {
+    if (IsEnter(key) && TypesOnly(key->modifiers()) && !key->isAutoRepeat()) {
         const ScanDetector::Step step = m_detector.enter(timeOf(key));
         if (step.code) {
             m_held.clear();

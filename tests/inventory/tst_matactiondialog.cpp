@@ -692,6 +692,8 @@ void TestMatActionDialog::scanPicksTheItem()
     // The scanner's Enter did not press OK.
     QVERIFY(dialog.form().isVisible());
     QCOMPARE(dialog.list("cmbMaterial")->currentText(), QStringLiteral("Saw"));
+    QCOMPARE(dialog.form().windowTitle(),
+             forOneItem ? QStringLiteral("Receiving of the Saw") : QStringLiteral("Receiving"));
     QCOMPARE(dialog.quantity()->text(), QStringLiteral("3"));
     QVERIFY(dialog.form().focusWidget() == dialog.quantity());
     QVERIFY(m_prompts->messages().isEmpty());

@@ -214,6 +214,14 @@ void TestScanInput::scanGoesNowhereButTheSignal()
     enter();
     QCOMPARE(form->enterShortcuts, 1);
     QCOMPARE(scans.size(), 1);
+
+    // A scanner set to end its codes with a line feed.
+    type(QStringLiteral("12345678"), 4);
+    m_now += 4;
+    QTest::sendKeyEvent(QTest::Click, form->box, Qt::Key(0x0a), QStringLiteral("\n"), Qt::NoModifier);
+    QCOMPARE(scans.size(), 2);
+    QCOMPARE(scans.last().first().toString(), QStringLiteral("12345678"));
+    QCOMPARE(form->box->text(), QStringLiteral("kept"));
 }
 
 void TestScanInput::typingReachesTheBoxInOrder()
