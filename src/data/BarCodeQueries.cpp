@@ -24,8 +24,8 @@ QSet<QString> BarCodesInUse()
 QList<ItemOfBarCode> ItemsWithBarCode(const QString &code)
 {
     RecordSet records;
-    OpenQuery(records, QStringLiteral("select PKey,MaterialName from Material where BarCode='") + QuoteSql(code) +
-                           QStringLiteral("' order by PKey"));
+    OpenQuery(records, QStringLiteral("select PKey,MaterialName from Material where BarCode='") +
+                           QuoteSql(code) + QStringLiteral("' order by PKey"));
     QList<ItemOfBarCode> items;
     if (!records.isOpen())
         return items;

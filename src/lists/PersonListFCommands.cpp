@@ -381,7 +381,8 @@ void PersonListF::findScannedCode(const QString &code)
     RunShowingErrors([&] {
         const QList<ItemOfBarCode> items = ItemsWithBarCode(code);
         if (items.isEmpty()) {
-            m_statusBar->showMessage(QStringLiteral("No item with the bar code %1").arg(code), kScanMessageMs);
+            m_statusBar->showMessage(QStringLiteral("No item with the bar code %1").arg(code),
+                                     kScanMessageMs);
             return;
         }
         m_statusBar->clearMessage();
@@ -400,8 +401,8 @@ void PersonListF::findScannedCode(const QString &code)
         if (!ShowRecordInItsNode(*this, key)) {
             const auto item = std::find_if(items.cbegin(), items.cend(),
                                            [key](const ItemOfBarCode &each) { return each.key == key; });
-            m_statusBar->showMessage(QStringLiteral("%1 (bar code %2) is not in this view").arg(item->name, code),
-                                     kScanMessageMs);
+            m_statusBar->showMessage(
+                QStringLiteral("%1 (bar code %2) is not in this view").arg(item->name, code), kScanMessageMs);
         }
     });
 }

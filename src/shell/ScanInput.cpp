@@ -16,8 +16,8 @@ constexpr int kHandOnAfterMs = static_cast<int>(ScanDetector::kMaxKeyGapMs) + 30
 // codes with a line feed).
 bool IsEnter(const QKeyEvent *key)
 {
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->text() == QLatin1String("\r") ||
-           key->text() == QLatin1String("\n");
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+           key->text() == QLatin1String("\r") || key->text() == QLatin1String("\n");
 }
 
 bool IsModifierKey(int key)

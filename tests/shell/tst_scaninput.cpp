@@ -123,16 +123,16 @@ void TestScanInput::detector_data()
         << Typed("ab", 0, 20) + Typed("cd", 140, 25) + Typed("\n", 260, 1) << QStringList() << "abcd⏎";
     QTest::newRow("fast burst, then a slow key")
         << Typed("1234", 0, 5) + Typed("5\n", 300, 5) << QStringList() << "12345⏎";
-    QTest::newRow("fast burst, Enter late") << Typed("40063813", 0, 5) + Typed("\n", 400, 0) << QStringList()
-                                            << "40063813⏎";
+    QTest::newRow("fast burst, Enter late")
+        << Typed("40063813", 0, 5) + Typed("\n", 400, 0) << QStringList() << "40063813⏎";
     QTest::newRow("a typed key, then a scan")
         << Typed("x", 0, 0) + Typed(ean + "\n", 500, 8) << QStringList{ean} << "x";
     QTest::newRow("two scans in a row") << Typed("12345678\n", 0, 3) + Typed("87654321\n", 30, 3)
                                         << QStringList{"12345678", "87654321"} << QString();
     QTest::newRow("very long code") << Typed(QString(60, QLatin1Char('7')) + "\n", 0, 2)
                                     << QStringList{QString(60, QLatin1Char('7'))} << QString();
-    QTest::newRow("letters and blanks") << Typed("ABC-12 x/z\n", 0, 6) << QStringList{"ABC-12 x/z"}
-                                        << QString();
+    QTest::newRow("letters and blanks")
+        << Typed("ABC-12 x/z\n", 0, 6) << QStringList{"ABC-12 x/z"} << QString();
     QTest::newRow("four characters are a scan") << Typed("A1B2\n", 0, 10) << QStringList{"A1B2"} << QString();
     QTest::newRow("three are not") << Typed("A1B\n", 0, 10) << QStringList() << "A1B⏎";
     QTest::newRow("gaps of exactly the limit")
@@ -141,8 +141,8 @@ void TestScanInput::detector_data()
         << Typed("987", 0, 5) + Typed("65\n", 10 + ScanDetector::kMaxKeyGapMs + 1, 5) << QStringList()
         << "98765⏎";
     QTest::newRow("Enter alone") << Typed("\n", 0, 0) << QStringList() << "⏎";
-    QTest::newRow("a clock that went back") << Typed("5555", 1000, 2) + Typed("6\n", 10, 2) << QStringList()
-                                            << "55556⏎";
+    QTest::newRow("a clock that went back")
+        << Typed("5555", 1000, 2) + Typed("6\n", 10, 2) << QStringList() << "55556⏎";
 }
 
 void TestScanInput::detector()
