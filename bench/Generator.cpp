@@ -518,8 +518,8 @@ GeneratorCounts GenerateDatabase(const std::string &templatePath, const std::str
         RawDatabase db(partial.string());
         // One transaction; the journal and sync settings only last for this
         // connection and leave the file in the program's rollback-journal mode.
-        // No journal: a generation that fails leaves only the partial file,
-        // which is written anew the next time.
+        // No journal at all: a generation that fails leaves only the partial
+        // file, which is written anew the next time.
         db.execute("PRAGMA synchronous=OFF; PRAGMA journal_mode=OFF; PRAGMA cache_size=-524288;");
         db.execute("BEGIN");
         // The template's indexes are dropped while the rows go in and built
@@ -527,17 +527,18 @@ GeneratorCounts GenerateDatabase(const std::string &templatePath, const std::str
         // indexes took most of the time of a large size. Unique ones stay,
         // as the inserts lean on them.
         std::vector<std::string> indexes;
+        std::vector<std::string> dropped;
         {
-            RawStatement listed(db, "select sql from sqlite_master where type='index' and sql is not null and sql not like 'CREATE UNIQUE%'");
-            while (listed.step())
-                indexes.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(listed.handle(), 0)));
-            RawStatement names(db, "select name from sqlite_master where type='index' and sql is not null and sql not like 'CREATE UNIQUE%'");
-            std::vector<std::string> dropped;
-            while (names.step())
-                dropped.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(names.handle(), 0)));
-            for (const std::string &name : dropped)
-                db.execute("DROP INDEX \"" + name + "\"");
+            RawStatement listed(db,
+                                "select name, sql from sqlite_master where type='index' and sql is not null "
+                                "and sql not like 'CREATE UNIQUE%'");
+            while (listed.step()) {
+                dropped.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(listed.handle(), 0)));
+                indexes.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(listed.handle(), 1)));
+            }
         }
+        for (const std::string &name : dropped)
+            db.execute("DROP INDEX \"" + name + "\"");
         DatabaseFiller filler(db, options);
         counts = filler.fill();
         counts.items = options.size.items;
