@@ -9,6 +9,8 @@
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -516,11 +518,32 @@ GeneratorCounts GenerateDatabase(const std::string &templatePath, const std::str
         RawDatabase db(partial.string());
         // One transaction; the journal and sync settings only last for this
         // connection and leave the file in the program's rollback-journal mode.
-        db.execute("PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY; PRAGMA cache_size=-524288;");
+        // No journal at all: a generation that fails leaves only the partial
+        // file, which is written anew the next time.
+        db.execute("PRAGMA synchronous=OFF; PRAGMA journal_mode=OFF; PRAGMA cache_size=-524288;");
         db.execute("BEGIN");
+        // The template's indexes are dropped while the rows go in and built
+        // afterwards from sorted rows: kept up row by row, the movements'
+        // indexes took most of the time of a large size. Unique ones stay,
+        // as the inserts lean on them.
+        std::vector<std::string> indexes;
+        std::vector<std::string> dropped;
+        {
+            RawStatement listed(db,
+                                "select name, sql from sqlite_master where type='index' and sql is not null "
+                                "and sql not like 'CREATE UNIQUE%'");
+            while (listed.step()) {
+                dropped.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(listed.handle(), 0)));
+                indexes.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(listed.handle(), 1)));
+            }
+        }
+        for (const std::string &name : dropped)
+            db.execute("DROP INDEX \"" + name + "\"");
         DatabaseFiller filler(db, options);
         counts = filler.fill();
         counts.items = options.size.items;
+        for (const std::string &index : indexes)
+            db.execute(index);
         db.execute("COMMIT");
     }
     fs::rename(partial, outputPath);

@@ -412,28 +412,14 @@ bool ListGrid::sortByColumn(int column, const QStringList &shownFields)
     const QString field = column < shownFields.size() ? shownFields.at(column) : m_records.fieldName(column);
     showSortArrow(column);
 
-    // The blank row of an empty node keeps its empty texts; the captions and
-    // the widths the user set survive the new binding.
+    // The blank row of an empty node keeps its empty texts. The rows only
+    // move: the captions, the widths and the hidden key column stay as they
+    // are, and the views need not lay out every row again.
     const bool blank = dataRowCount() == 1 && rowKey(1) == 0 && cellText(1, 1).isEmpty();
-    QList<int> widths;
-    QHash<int, QHash<int, QVariant>> captions;
-    for (int each = 0; each < m_model->columnCount(); ++each) {
-        widths << columnWidth(each);
-        for (int role : {int(Qt::DisplayRole), int(Qt::FontRole)})
-            captions[each].insert(role, m_model->headerData(each, Qt::Horizontal, role));
-    }
     m_records.sort(field + QLatin1Char(' ') + SortDirection);
     SortClause = m_records.sortClause();
-
-    m_model->setRecordSet(&m_records, false);
-    for (int each = 0; each < widths.size(); ++each) {
-        setColumnWidth(each, widths.at(each));
-        for (auto role = captions[each].cbegin(); role != captions[each].cend(); ++role) {
-            if (role.value().isValid())
-                m_model->setHeaderData(each, Qt::Horizontal, role.value(), role.key());
-        }
-    }
-    setColumnHidden(0, true);
+    m_model->recordsReordered();
+    scrollToTop();
     if (blank)
         m_model->setRowTexts(0, QStringList(m_model->columnCount(), QString()));
     selectRow(1);

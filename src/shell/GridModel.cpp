@@ -106,6 +106,21 @@ void GridModel::setRecordSet(RecordSet *records, bool withTime)
     endResetModel();
 }
 
+void GridModel::recordsReordered()
+{
+    if (!m_records || !m_records->isOpen() || m_records->recordCount() != m_rows) {
+        // Not the same rows: only a new binding fits them.
+        setRecordSet(m_records && m_records->isOpen() ? m_records : nullptr, m_withTime);
+        return;
+    }
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    m_rowTexts.clear();
+    m_rowValues.clear();
+    // Indexes kept by the views stay at their row numbers; the grid selects
+    // its row again after a sort.
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
 void GridModel::clear()
 {
     setRecordSet(nullptr, false);

@@ -47,6 +47,11 @@ public:
     // as it was.
     void setRecordSet(RecordSet *records, bool withTime);
     void clear();
+    // The same records in a new order (a sort in memory): the rows move, the
+    // columns and their header cells stay; texts shown in place of a row's
+    // values are dropped, as setRecordSet drops them. Cheaper than a reset,
+    // which makes the views lay out every row and column again.
+    void recordsReordered();
     RecordSet *recordSet() const { return m_records; }
     bool withTime() const { return m_withTime; }
     FieldType fieldType(int column) const;

@@ -311,6 +311,24 @@ void TestRecordWidgets::gridReadsRecordSetOnDemand()
     FillGrid(records, &grid, false);
     QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("MaterialName"));
 
+    // A sort in memory moves the rows only: the caption, the column widths
+    // and the hidden column stay; a row's texts shown in place of its values
+    // are dropped, since the row now holds another record.
+    QVERIFY(model->setHeaderData(1, Qt::Horizontal, QStringLiteral("Item Name")));
+    grid.setColumnWidth(2, 77);
+    grid.setColumnHidden(0, true);
+    model->setRowTexts(0, {QString(), QStringLiteral("shown instead")});
+    records.sort(QStringLiteral("MaterialName desc"));
+    model->recordsReordered();
+    names.clear();
+    for (int row = 0; row < model->rowCount(); ++row)
+        names << CellText(grid, row, 1);
+    QCOMPARE(names, (QStringList{"Saw", "Drill", "Bolt", "Anvil 2"}));
+    QCOMPARE(model->keyAt(0), records.valueAt(0, 0));
+    QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Item Name"));
+    QCOMPARE(grid.columnWidth(2), 77);
+    QVERIFY(grid.isColumnHidden(0));
+
     // A set closed behind the grid's back shows nothing instead of failing.
     records.close();
     QCOMPARE(CellText(grid, 0, 1), QString());
