@@ -131,7 +131,29 @@ QString LinesSql(StocktakeNumber number)
                "LEFT JOIN StockOnLocation ON StockOnLocation.MaterialKey = StocktakeLine.MaterialKey "
                "AND StockOnLocation.Location = StocktakeLine.Location "
                "where StocktakeLine.StocktakeKey = ") +
-           Number(number);
+           Number(number) +
+           // Item names in the database's order (letter case aside); the
+           // locations' paths are sorted after the read.
+           QStringLiteral(" order by Material.MaterialName, StocktakeLine.PKey");
+}
+
+// By location path (without regard to case), keeping the statement's order
+// of item names within a location.
+QList<StocktakeLine> SortedByPath(QList<StocktakeLine> lines, const QHash<qint32, QString> &paths)
+{
+    if (paths.size() < 2)
+        return lines;
+    QList<std::pair<QString, qint32>> byPath;
+    for (auto it = paths.cbegin(); it != paths.cend(); ++it)
+        byPath.append({it.value().toCaseFolded(), it.key()});
+    std::sort(byPath.begin(), byPath.end());
+    QHash<qint32, int> rank;
+    for (qsizetype i = 0; i < byPath.size(); ++i)
+        rank.insert(byPath[i].second, static_cast<int>(i));
+    std::stable_sort(lines.begin(), lines.end(), [&rank](const StocktakeLine &a, const StocktakeLine &b) {
+        return rank.value(a.location) < rank.value(b.location);
+    });
+    return lines;
 }
 
 QList<StocktakeLine> ReadLines(RecordSet &rows, bool closed, const LocationTree &locations)
@@ -154,11 +176,15 @@ QList<StocktakeLine> ReadLines(RecordSet &rows, bool closed, const LocationTree 
 
     QList<StocktakeLine> lines;
     lines.reserve(rows.recordCount());
+    QHash<qint32, QString> paths; // most lines share a few locations
     for (int row = 0; row < rows.recordCount(); ++row) {
         StocktakeLine line;
         line.key = ToLong(rows.valueAt(row, lineKey));
         line.location = ToLong(rows.valueAt(row, location));
-        line.locationPath = locations.path(line.location);
+        auto path = paths.constFind(line.location);
+        if (path == paths.cend())
+            path = paths.insert(line.location, locations.path(line.location));
+        line.locationPath = path.value();
         line.itemKey = ToLong(rows.valueAt(row, itemKey));
         line.item = rows.valueAt(row, item).toString();
         line.barCode = rows.valueAt(row, barCode).toString().trimmed();
@@ -178,16 +204,9 @@ QList<StocktakeLine> ReadLines(RecordSet &rows, bool closed, const LocationTree 
             line.cost = ToDouble(rows.valueAt(row, itemCost));
         }
         line.moved = Rounded(line.onHand - line.expected);
-        lines << line;
+        lines.append(std::move(line));
     }
-    std::sort(lines.begin(), lines.end(), [](const StocktakeLine &a, const StocktakeLine &b) {
-        if (const int byPath = a.locationPath.compare(b.locationPath, Qt::CaseInsensitive))
-            return byPath < 0;
-        if (const int byItem = a.item.compare(b.item, Qt::CaseInsensitive))
-            return byItem < 0;
-        return a.key < b.key;
-    });
-    return lines;
+    return SortedByPath(std::move(lines), paths);
 }
 
 // --- Counting ------------------------------------------------------------------
@@ -526,6 +545,11 @@ QList<StocktakeLine> Lines(StocktakeNumber number)
     RecordSet rows;
     OpenQueryDirect(rows, LinesSql(number));
     return ReadLines(rows, row->closed, ReadLocationsDirect());
+}
+
+QString LinesStatement(StocktakeNumber number)
+{
+    return LinesSql(number);
 }
 
 void SetCount(StocktakeNumber number, qint32 lineKey, std::optional<double> quantity)

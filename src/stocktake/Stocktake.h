@@ -181,6 +181,10 @@ StocktakeInfo Read(StocktakeNumber number);
 // now (for a closed stocktake, as they were applied).
 QList<StocktakeLine> Lines(StocktakeNumber number);
 
+// The one statement Lines reads the lines with (the program's SQL); the
+// paths and the order are added after it. For measuring it on its own.
+QString LinesStatement(StocktakeNumber number);
+
 // Sets the count of a line as typed (replacing what was counted); nothing
 // makes the line uncounted again. One small write: what other workstations
 // count into other lines is untouched. Refused for a closed stocktake, a
