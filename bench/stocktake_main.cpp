@@ -47,14 +47,16 @@ StocktakeNumber CountedStocktake(RawDatabase &raw, qint32 location)
 // plain prepared statement in one transaction.
 void InsertMovements(RawDatabase &raw, StocktakeNumber number)
 {
-    RawStatement lines(raw, Text(QStringLiteral("select StocktakeLine.MaterialKey, StocktakeLine.Location, "
-                                                "Material.Cost from StocktakeLine LEFT JOIN Material ON "
-                                                "Material.PKey = StocktakeLine.MaterialKey where StocktakeKey = %1")
-                                     .arg(number)));
+    RawStatement lines(
+        raw, Text(QStringLiteral("select StocktakeLine.MaterialKey, StocktakeLine.Location, "
+                                 "Material.Cost from StocktakeLine LEFT JOIN Material ON "
+                                 "Material.PKey = StocktakeLine.MaterialKey where StocktakeKey = %1")
+                      .arg(number)));
     const std::string date = Text(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
     raw.execute("BEGIN IMMEDIATE");
-    RawStatement insert(raw, "insert into MaterialAction (MaterialKey, TypeAct, DateAct, Quantity, Price, Company, "
-                             "FromLocation, ToLocation, Rent, DateBack) values (?, 0, ?, 1, ?, 0, 0, ?, 0, ?)");
+    RawStatement insert(
+        raw, "insert into MaterialAction (MaterialKey, TypeAct, DateAct, Quantity, Price, Company, "
+             "FromLocation, ToLocation, Rent, DateBack) values (?, 0, ?, 1, ?, 0, 0, ?, 0, ?)");
     while (lines.step()) {
         insert.bind(1, static_cast<std::int64_t>(sqlite3_column_int64(lines.handle(), 0)));
         insert.bind(2, date);
@@ -112,8 +114,8 @@ int main(int argc, char **argv)
         const std::string review = Text(TranslateSql(Stocktakes::LinesStatement(reviewed)));
         const MedianPair reviewTimes = MedianPairMs(
             runs, [&] { Stocktakes::Lines(reviewed); }, [&] { ReadEveryValue(raw, review); });
-        rows.push_back(WithinRatioRow(QStringLiteral("stocktake review (every line counted)"), lineCount,
-                                      reviewTimes));
+        rows.push_back(
+            WithinRatioRow(QStringLiteral("stocktake review (every line counted)"), lineCount, reviewTimes));
 
         // Each run applies a stocktake of its own (the first one reviewed
         // above), beside the plain loop on another stocktake's lines.
