@@ -68,6 +68,7 @@ private slots:
     void uncountedLines_data();
     void uncountedLines();
     void appliedStocktakeIsClosed();
+    void failedApplyWritesNothing();
     void overlappingStocktakes_data();
     void overlappingStocktakes();
     void batchCountsRefuseSomeAndCountTheRest();
@@ -466,6 +467,36 @@ void TestStocktake::appliedStocktakeIsClosed()
     QVERIFY(info.applied.isValid());
     QCOMPARE(Stocktakes::List(StocktakeStatus::Open).size(), 0);
     QCOMPARE(Stocktakes::List(StocktakeStatus::Closed).size(), 1);
+}
+
+// Apply is one transaction: a movement the database refuses half-way leaves
+// no adjustment, no line changed and the stocktake open, to be applied again.
+void TestStocktake::failedApplyWritesNothing()
+{
+    QFETCH_GLOBAL(bool, server);
+    if (server)
+        QSKIP("the refusing trigger is written for a file");
+    const Stock &s = m_stock;
+    const StocktakeNumber number = Stocktakes::Start(Scope(s.store, true));
+    const QList<StocktakeLine> lines = Stocktakes::Lines(number);
+    for (const StocktakeLine &line : lines)
+        Stocktakes::SetCount(number, line.key, line.expected + 1);
+    // The screw's line comes last (by item name): two movements are written first.
+    Run(QStringLiteral("create trigger RefuseScrew before insert on MaterialAction when new.MaterialKey = %1 "
+                       "begin select raise(abort, 'refused by the test'); end")
+            .arg(s.screw));
+    const int movements = Movements();
+    QVERIFY_THROWS_EXCEPTION(DataError, Stocktakes::Apply(number, UncountedLines::LeaveOut));
+    QCOMPARE(Movements(), movements);
+    QCOMPARE(Figure(s.drill, s.store), 10.0);
+    QCOMPARE(Stocktakes::Read(number).status, StocktakeStatus::Open);
+    for (const StocktakeLine &line : Stocktakes::Lines(number))
+        QCOMPARE(line.movementKey, 0);
+    QCOMPARE(Key(QStringLiteral("select count(*) from Company where CompanyName='Stocktake'")), 0);
+
+    Run(QStringLiteral("drop trigger RefuseScrew"));
+    QCOMPARE(Stocktakes::Apply(number, UncountedLines::LeaveOut), 3);
+    QCOMPARE(Figure(s.screw, s.shelfB), 101.0);
 }
 
 void TestStocktake::overlappingStocktakes_data()
