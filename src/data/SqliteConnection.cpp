@@ -3,6 +3,7 @@
 #include "ConnectionString.h"
 #include "DataError.h"
 #include "ItemMinimum.h"
+#include "LabelLayoutTable.h"
 #include "SqlDialect.h"
 #include "StockFigures.h"
 
@@ -279,6 +280,7 @@ SqliteConnection::SqliteConnection(const QString &path, StockUpkeep upkeep) : m_
         if (upkeep == StockUpkeep::Ensure) {
             StockFigures::EnsureSound(*this);
             ItemMinimum::EnsureTable(*this);
+            LabelLayoutTable::EnsureTable(*this);
         }
     } catch (const StockFigures::SetUpCancelled &) {
         closeAfterFailedOpen();
