@@ -3,6 +3,7 @@
 #include "LabelQueries.h"
 #include "shell/CommandErrors.h"
 #include "shell/DialogLayout.h"
+#include "shell/FormFont.h"
 #include "shell/Prompts.h"
 
 #include <QComboBox>
@@ -69,6 +70,7 @@ LabelLayoutDialog::LabelLayoutDialog(const LabelLayout &start, QWidget *parent) 
     QPushButton *deleteButton = MakeDialogButton(*this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
     QPushButton *closeButton = MakeDialogButton(*this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
     LayOutDialog(*this, fields, {saveButton, deleteButton, closeButton});
+    ApplyFormFont(*this);
     connect(saveButton, &QPushButton::clicked, this, &LabelLayoutDialog::save);
     connect(deleteButton, &QPushButton::clicked, this, &LabelLayoutDialog::remove);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);

@@ -6,6 +6,7 @@
 #include "reports/ReportPreview.h"
 #include "shell/CommandErrors.h"
 #include "shell/DialogLayout.h"
+#include "shell/FormFont.h"
 #include "shell/Prompts.h"
 
 #include <QButtonGroup>
@@ -99,6 +100,7 @@ LabelPrintDialog::LabelPrintDialog(int pbSelectedCount, int pbAllCount, QWidget 
     QPushButton *pdf = MakeDialogButton(*this, QStringLiteral("cmdSavePdf"), QStringLiteral("Save as P&DF..."));
     QPushButton *cancel = MakeDialogButton(*this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"));
     LayOutDialog(*this, fields, {preview, pdf, cancel});
+    ApplyFormFont(*this);
     connect(preview, &QPushButton::clicked, this, [this] { finish(Output::Preview); });
     connect(pdf, &QPushButton::clicked, this, [this] { finish(Output::Pdf); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
