@@ -39,6 +39,8 @@ LabelLayoutDialog::LabelLayoutDialog(const LabelLayout &start, QWidget *parent) 
     setObjectName(QStringLiteral("LabelLayoutDialog"));
     setWindowTitle(QStringLiteral("Label Layouts"));
     m_name = EditableList(QStringLiteral("cmbName"), this);
+    m_name->setMinimumContentsLength(24);
+    m_name->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_pageWidth = MmBox(QStringLiteral("txtPageWidth"), this);
     m_pageHeight = MmBox(QStringLiteral("txtPageHeight"), this);
     m_rows = CountBox(QStringLiteral("spnRows"), this);

@@ -45,7 +45,10 @@ LabelPrintDialog::LabelPrintDialog(int pbSelectedCount, int pbAllCount, QWidget 
     setObjectName(QStringLiteral("LabelPrintDialog"));
     setWindowTitle(Title);
 
-    m_selected = Named(new QRadioButton(QStringLiteral("The %1 &selected items").arg(pbSelectedCount), this),
+    m_selected = Named(new QRadioButton(pbSelectedCount == 1
+                                            ? QStringLiteral("The &selected item")
+                                            : QStringLiteral("The %1 &selected items").arg(pbSelectedCount),
+                                        this),
                        QStringLiteral("optSelected"));
     m_all = Named(new QRadioButton(QStringLiteral("&All %1 items of the list").arg(pbAllCount), this),
                   QStringLiteral("optAll"));
