@@ -68,8 +68,10 @@ LabelLayoutDialog::LabelLayoutDialog(const LabelLayout &start, QWidget *parent) 
     row("lblHorizontalGap", QStringLiteral("Gap between c&olumns:"), m_horizontalGap);
     row("lblVerticalGap", QStringLiteral("Gap between ro&ws:"), m_verticalGap);
 
-    QPushButton *saveButton = MakeDialogButton(*this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), true);
-    QPushButton *deleteButton = MakeDialogButton(*this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
+    QPushButton *saveButton =
+        MakeDialogButton(*this, QStringLiteral("cmdSave"), QStringLiteral("&Save"), true);
+    QPushButton *deleteButton =
+        MakeDialogButton(*this, QStringLiteral("cmdDelete"), QStringLiteral("&Delete"));
     QPushButton *closeButton = MakeDialogButton(*this, QStringLiteral("cmdClose"), QStringLiteral("Close"));
     LayOutDialog(*this, fields, {saveButton, deleteButton, closeButton});
     ApplyFormFont(*this);

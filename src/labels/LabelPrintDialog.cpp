@@ -62,7 +62,8 @@ LabelPrintDialog::LabelPrintDialog(int pbSelectedCount, int pbAllCount, QWidget 
     itemsColumn->addWidget(m_all);
 
     m_layout = Named(new QComboBox(this), QStringLiteral("cmbLayout"));
-    auto *editLayouts = Named(new QPushButton(QStringLiteral("La&youts..."), this), QStringLiteral("cmdLayouts"));
+    auto *editLayouts =
+        Named(new QPushButton(QStringLiteral("La&youts..."), this), QStringLiteral("cmdLayouts"));
     editLayouts->setAutoDefault(false);
     auto *layoutRow = new QHBoxLayout;
     layoutRow->addWidget(m_layout, 1);
@@ -70,7 +71,8 @@ LabelPrintDialog::LabelPrintDialog(int pbSelectedCount, int pbAllCount, QWidget 
     m_sheet = Named(new QLabel(this), QStringLiteral("lblSheet"));
 
     m_position = Named(new QSpinBox(this), QStringLiteral("spnPosition"));
-    m_copiesNumber = Named(new QRadioButton(QStringLiteral("&Copies of each:"), this), QStringLiteral("optCopies"));
+    m_copiesNumber =
+        Named(new QRadioButton(QStringLiteral("&Copies of each:"), this), QStringLiteral("optCopies"));
     m_copies = Named(new QSpinBox(this), QStringLiteral("spnCopies"));
     m_copies->setRange(1, 999);
     m_copiesOnHand =
@@ -91,16 +93,19 @@ LabelPrintDialog::LabelPrintDialog(int pbSelectedCount, int pbAllCount, QWidget 
 
     auto *fields = new QFormLayout;
     fields->addRow(QStringLiteral("Items:"), itemsColumn);
-    fields->addRow(Caption(QStringLiteral("lblLayout"), QStringLiteral("S&heet:"), m_layout, this), layoutRow);
+    fields->addRow(Caption(QStringLiteral("lblLayout"), QStringLiteral("S&heet:"), m_layout, this),
+                   layoutRow);
     fields->addRow(QString(), m_sheet);
-    fields->addRow(Caption(QStringLiteral("lblPosition"), QStringLiteral("&First free label:"), m_position, this),
-                   m_position);
+    fields->addRow(
+        Caption(QStringLiteral("lblPosition"), QStringLiteral("&First free label:"), m_position, this),
+        m_position);
     fields->addRow(QStringLiteral("Labels:"), copiesColumn);
     fields->addRow(QString(), m_price);
 
     QPushButton *preview =
         MakeDialogButton(*this, QStringLiteral("cmdPreview"), QStringLiteral("P&review"), true);
-    QPushButton *pdf = MakeDialogButton(*this, QStringLiteral("cmdSavePdf"), QStringLiteral("Save as P&DF..."));
+    QPushButton *pdf =
+        MakeDialogButton(*this, QStringLiteral("cmdSavePdf"), QStringLiteral("Save as P&DF..."));
     QPushButton *cancel = MakeDialogButton(*this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"));
     LayOutDialog(*this, fields, {preview, pdf, cancel});
     ApplyFormFont(*this);
@@ -178,8 +183,9 @@ void PrintItemLabels(const QList<qint32> &selectedKeys, const QList<qint32> &all
         for (const LabelContent &label : std::as_const(labels))
             count += label.copies;
         if (count == 0) {
-            ShowMessage(labels.isEmpty() ? QStringLiteral("None of the items has a bar code: no label to print.")
-                                         : QStringLiteral("None of the items is on hand: no label to print."),
+            ShowMessage(labels.isEmpty()
+                            ? QStringLiteral("None of the items has a bar code: no label to print.")
+                            : QStringLiteral("None of the items is on hand: no label to print."),
                         Title, PromptIcon::Information);
             return;
         }
@@ -224,8 +230,9 @@ int GiveItemsInStoreCodes(const QList<qint32> &keys, QWidget *parent)
     if (keys.isEmpty())
         return 0;
     PromptMessage question;
-    question.text = QStringLiteral("Give each of the %1 chosen items that has no bar code an in-store bar code?")
-                        .arg(keys.size());
+    question.text =
+        QStringLiteral("Give each of the %1 chosen items that has no bar code an in-store bar code?")
+            .arg(keys.size());
     question.title = QStringLiteral("In-store bar codes");
     question.buttons = PromptButtons::YesNo;
     question.icon = PromptIcon::Question;

@@ -15,8 +15,9 @@ namespace {
 // Keys per statement: long IN lists are split so no engine limit is met.
 constexpr qsizetype KeysPerRead = 500;
 
-const QString ItemColumns = QStringLiteral("select PKey, MaterialName, BarCode, SalesPrice, MUnit, SumQuantity "
-                                           "from MaterialList ");
+const QString ItemColumns =
+    QStringLiteral("select PKey, MaterialName, BarCode, SalesPrice, MUnit, SumQuantity "
+                   "from MaterialList ");
 
 QString KeyList(const QList<qint32> &keys)
 {
@@ -156,7 +157,8 @@ QString SaveStoredLayout(const LabelLayout &layout)
     if (name.isEmpty())
         return QStringLiteral("A layout needs a name.");
     if (LabelLayout::preset(name))
-        return QStringLiteral("\"%1\" is the name of a sheet the program has; choose another name.").arg(name);
+        return QStringLiteral("\"%1\" is the name of a sheet the program has; choose another name.")
+            .arg(name);
     const QString problem = layout.problem();
     if (!problem.isEmpty())
         return problem;
@@ -167,9 +169,8 @@ QString SaveStoredLayout(const LabelLayout &layout)
             .arg(QuoteSql(name), Number(layout.pageMm.width()), Number(layout.pageMm.height()))
             .arg(layout.rows)
             .arg(layout.columns)
-            .arg(Number(layout.labelMm.width()), Number(layout.labelMm.height()),
-                 Number(layout.leftMarginMm), Number(layout.topMarginMm), Number(layout.horizontalGapMm),
-                 Number(layout.verticalGapMm)),
+            .arg(Number(layout.labelMm.width()), Number(layout.labelMm.height()), Number(layout.leftMarginMm),
+                 Number(layout.topMarginMm), Number(layout.horizontalGapMm), Number(layout.verticalGapMm)),
         QStringLiteral("The layout was not saved."));
     return {};
 }
@@ -201,8 +202,9 @@ AssignedCodes AssignInStoreCodes(const QList<qint32> &keys)
     InStoreCodes codes(BarCodesInUse());
     // One record set for all the items, so that one save writes them all.
     RecordSet records;
-    Open(records, QStringLiteral("select PKey, BarCode from Material where PKey in (") + KeyList(keys) +
-                      QLatin1Char(')'),
+    Open(records,
+         QStringLiteral("select PKey, BarCode from Material where PKey in (") + KeyList(keys) +
+             QLatin1Char(')'),
          QStringLiteral("The items could not be read."));
     QSet<QString> handedOut;
     for (records.moveFirst(); !records.eof(); records.moveNext()) {

@@ -30,7 +30,8 @@ inline QString Run(const QString &program, const QStringList &arguments)
 // What zbar reads in each label of the PDF rendered at 300 dpi: every label
 // is cut from its page and read on its own (zbar reports a code only once per
 // image), as "TYPE:data" of each symbol found, in the order of the labels.
-inline QStringList DecodedLabels(const QString &pdf, const QString &folder, const QList<QList<PlacedLabel>> &pages)
+inline QStringList DecodedLabels(const QString &pdf, const QString &folder,
+                                 const QList<QList<PlacedLabel>> &pages)
 {
     const QDir dir(folder);
     Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),

@@ -110,9 +110,9 @@ void TestLabelQueries::labelsOfItems_data()
 
     QTest::newRow("two of each, no price")
         << false << false << QStringList{"Washer|96385074||2", "Nut|4006381333931||2", "Tape|ABC-1||2"};
-    QTest::newRow("price and unit")
-        << false << true
-        << QStringList{"Washer|96385074|0.05 / pc|2", "Nut|4006381333931|12.50|2", "Tape|ABC-1||2"};
+    QTest::newRow("price and unit") << false << true
+                                    << QStringList{"Washer|96385074|0.05 / pc|2", "Nut|4006381333931|12.50|2",
+                                                   "Tape|ABC-1||2"};
     // 2.5 on hand is 3 labels; nothing on hand (no movements) none.
     QTest::newRow("per unit on hand")
         << true << false << QStringList{"Washer|96385074||3", "Nut|4006381333931||0", "Tape|ABC-1||0"};
@@ -144,7 +144,8 @@ void TestLabelQueries::labelsOfItems()
     copies.showPrice = showPrice;
     QStringList labels;
     for (const LabelContent &label : LabelsFor(ReadLabelItems({washer, nut, none, tape}), copies))
-        labels << QStringList{label.name, label.code, label.bottomLine, QString::number(label.copies)}.join('|');
+        labels << QStringList{label.name, label.code, label.bottomLine, QString::number(label.copies)}.join(
+            '|');
     QCOMPARE(labels, expected);
 }
 

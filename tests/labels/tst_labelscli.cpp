@@ -93,9 +93,9 @@ void TestLabelsCli::init()
 void TestLabelsCli::seedItems()
 {
     m_keys.clear();
-    for (const auto &[name, code] : {std::pair{"Zinc nut", "4006381333931"}, std::pair{"Bolt", ""},
-                                     std::pair{"Washer", "96385074"}, std::pair{"Shelf tag", "Shelf7-Bin12/Row3abc"},
-                                     std::pair{"Drill", "036000291452"}}) {
+    for (const auto &[name, code] :
+         {std::pair{"Zinc nut", "4006381333931"}, std::pair{"Bolt", ""}, std::pair{"Washer", "96385074"},
+          std::pair{"Shelf tag", "Shelf7-Bin12/Row3abc"}, std::pair{"Drill", "036000291452"}}) {
         Execute(QStringLiteral("insert into Material (MaterialName,BarCode) values ('%1','%2')")
                     .arg(QString::fromLatin1(name), QString::fromLatin1(code)));
         RecordSet records;
@@ -132,8 +132,8 @@ void TestLabelsCli::labelsOfItems_data()
         << QStringList{"--layout", "two BY two", "--price"} << "Two by two"
         << QStringList{"UPC-A:036000291452", "CODE-128:Shelf7-Bin12/Row3abc", "EAN-8:96385074",
                        "EAN-13:4006381333931"};
-    QTest::newRow("roll") << QStringList{"--layout", "Roll 62 x 29 mm", "--items", "KEYS 2"} << "Roll 62 x 29 mm"
-                          << QStringList{"EAN-8:96385074"};
+    QTest::newRow("roll") << QStringList{"--layout", "Roll 62 x 29 mm", "--items", "KEYS 2"}
+                          << "Roll 62 x 29 mm" << QStringList{"EAN-8:96385074"};
 }
 
 void TestLabelsCli::labelsOfItems()
@@ -219,7 +219,7 @@ void TestLabelsCli::fromAServer()
     SKIP_WITHOUT_SERVER();
     ServerTestDatabase server(true);
     const QStringList options = {"--server", ServerTestDatabase::host(), "--database", server.name(),
-                                 "--user", ServerTestDatabase::user()};
+                                 "--user",   ServerTestDatabase::user()};
     CliRun run = RunCli(QStringList{"server-init"} + options);
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     run = RunCli(QStringList{"server-import", m_database} + options);

@@ -26,7 +26,8 @@ namespace {
 
 qint32 AddCodedItem(const QString &name, const QString &code)
 {
-    Execute(QStringLiteral("insert into Material (MaterialName,BarCode,SalesPrice,MUnit) values ('%1',%2,2.5,'pc')")
+    Execute(QStringLiteral(
+                "insert into Material (MaterialName,BarCode,SalesPrice,MUnit) values ('%1',%2,2.5,'pc')")
                 .arg(QuoteSql(name), code.isEmpty() ? QStringLiteral("null") : "'" + QuoteSql(code) + "'"));
     return LastKey(QStringLiteral("Material"));
 }
@@ -275,7 +276,8 @@ void TestLabelWindows::inStoreCodesFromTheList()
 
     m_prompts->queueAnswer(PromptAnswer::Yes);
     command->trigger();
-    QCOMPARE(m_prompts->messageTexts().last(), QString("1 items got an in-store bar code; 1 kept their own."));
+    QCOMPARE(m_prompts->messageTexts().last(),
+             QString("1 items got an in-store bar code; 1 kept their own."));
     const QList<LabelItem> items = ReadLabelItems(m_items);
     QCOMPARE(items[2].code, QString("4006381333931"));
     QCOMPARE(items[3].code, QString("2000000000008"));
