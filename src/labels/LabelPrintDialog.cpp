@@ -7,6 +7,8 @@
 #include "shell/CommandErrors.h"
 #include "shell/DialogLayout.h"
 #include "shell/FormFont.h"
+#include "settings/ProgramFolder.h"
+#include "settings/SettingsFile.h"
 #include "shell/Prompts.h"
 
 #include <QButtonGroup>
@@ -25,6 +27,9 @@
 namespace {
 
 const QString Title = QStringLiteral("Labels");
+// The sheet and the price choice last printed with, kept in the settings:
+// the next labels most often go on the same sheet.
+const QString SettingsSection = QStringLiteral("Labels");
 
 // "3 x 8 labels of 70 x 37 mm on 210 x 297 mm".
 QString SheetText(const LabelLayout &layout)
@@ -114,7 +119,10 @@ LabelPrintDialog::LabelPrintDialog(int pbSelectedCount, int pbAllCount, QWidget 
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(editLayouts, &QPushButton::clicked, this, &LabelPrintDialog::editLayouts);
     connect(m_layout, &QComboBox::currentIndexChanged, this, &LabelPrintDialog::layoutChosen);
-    fillLayouts(QString());
+    const QString settings = SettingsFilePath();
+    fillLayouts(ReadSetting(settings, SettingsSection, QStringLiteral("Layout"), QString()));
+    m_price->setChecked(ReadSetting(settings, SettingsSection, QStringLiteral("Price"), QStringLiteral("0")) ==
+                        QLatin1String("1"));
 }
 
 void LabelPrintDialog::fillLayouts(const QString &current)
@@ -165,6 +173,10 @@ void LabelPrintDialog::finish(Output output)
     pbCopies.count = m_copies->value();
     pbCopies.showPrice = m_price->isChecked();
     pbOutput = output;
+    const QString settings = SettingsFilePath();
+    WriteSetting(settings, SettingsSection, QStringLiteral("Layout"), pbLayout.name);
+    WriteSetting(settings, SettingsSection, QStringLiteral("Price"),
+                 pbCopies.showPrice ? QStringLiteral("1") : QStringLiteral("0"));
     accept();
 }
 

@@ -165,6 +165,15 @@ void TestLabelWindows::selectedRowsThroughThePreview()
     ExpectSheet(sheet, {2, 2}, 3, {"EAN-8:96385074", "CODE-128:AB-1234-xy"}, positions, expected);
     QCOMPARE(positions.size(), 1);
     QCOMPARE(Decoded(pdf, folder.path(), positions), expected);
+
+    // The next labels start on the same sheet.
+    QString sheetAgain;
+    m_prompts->queueModal([&sheetAgain](QDialog &dialog) {
+        sheetAgain = Control<QComboBox>(dialog, "cmbLayout")->currentText();
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(list.button("cmdLabels"), Qt::LeftButton);
+    QCOMPARE(sheetAgain, QString("A4 3 x 7"));
 }
 
 // All items of the list on a roll, one label per unit on hand, with the
