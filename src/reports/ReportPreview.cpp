@@ -22,8 +22,10 @@ std::unique_ptr<QPrinter> PrinterForPages(const PreviewPages &pages)
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setPrinterName(ProgramPrinter().printerName());
-    printer->setFullPage(true);
     printer->setPageLayout(pages.pageLayout);
+    // After the layout, which brings its own mode: painting starts at the
+    // paper's corner, not at the printable area's.
+    printer->setFullPage(true);
     return printer;
 }
 

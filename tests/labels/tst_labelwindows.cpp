@@ -6,6 +6,7 @@
 #include "LabelDecoding.h"
 #include "ScriptedPrompts.h"
 #include "labels/LabelQueries.h"
+#include "reports/PrinterControl.h"
 #include "reports/ReportPreview.h"
 
 #include <QAction>
@@ -13,6 +14,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -152,6 +155,12 @@ void TestLabelWindows::selectedRowsThroughThePreview()
     QCOMPARE(selectedText, QString("The 2 &selected items"));
     ReportPreview *preview = OpenPreview();
     QVERIFY(preview);
+    // Printed from the paper's corner on the sheet's paper; the reports'
+    // printer keeps its own page set-up.
+    QVERIFY(preview->printer() != &ProgramPrinter());
+    QVERIFY(preview->printer()->fullPage());
+    QCOMPARE(preview->printer()->pageLayout().margins(QPageLayout::Millimeter), QMarginsF());
+    QCOMPARE(preview->printer()->pageLayout().pageSize().size(QPageSize::Millimeter), QSizeF(210, 297));
 
     QTemporaryDir folder;
     const QString pdf = folder.filePath("labels.pdf");
