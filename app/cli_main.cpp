@@ -22,6 +22,11 @@
 //                                           the file's rows onto a database
 //                                           with the schema and no rows
 //
+//   stocklane-cli labels DBFILE|SERVER --pdf FILE [--layout NAME] [--items KEY,...] [--price]
+//                                           bar code labels of the items (all
+//                                           with a bar code when none are given)
+//                                           on a stored sheet or a preset
+//
 // Backup and restore run the same functions as the File menu. Exit status 0
 // only when the archive or the restored file is complete; otherwise one line
 // on standard error and status 1.
@@ -40,15 +45,23 @@
 #include "data/SqliteConnection.h"
 #include "data/StockFigures.h"
 #include "data/Values.h"
+#include "labels/LabelQueries.h"
+#include "labels/LabelSheet.h"
 #include "settings/ProgramFolder.h"
 
 #include "StocktakeCommand.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSet>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -64,10 +77,12 @@ const char kUsage[] = "usage: stocklane-cli sql [--csv] DBFILE \"SELECT ...\"\n"
                       "       stocklane-cli stocktake review DBFILE N [--csv]\n"
                       "       stocklane-cli stocktake apply DBFILE N [--uncounted-zero]\n"
                       "       stocklane-cli stocktake list DBFILE [--csv]\n"
+                      "       stocklane-cli labels DBFILE --pdf FILE [--layout NAME] [--items KEY,...] [--price]\n"
                       "       stocklane-cli sql [--csv] SERVER \"SELECT ...\"\n"
                       "       stocklane-cli exec SERVER \"DELETE ...\"\n"
                       "       stocklane-cli reorder SERVER [--csv]\n"
                       "       stocklane-cli stocktake start|count|review|apply|list SERVER ...\n"
+                      "       stocklane-cli labels SERVER --pdf FILE [--layout NAME] [--items KEY,...] [--price]\n"
                       "       stocklane-cli server-init SERVER\n"
                       "       stocklane-cli server-import DBFILE SERVER\n"
                       "where SERVER is --server HOST[:PORT] --database NAME [--user ROLE]\n";
@@ -329,6 +344,100 @@ bool TakeServerOptions(QStringList &args, ServerOptions &options)
     return true;
 }
 
+// The options of the labels command after "labels" (and the database file).
+struct LabelOptions
+{
+    QString pdf;
+    QString layout = QStringLiteral("A4 3 x 8");
+    QList<qint32> items; // none: every item with a bar code
+    bool price = false;
+};
+
+// Reads --pdf, --layout, --items and --price; false on anything else or a
+// key that is no whole number above 0.
+bool TakeLabelOptions(const QStringList &args, LabelOptions &options)
+{
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &option = args[i];
+        if (option == QLatin1String("--price")) {
+            options.price = true;
+            continue;
+        }
+        if (i + 1 >= args.size())
+            return false;
+        const QString value = args[++i];
+        if (option == QLatin1String("--pdf")) {
+            options.pdf = value;
+        } else if (option == QLatin1String("--layout")) {
+            options.layout = value;
+        } else if (option == QLatin1String("--items")) {
+            for (const QString &text : value.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                bool ok = false;
+                const int key = text.trimmed().toInt(&ok);
+                if (!ok || key < 1)
+                    return false;
+                options.items << key;
+            }
+            if (options.items.isEmpty())
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return !options.pdf.isEmpty();
+}
+
+// Writes the labels, one of each item, in the order given (by name for all
+// items). Status 1 with one line on standard error when the layout is
+// unknown or does not fit, an item key names no item, no item has a bar
+// code, the database cannot be read or the file cannot be written.
+int RunLabels(const LabelOptions &options, QTextStream &out, QTextStream &err)
+{
+    try {
+        const std::optional<LabelLayout> layout = FindLayout(options.layout);
+        if (!layout) {
+            QStringList presets;
+            for (const LabelLayout &preset : LabelLayout::presets())
+                presets << QLatin1Char('"') + preset.name + QLatin1Char('"');
+            err << "stocklane-cli: no label layout named '" << options.layout
+                << "' (stored ones or " << presets.join(QStringLiteral(", ")) << ")" << Qt::endl;
+            return 1;
+        }
+        QList<LabelItem> items;
+        if (options.items.isEmpty()) {
+            items = ReadItemsWithBarCode();
+        } else {
+            items = ReadLabelItems(options.items);
+            QSet<qint32> found;
+            for (const LabelItem &item : std::as_const(items))
+                found.insert(item.key);
+            for (const qint32 key : options.items) {
+                if (!found.contains(key)) {
+                    err << "stocklane-cli: no item with the key " << key << Qt::endl;
+                    return 1;
+                }
+            }
+        }
+        LabelCopies copies;
+        copies.showPrice = options.price;
+        const QList<LabelContent> labels = LabelsFor(items, copies);
+        if (labels.isEmpty()) {
+            err << "stocklane-cli: none of the items has a bar code" << Qt::endl;
+            return 1;
+        }
+        const QString error = WriteLabelsPdf(options.pdf, *layout, labels);
+        if (!error.isEmpty()) {
+            err << "stocklane-cli: " << error << Qt::endl;
+            return 1;
+        }
+        out << labels.size() << " labels written to " << options.pdf << Qt::endl;
+        return 0;
+    } catch (const DataError &error) {
+        err << "stocklane-cli: " << error.description() << Qt::endl;
+        return 1;
+    }
+}
+
 int RunServerSetup(const QString &command, const QStringList &args, const ServerOptions &options,
                    QTextStream &out, QTextStream &err)
 {
@@ -370,6 +479,13 @@ int RunOnServer(QStringList args, const ServerOptions &options, QTextStream &out
         SetConnectionString(options.connectionString());
         return RunStocktakeCommand(args[1], args.mid(2), out, err);
     }
+    LabelOptions labelOptions;
+    if (command == QLatin1String("labels") && TakeLabelOptions(args.mid(1), labelOptions) &&
+        options.complete()) {
+        CurrentUser.LoggedIn = true;
+        SetConnectionString(options.connectionString());
+        return RunLabels(labelOptions, out, err);
+    }
     const bool setup = (command == QLatin1String("server-init") && args.size() == 1) ||
                        (command == QLatin1String("server-import") && args.size() == 2);
     if (!options.complete() || (!statement && !setup)) {
@@ -387,10 +503,41 @@ int RunOnServer(QStringList args, const ServerOptions &options, QTextStream &out
 
 } // namespace
 
+// Whether the command is "labels", which paints and so needs the GUI
+// library: its first word that is no server option.
+bool IsLabelsCommand(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray word(argv[i]);
+        if (word == "--server" || word == "--database" || word == "--user")
+            ++i;
+        else
+            return word == "labels";
+    }
+    return false;
+}
+
 int main(int argc, char *argv[])
 {
     KeepFreedMemoryForReuse();
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> application;
+    if (IsLabelsCommand(argc, argv)) {
+        // Labels are painted without a screen. The GUI library's notes on
+        // that (no runtime folder, a painter that did not begin) are not for
+        // the caller, whose standard error holds one line on failure.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+            if (type == QtFatalMsg) {
+                fprintf(stderr, "stocklane-cli: %s\n", qPrintable(message));
+                abort();
+            }
+        });
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication &app = *application;
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = app.arguments().mid(1);
@@ -434,6 +581,18 @@ int main(int argc, char *argv[])
         SetConnectionString(BuildConnectionString(QStringLiteral("1"), QFileInfo(args[2]).absoluteFilePath(),
                                                   QString(), QString(), QString()));
         return RunStocktakeCommand(args[1], args.mid(3), out, err);
+    }
+    LabelOptions labelOptions;
+    if (command == QLatin1String("labels") && args.size() >= 2 && !args[1].startsWith(QLatin1String("--")) &&
+        TakeLabelOptions(args.mid(2), labelOptions)) {
+        if (!QFileInfo(args[1]).isFile()) {
+            err << "stocklane-cli: no database file '" << args[1] << "'" << Qt::endl;
+            return 1;
+        }
+        CurrentUser.LoggedIn = true;
+        SetConnectionString(BuildConnectionString(QStringLiteral("1"), QFileInfo(args[1]).absoluteFilePath(),
+                                                  QString(), QString(), QString()));
+        return RunLabels(labelOptions, out, err);
     }
     if (args.size() != 3 || (args[0] != QLatin1String("sql") && args[0] != QLatin1String("exec"))) {
         err << kUsage;

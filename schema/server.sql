@@ -64,6 +64,21 @@ CREATE TABLE StocktakeLine (
     MovementKey  integer DEFAULT 0
 );
 CREATE UNIQUE INDEX StocktakeLine_Item ON StocktakeLine (StocktakeKey, MaterialKey, Location);
+-- The label sheets users saved by name, sizes in millimetres (a file gets
+-- the same table when opened).
+CREATE TABLE LabelLayouts (
+    Name          citext PRIMARY KEY,
+    PageWidth     double precision,
+    PageHeight    double precision,
+    LabelRows     integer,
+    LabelColumns  integer,
+    LabelWidth    double precision,
+    LabelHeight   double precision,
+    LeftMargin    double precision,
+    TopMargin     double precision,
+    HorizontalGap double precision,
+    VerticalGap   double precision
+);
 
 -- The stock figures, kept as on a file: one movement's share added (sign 1)
 -- or taken back (sign -1) with the arithmetic stock.sql describes.

@@ -3,6 +3,7 @@
 #include "ConnectionString.h"
 #include "DataError.h"
 #include "ItemMinimum.h"
+#include "LabelLayoutTable.h"
 #include "SqlDialect.h"
 #include "StockFigures.h"
 #include "StocktakeTables.h"
@@ -281,6 +282,7 @@ SqliteConnection::SqliteConnection(const QString &path, StockUpkeep upkeep) : m_
             StockFigures::EnsureSound(*this);
             ItemMinimum::EnsureTable(*this);
             StocktakeTables::EnsureTables(*this);
+            LabelLayoutTable::EnsureTable(*this);
         }
     } catch (const StockFigures::SetUpCancelled &) {
         closeAfterFailedOpen();

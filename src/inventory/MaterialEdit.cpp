@@ -5,6 +5,7 @@
 #include "data/Values.h"
 #include "inventory/CatalogueQueries.h"
 #include "inventory/EntryLists.h"
+#include "labels/LabelPrintDialog.h"
 #include "inventory/ItemQueries.h"
 #include "inventory/UpDownButtons.h"
 #include "inventory/frmMatAction.h"
@@ -186,15 +187,19 @@ MaterialEdit::MaterialEdit(QWidget *parent) : QDialog(parent)
         m_tabs->addTab(buildHistoryPage(page), History(page).caption);
 
     m_print = Named(new QPushButton(QStringLiteral("&Print"), this), QStringLiteral("cmdPrint"));
+    // The labels of the item as it is saved.
+    m_labels = Named(new QPushButton(QStringLiteral("La&bels..."), this), QStringLiteral("cmdLabels"));
+    m_labels->setEnabled(false);
     m_ok = Named(new QPushButton(QStringLiteral("&OK"), this), QStringLiteral("cmdOK"));
     m_cancel = Named(new QPushButton(QStringLiteral("&Cancel"), this), QStringLiteral("cmdCancel"));
     m_help = Named(new QPushButton(QStringLiteral("&Help"), this), QStringLiteral("cmdHelp"));
-    for (QPushButton *button : {m_print, m_ok, m_cancel, m_help})
+    for (QPushButton *button : {m_print, m_labels, m_ok, m_cancel, m_help})
         button->setAutoDefault(false);
     m_ok->setEnabled(false);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_print);
+    buttons->addWidget(m_labels);
     buttons->addStretch();
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
@@ -207,6 +212,10 @@ MaterialEdit::MaterialEdit(QWidget *parent) : QDialog(parent)
     connect(m_cancel, &QPushButton::clicked, this, &MaterialEdit::reject);
     connect(m_help, &QPushButton::clicked, this, [] { ShowHelpTopic(kHelpTopic); });
     connect(m_print, &QPushButton::clicked, this, &MaterialEdit::printClicked);
+    connect(m_labels, &QPushButton::clicked, this, [this] {
+        if (pbTekKey > 0)
+            PrintItemLabels({pbTekKey}, {pbTekKey}, this);
+    });
     connect(m_tabs, &QTabWidget::currentChanged, this, &MaterialEdit::pageChanged);
     auto *help = new QShortcut(QKeySequence::HelpContents, this);
     connect(help, &QShortcut::activated, this, [] { ShowHelpTopic(kHelpTopic); });
@@ -408,6 +417,7 @@ void MaterialEdit::openItem()
         showStoredPhoto(m_record.photo());
         if (!m_record.isNew())
             m_onHand->setText(ValueText(OnHandTotal(pbTekKey)));
+        m_labels->setEnabled(!m_record.isNew());
     } catch (const DataError &error) {
         m_loading = false;
         ShowMessage(error.description());

@@ -136,6 +136,7 @@ private:
     QPushButton *m_cancel = nullptr;
     QPushButton *m_help = nullptr;
     QPushButton *m_print = nullptr;
+    QPushButton *m_labels = nullptr;
 };
 
 // Where the vendor picker opens: its inner area of pickerSize, placed so that

@@ -75,33 +75,43 @@ void PaintLabel(QPainter &painter, const LabelContent &label, const QRectF &rect
                  toDeviceX, toDeviceY, false);
 }
 
+QPageLayout LabelPageLayout(const LabelLayout &layout)
+{
+    return QPageLayout(QPageSize(layout.pageMm, QPageSize::Millimeter), QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+bool PaintLabelPages(QPagedPaintDevice &device, const LabelLayout &layout, const QList<LabelContent> &labels,
+                     int firstPosition)
+{
+    QList<int> copies;
+    copies.reserve(labels.size());
+    for (const LabelContent &label : labels)
+        copies << label.copies;
+    const QList<QList<PlacedLabel>> pages = PlaceLabels(layout, copies, firstPosition);
+    QPainter painter;
+    if (!painter.begin(&device))
+        return false;
+    for (qsizetype page = 0; page < pages.size(); ++page) {
+        if (page > 0)
+            device.newPage();
+        for (const PlacedLabel &placed : pages[page])
+            PaintLabel(painter, labels[placed.item], placed.rectMm);
+    }
+    return painter.end();
+}
+
 QString WriteLabelsPdf(const QString &path, const LabelLayout &layout, const QList<LabelContent> &labels,
                        int firstPosition)
 {
     const QString problem = layout.problem();
     if (!problem.isEmpty())
         return problem;
-    QList<int> copies;
-    copies.reserve(labels.size());
-    for (const LabelContent &label : labels)
-        copies << label.copies;
-    const QList<QList<PlacedLabel>> pages = PlaceLabels(layout, copies, firstPosition);
-
     QPdfWriter writer(path);
     writer.setResolution(PdfResolution);
     writer.setCreator(QStringLiteral("Stocklane"));
-    writer.setPageLayout(QPageLayout(QPageSize(layout.pageMm, QPageSize::Millimeter), QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return QStringLiteral("The file %1 cannot be written.").arg(path);
-    for (qsizetype page = 0; page < pages.size(); ++page) {
-        if (page > 0)
-            writer.newPage();
-        for (const PlacedLabel &placed : pages[page])
-            PaintLabel(painter, labels[placed.item], placed.rectMm);
-    }
-    if (!painter.end())
+    writer.setPageLayout(LabelPageLayout(layout));
+    if (!PaintLabelPages(writer, layout, labels, firstPosition))
         return QStringLiteral("The file %1 cannot be written.").arg(path);
     return {};
 }

@@ -126,6 +126,18 @@ void Draw(QPainter &painter, ListCommand command)
         painter.setBrush(kGreen);
         painter.drawEllipse(QPointF(26, 15), 1.5, 1.5);
         break;
+    case ListCommand::Labels: {
+        // A label with the bars of a bar code.
+        painter.setPen(QPen(kOutline, 1.5));
+        painter.setBrush(kPaper);
+        painter.drawRoundedRect(QRectF(2, 6, 28, 20), 3, 3);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kOutline);
+        for (const auto &[x, width] : std::array{std::pair{6.0, 1.5}, std::pair{9.0, 3.0}, std::pair{13.5, 1.5},
+                                                 std::pair{16.5, 1.5}, std::pair{19.5, 3.0}, std::pair{24.0, 1.5}})
+            painter.drawRect(QRectF(x, 10, width, 12));
+        break;
+    }
     case ListCommand::ExportCsv: {
         // A table's page with an arrow leaving it to the right.
         const QRectF page(2, 2, 18, 26);
@@ -205,6 +217,8 @@ QStringList ThemeNames(ListCommand command)
         return {QStringLiteral("go-next")};
     case ListCommand::Print:
         return {QStringLiteral("document-print")};
+    case ListCommand::Labels:
+        return {};
     case ListCommand::ExportCsv:
         return {QStringLiteral("document-export"), QStringLiteral("document-save-as")};
     case ListCommand::Filter:
@@ -224,7 +238,8 @@ const QList<ListCommand> &AllListCommands()
     static const QList<ListCommand> commands = {
         ListCommand::New,       ListCommand::Edit,   ListCommand::Delete,   ListCommand::Find,
         ListCommand::Receive,   ListCommand::Ship,   ListCommand::Transfer, ListCommand::Print,
-        ListCommand::ExportCsv, ListCommand::Filter, ListCommand::Options,  ListCommand::Help};
+        ListCommand::Labels,    ListCommand::ExportCsv, ListCommand::Filter, ListCommand::Options,
+        ListCommand::Help};
     return commands;
 }
 

@@ -12,6 +12,7 @@ enum class ListCommand {
     Ship,
     Transfer,
     Print,
+    Labels,
     ExportCsv,
     Filter,
     Options,

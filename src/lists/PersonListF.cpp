@@ -22,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <tuple>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -186,6 +187,8 @@ void PersonListF::buildControls()
         ->setIcon(CommandPicture(ListCommand::Transfer));
     addCommandButton("cmdPrint", QStringLiteral("Print List"), QString(), &PersonListF::cmdPrint_Click)
         ->setIcon(CommandPicture(ListCommand::Print));
+    addCommandButton("cmdLabels", QStringLiteral("Print Labels"), QString(), &PersonListF::cmdLabels_Click)
+        ->setIcon(CommandPicture(ListCommand::Labels));
     QToolButton *exportCsv =
         addCommandButton("cmdExportCsv", QStringLiteral("Export to CSV"), QString(), nullptr);
     exportCsv->setIcon(CommandPicture(ListCommand::ExportCsv));
@@ -207,6 +210,16 @@ void PersonListF::buildControls()
     grid->setDragIcon(listPicture(QStringLiteral("const")).pixmap(32, 32));
     InstallCsvExport(
         grid, [this] { return windowTitle() + QStringLiteral(".csv"); }, exportCsv);
+    // The item list's own commands in the grid's context menu.
+    for (const auto &[name, caption, command] :
+         {std::tuple{"actLabels", "Print labels...", &PersonListF::cmdLabels_Click},
+          std::tuple{"actInStoreCodes", "Give in-store bar codes...", &PersonListF::cmdInStoreCodes_Click}}) {
+        auto *action = new QAction(QString::fromLatin1(caption), grid);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setVisible(false);
+        connect(action, &QAction::triggered, this, [this, itemCommand = command] { (this->*itemCommand)(); });
+        grid->addAction(action);
+    }
     rightColumn->addWidget(grid, 1);
 
     m_statusBar = new QStatusBar(this);
@@ -486,6 +499,13 @@ void PersonListF::showNodeButtons(const NodeQuery &query)
     commandButton("cmdReceiv")->setVisible(movements);
     commandButton("cmdSend")->setVisible(movements);
     commandButton("cmdTransfer")->setVisible(kind()->hasTransfer);
+    // Labels and in-store codes are for item rows (the rent view lists movements).
+    const bool items = kindName() == QLatin1String("Material") && TreeSource != QLatin1String("RentGroup");
+    commandButton("cmdLabels")->setVisible(items);
+    for (const char *name : {"actLabels", "actInStoreCodes"}) {
+        if (auto *action = grid()->findChild<QAction *>(QString::fromLatin1(name)))
+            action->setVisible(items);
+    }
     if (TreeSource == QLatin1String("RentGroup")) {
         for (const char *name : {"cmdNew", "cmdEdit", "cmdDelete", "cmdTransfer", "cmdFilter", "cmdOptions"})
             commandButton(name)->hide();

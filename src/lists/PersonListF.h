@@ -142,6 +142,10 @@ public:
     void cmdSend_Click();
     void cmdTransfer_Click();
     void cmdPrint_Click();
+    // Labels of the selected items or of every item of the node.
+    void cmdLabels_Click();
+    // In-store bar codes for the selected items that have none.
+    void cmdInStoreCodes_Click();
     void cmdFilter_Click();
     void cmdNewGroup_Click();
     void cmdEditGroup_Click();
@@ -151,5 +155,8 @@ public:
 
 private:
     void runMovement(const QString &mode);
+    // The item keys of the selected rows and of every row, in grid order.
+    QList<qint32> selectedItemKeys() const;
+    QList<qint32> allItemKeys() const;
     // --- end of commands
 };

@@ -10,6 +10,7 @@
 #include "ReminderPause.h"
 #include "data/BarCodeQueries.h"
 #include "data/DataError.h"
+#include "labels/LabelPrintDialog.h"
 #include "shell/BusyPointer.h"
 #include "shell/CommandErrors.h"
 #include "shell/DialogServices.h"
@@ -239,6 +240,44 @@ void PersonListF::cmdPrint_Click()
         input.parent = this;
         ShowListReport(input);
     });
+}
+
+QList<qint32> PersonListF::selectedItemKeys() const
+{
+    QList<qint32> keys;
+    const auto [first, last] = grid()->selectedRowRange();
+    for (int row = first; row >= 1 && row <= last; ++row) {
+        if (const qint32 key = grid()->rowKey(row); key > 0)
+            keys << key;
+    }
+    return keys;
+}
+
+QList<qint32> PersonListF::allItemKeys() const
+{
+    QList<qint32> keys;
+    for (int row = 1; row <= grid()->dataRowCount(); ++row) {
+        if (const qint32 key = grid()->rowKey(row); key > 0)
+            keys << key;
+    }
+    return keys;
+}
+
+void PersonListF::cmdLabels_Click()
+{
+    if (!isLoaded() || !grid()->records().isOpen() || kindName() != QLatin1String("Material"))
+        return;
+    ReminderPause pause;
+    PrintItemLabels(selectedItemKeys(), allItemKeys(), this);
+}
+
+void PersonListF::cmdInStoreCodes_Click()
+{
+    if (!isLoaded() || !grid()->records().isOpen() || kindName() != QLatin1String("Material"))
+        return;
+    ReminderPause pause;
+    if (GiveItemsInStoreCodes(selectedItemKeys(), this) > 0)
+        RefereshGrid();
 }
 
 void PersonListF::cmdFilter_Click()

@@ -9,17 +9,51 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QToolBar>
 
+namespace {
+
+// A printer for pages of their own paper: the program's printer chosen, its
+// page setup left alone.
+std::unique_ptr<QPrinter> PrinterForPages(const PreviewPages &pages)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setPrinterName(ProgramPrinter().printerName());
+    printer->setPageLayout(pages.pageLayout);
+    // After the layout, which brings its own mode: painting starts at the
+    // paper's corner, not at the printable area's.
+    printer->setFullPage(true);
+    return printer;
+}
+
+} // namespace
+
 ReportPreview::ReportPreview(std::shared_ptr<const RptList> report, QWidget *parent)
-    : QPrintPreviewDialog(&ProgramPrinter(), parent), m_report(std::move(report))
+    : ReportPreview(std::move(report), PreviewPages(), nullptr, parent)
+{
+}
+
+ReportPreview::ReportPreview(PreviewPages pages, QWidget *parent)
+    : ReportPreview(std::make_shared<const RptList>(), pages, PrinterForPages(pages), parent)
+{
+}
+
+ReportPreview::ReportPreview(std::shared_ptr<const RptList> report, PreviewPages pages,
+                             std::unique_ptr<QPrinter> printer, QWidget *parent)
+    : QPrintPreviewDialog(printer ? printer.get() : &ProgramPrinter(), parent), m_report(std::move(report)),
+      m_pages(std::move(pages)), m_ownPrinter(std::move(printer))
 {
     setObjectName(QStringLiteral("RptList"));
-    setWindowTitle(m_report->caption());
-    connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *printer) {
+    setWindowTitle(m_pages.paint ? m_pages.caption : m_report->caption());
+    connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *device) {
         const BusyCursor busy;
-        RenderReport(*m_report, *printer);
+        if (m_pages.paint)
+            m_pages.paint(*device);
+        else
+            RenderReport(*m_report, *device);
     });
 
     m_savePdf = new QAction(QStringLiteral("Save as PDF"), this);
@@ -33,6 +67,8 @@ ReportPreview::ReportPreview(std::shared_ptr<const RptList> report, QWidget *par
         addAction(m_savePdf);
 }
 
+ReportPreview::~ReportPreview() = default;
+
 void ReportPreview::savePdf()
 {
     FileDialogRequest request;
@@ -40,7 +76,7 @@ void ReportPreview::savePdf()
     request.filter = QStringLiteral("PDF files (*.pdf);;All files (*)");
     request.defaultSuffix = QStringLiteral("pdf");
     request.directory = QDir::homePath();
-    QString name = m_report->title().trimmed();
+    QString name = (m_pages.paint ? m_pages.fileName : m_report->title()).trimmed();
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     request.fileName = (name.isEmpty() ? QStringLiteral("Report") : name) + QStringLiteral(".pdf");
     request.confirmOverwrite = true;
@@ -52,7 +88,8 @@ void ReportPreview::savePdf()
     bool saved = false;
     {
         const BusyCursor busy;
-        saved = SaveReportPdf(*m_report, path, &error);
+        saved = m_pages.paint ? SavePreviewPagesPdf(m_pages, path, &error)
+                              : SaveReportPdf(*m_report, path, &error);
     }
     if (!saved) {
         PromptMessage message;
@@ -78,4 +115,43 @@ ReportPreview *ShowReport(RptList report, QWidget *parent)
     preview->setWindowModality(Qt::NonModal);
     preview->show();
     return preview;
+}
+
+ReportPreview *ShowPreviewPages(PreviewPages pages, QWidget *parent)
+{
+    auto *preview = new ReportPreview(std::move(pages), parent);
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    preview->setModal(false);
+    preview->setWindowModality(Qt::NonModal);
+    preview->show();
+    return preview;
+}
+
+bool SavePreviewPagesPdf(const PreviewPages &pages, const QString &path, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(1200);
+        writer.setPageLayout(pages.pageLayout);
+        writer.setTitle(pages.caption);
+        writer.setCreator(QStringLiteral("Stocklane"));
+        if (!pages.paint || !pages.paint(writer)) {
+            file.cancelWriting();
+            if (error)
+                *error = QStringLiteral("The pages could not be drawn.");
+            return false;
+        }
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
 }

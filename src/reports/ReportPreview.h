@@ -2,11 +2,30 @@
 
 #include "reports/RptList.h"
 
+#include <QPageLayout>
 #include <QPrintPreviewDialog>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
+class QPagedPaintDevice;
+class QPrinter;
+
+// Pages the preview shows, prints and saves that are not a banded report
+// (label sheets): the caller paints them on whatever device it is given.
+struct PreviewPages
+{
+    QString caption;  // the window title
+    QString fileName; // proposed PDF name, without ".pdf"
+    // The pages' own paper, margins none: they are printed from the paper's
+    // corner on a printer of their own, so the program's printer keeps the
+    // reports' page setup.
+    QPageLayout pageLayout;
+    // Paints every page; false when the device could not be painted on.
+    std::function<bool(QPagedPaintDevice &)> paint;
+};
 
 // The preview window of a report on the program's printer, from which the
 // user prints, with a "Save as PDF" command (action `actSavePdf`) in its tool
@@ -17,7 +36,10 @@ class ReportPreview : public QPrintPreviewDialog
 
 public:
     explicit ReportPreview(std::shared_ptr<const RptList> report, QWidget *parent = nullptr);
+    explicit ReportPreview(PreviewPages pages, QWidget *parent = nullptr);
+    ~ReportPreview() override;
 
+    // The report shown; an empty one for PreviewPages.
     const RptList &report() const { return *m_report; }
     QAction *savePdfAction() const { return m_savePdf; }
 
@@ -26,7 +48,12 @@ public:
     void savePdf();
 
 private:
+    ReportPreview(std::shared_ptr<const RptList> report, PreviewPages pages, std::unique_ptr<QPrinter> printer,
+                  QWidget *parent);
+
     std::shared_ptr<const RptList> m_report;
+    PreviewPages m_pages; // paint empty for a report
+    std::unique_ptr<QPrinter> m_ownPrinter;
     QAction *m_savePdf = nullptr;
 };
 
@@ -37,3 +64,8 @@ void ShowReportModal(RptList report, QWidget *parent = nullptr);
 // Shows a report in the preview without blocking the caller; the window
 // deletes itself when closed. Returns it.
 ReportPreview *ShowReport(RptList report, QWidget *parent = nullptr);
+ReportPreview *ShowPreviewPages(PreviewPages pages, QWidget *parent = nullptr);
+
+// Writes pages to a PDF file in their page layout. On failure returns false
+// with a reason in `error`.
+bool SavePreviewPagesPdf(const PreviewPages &pages, const QString &path, QString *error = nullptr);

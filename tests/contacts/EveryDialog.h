@@ -10,6 +10,8 @@
 #include "inventory/frmLocation.h"
 #include "inventory/frmMatAction.h"
 #include "inventory/frmNew.h"
+#include "labels/LabelLayoutDialog.h"
+#include "labels/LabelPrintDialog.h"
 #include "lists/FilterCompany.h"
 #include "lists/FilterMaterial.h"
 #include "lists/FindResult.h"
@@ -67,4 +69,7 @@ inline void AddEveryDialog(int item, int company)
     });
     QTest::newRow("login") << WindowMaker([] { return Make<frmLogin>(); });
     QTest::newRow("password") << WindowMaker([] { return Make<frmPassword>(); });
+    QTest::newRow("labels") << WindowMaker([] { return std::make_unique<LabelPrintDialog>(2, 120); });
+    QTest::newRow("label layouts") << WindowMaker(
+        [] { return std::make_unique<LabelLayoutDialog>(LabelLayout::presets().first()); });
 }

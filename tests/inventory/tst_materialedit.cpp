@@ -1,5 +1,6 @@
 #include "InventoryFixture.h"
 #include "JpegHeader.h"
+#include "../labels/LabelDecoding.h"
 #include "data/RecordFunctions.h"
 #include "inventory/MaterialEdit.h"
 #include "inventory/MaterialEditors.h"
@@ -28,6 +29,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -214,6 +216,7 @@ private Q_SLOTS:
     void initialReceivingOpensTheReceiving();
     void printsTheCardAndTheHistories();
     void openersKeepOneEditorPerItem();
+    void labelsOfTheStoredItem();
 
 private:
     std::optional<ScriptedPrompts> m_prompts;
@@ -1272,6 +1275,33 @@ void TestMaterialEdit::openersKeepOneEditorPerItem()
     const EditorOutcome outcome = RunMaterialEdit(request);
     QVERIFY(outcome.pbOk);
     QCOMPARE(outcome.pbTekKey, LastKey(QStringLiteral("Material")));
+}
+
+// Labels print the item as it is stored: a new item has none to print.
+void TestMaterialEdit::labelsOfTheStoredItem()
+{
+    {
+        Editor fresh(0);
+        QVERIFY(!fresh.control<QPushButton>(QStringLiteral("cmdLabels"))->isEnabled());
+    }
+    const qint32 item = AddItem(QStringLiteral("Drill"));
+    Execute(QStringLiteral("update Material set BarCode='4711-D' where PKey=%1").arg(item));
+    Editor editor(item);
+    QString items;
+    m_prompts->queueModal([&items](QDialog &dialog) {
+        items = Control<QAbstractButton>(dialog, QStringLiteral("optSelected"))->text();
+        QTest::mouseClick(Control<QPushButton>(dialog, QStringLiteral("cmdSavePdf")), Qt::LeftButton);
+        return dialog.result();
+    });
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("drill.pdf"));
+    m_prompts->queueFileName(pdf);
+    editor.click(QStringLiteral("cmdLabels"));
+    QCOMPARE(items, QStringLiteral("The &selected item"));
+    QVERIFY(m_prompts->messageTexts().isEmpty());
+    const LabelLayout sheet = LabelLayout::presets().first();
+    QCOMPARE(LabelDecoding::DecodedLabels(pdf, folder.path(), PlaceLabels(sheet, {1})),
+             QStringList{QStringLiteral("CODE-128:4711-D")});
 }
 
 QTEST_MAIN(TestMaterialEdit)
