@@ -150,3 +150,42 @@ QList<ReorderLine> ReadReorderList()
         sorted << lines.at(index);
     return sorted;
 }
+
+QList<ReorderGroup> GroupReorderList(const QList<ReorderLine> &lines)
+{
+    QList<ReorderGroup> groups;
+    for (const ReorderLine &line : lines) {
+        if (groups.isEmpty() || groups.last().vendor != line.vendor)
+            groups.append(ReorderGroup{line.vendor, {}, 0});
+        groups.last().lines << line;
+        groups.last().amount += line.amount;
+    }
+    return groups;
+}
+
+QString ReorderVendorCaption(const QString &vendor)
+{
+    return vendor.isEmpty() ? QStringLiteral("No vendor") : vendor;
+}
+
+QList<QVariantList> ReorderListTable(const QList<ReorderLine> &lines)
+{
+    QList<QVariantList> rows;
+    rows << QVariantList{QStringLiteral("Vendor"),  QStringLiteral("Item"),     QStringLiteral("On hand"),
+                         QStringLiteral("Minimum"), QStringLiteral("To order"), QStringLiteral("Cost"),
+                         QStringLiteral("Amount")};
+    const auto totalRow = [](const QString &caption, double amount) {
+        return QVariantList{caption,    QStringLiteral("Total"), QVariant(), QVariant(),
+                            QVariant(), QVariant(),              amount};
+    };
+    double total = 0;
+    for (const ReorderGroup &group : GroupReorderList(lines)) {
+        for (const ReorderLine &line : group.lines)
+            rows << QVariantList{line.vendor,  line.item, line.onHand,  line.minimum,
+                                 line.toOrder, line.cost, line.amount};
+        rows << totalRow(ReorderVendorCaption(group.vendor), group.amount);
+        total += group.amount;
+    }
+    rows << totalRow(QStringLiteral("All vendors"), total);
+    return rows;
+}

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <optional>
@@ -62,3 +63,25 @@ struct ReorderLine
 // vendor last, and by item name within a vendor. Reads through the current
 // connection (OpenQuery); throws DataError when the query fails.
 QList<ReorderLine> ReadReorderList();
+
+// The reorder list's items of one vendor (empty for the items without one)
+// and what they come to.
+struct ReorderGroup
+{
+    QString vendor;
+    QList<ReorderLine> lines;
+    double amount = 0;
+};
+
+// The lines of ReadReorderList in its order, gathered by vendor.
+QList<ReorderGroup> GroupReorderList(const QList<ReorderLine> &lines);
+
+// How the list names a vendor's group: its name, "No vendor" for none.
+QString ReorderVendorCaption(const QString &vendor);
+
+// The reorder list as a table, the same for every form it is written in: a
+// heading row, one row per item (vendor, item, on hand, minimum, to order,
+// cost, amount), after each vendor's items a row of its total ("Acme",
+// "Total", empty cells, amount) and last one for all vendors ("All vendors").
+// Texts are strings, figures doubles, empty cells null.
+QList<QVariantList> ReorderListTable(const QList<ReorderLine> &lines);

@@ -4,8 +4,10 @@
 
 #include <QPrintPreviewDialog>
 
+#include <functional>
 #include <memory>
 
+class CsvWriter;
 class QAction;
 
 // The preview window of a report on the program's printer, from which the
@@ -25,9 +27,15 @@ public:
     // shown in a message box.
     void savePdf();
 
+    // Offers "Save as CSV" (action `actSaveCsv`) for a report whose rows can
+    // be written as a table: `write` writes them, `fileName` is proposed.
+    void offerCsv(const QString &fileName, std::function<void(CsvWriter &)> write);
+    QAction *saveCsvAction() const { return m_saveCsv; }
+
 private:
     std::shared_ptr<const RptList> m_report;
     QAction *m_savePdf = nullptr;
+    QAction *m_saveCsv = nullptr;
 };
 
 // Shows a report in the preview and waits until it is closed (through the

@@ -82,14 +82,21 @@ void WriteViewCsv(const QTableView &view, CsvWriter &writer)
 
 bool ExportViewToCsv(const QTableView &view, const QString &fileName)
 {
+    return ExportToCsv(ExportCaption, fileName, view.window(),
+                       [&view](CsvWriter &writer) { WriteViewCsv(view, writer); });
+}
+
+bool ExportToCsv(const QString &title, const QString &fileName, QWidget *parent,
+                 const std::function<void(CsvWriter &)> &write)
+{
     FileDialogRequest request;
-    request.title = ExportCaption;
+    request.title = title;
     request.filter = MachineFilter + QStringLiteral(";;") + SpreadsheetFilter + QStringLiteral(";;All files (*)");
     request.defaultSuffix = QStringLiteral("csv");
     request.fileName = ProposedPath(fileName);
     request.directory = QFileInfo(request.fileName).absolutePath();
     request.confirmOverwrite = true;
-    request.parent = view.window();
+    request.parent = parent;
     QString chosenFilter;
     request.selectedFilter = &chosenFilter;
     const QString path = Prompts::instance().saveFileName(request);
@@ -98,13 +105,13 @@ bool ExportViewToCsv(const QTableView &view, const QString &fileName)
     const CsvFormat format = chosenFilter == SpreadsheetFilter ? CsvFormat::spreadsheet(QLocale()) : CsvFormat();
     try {
         const BusyPointer busy;
-        SaveCsvFile(path, [&view](CsvWriter &writer) { WriteViewCsv(view, writer); }, format);
+        SaveCsvFile(path, write, format);
     } catch (const DataError &error) {
         PromptMessage message;
         message.text = error.description();
-        message.title = ExportCaption;
+        message.title = title;
         message.icon = PromptIcon::Critical;
-        message.parent = view.window();
+        message.parent = parent;
         Prompts::instance().message(message);
         return false;
     }

@@ -7,6 +7,7 @@
 class CsvWriter;
 class QAbstractButton;
 class QTableView;
+class QWidget;
 
 // Saving what a grid shows as a CSV file for spreadsheets (data/CsvWriter.h).
 
@@ -24,6 +25,11 @@ void WriteViewCsv(const QTableView &view, CsvWriter &writer);
 // "CSV for spreadsheets (*.csv)". A failure is shown as a message
 // and leaves no file. True when saved; false when cancelled or failed.
 bool ExportViewToCsv(const QTableView &view, const QString &fileName);
+
+// The same question and saving for rows written by `write`, under the
+// dialog title `title`.
+bool ExportToCsv(const QString &title, const QString &fileName, QWidget *parent,
+                 const std::function<void(CsvWriter &)> &write);
 
 // Wires the export to a grid in one call: the entry "Export to CSV" in the
 // view's context menu and, when given, a command-bar button (tool tip

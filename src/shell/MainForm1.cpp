@@ -155,6 +155,13 @@ void MainForm1::createMenus()
     });
     connect(subgroups, &QAction::toggled, this, [](bool on) { SubgroupsOption::instance().setOn(on); });
 
+    QMenu *reports = menuBar()->addMenu(QStringLiteral("&Reports"));
+    reports->setObjectName(QStringLiteral("mnuReports"));
+    addEntry(reports, "mnuReorderList", QStringLiteral("Reorder list"), [this, run] {
+        if (!m_services.requireLogin || m_services.requireLogin())
+            run(m_services.showReorderList);
+    });
+
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     addEntry(help, "mnuContents", QStringLiteral("Contents"), [this] { showHelpOfActiveWindow(); });

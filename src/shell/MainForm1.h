@@ -33,6 +33,8 @@ struct MainFormServices
     // Creates the list window of a kind ("Material", "Company", ...); nullptr
     // when there is none.
     std::function<QWidget *(const QString &kind)> createListWindow;
+    // Reports > Reorder list: the preview of the items below their minimum.
+    std::function<void()> showReorderList;
 };
 
 // The program's main window: a multiple-document frame for the list windows
