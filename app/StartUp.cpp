@@ -84,7 +84,7 @@ void InstallListDialogs()
         dialog.pbLocationTo = request.pbLocationTo;
         dialog.pbVendor = request.pbVendor;
         ShowModal(dialog);
-        return dialog.pbOk;
+        return MovementDialogOutcome(dialog.pbOk, dialog.pbNotice);
     });
     InstallCatalogueDialog([](const CatalogueDialogRequest &request) {
         const auto run = [](CatalogueDialog &dialog) {

@@ -89,6 +89,29 @@ QString QuantityEntryText(const QVariant &stored)
     return LocaleNumberText(ToDouble(stored));
 }
 
+std::optional<MinimumStanding> ReadMinimumStanding(qint32 itemKey)
+{
+    RecordSet records;
+    OpenQuery(records,
+              QStringLiteral("select MaterialList.MaterialName As Item, MaterialList.SumQuantity As OnHand, "
+                             "ItemMinimum.Minimum As Minimum from (MaterialList LEFT JOIN ItemMinimum ON "
+                             "MaterialList.PKey = ItemMinimum.MatKey) where MaterialList.PKey=") +
+                  QString::number(itemKey));
+    if (!records.isOpen() || records.eof())
+        return std::nullopt;
+    return MinimumStanding{ValueText(records.value(QStringLiteral("Item"))), records.value(QStringLiteral("OnHand")),
+                           records.value(QStringLiteral("Minimum"))};
+}
+
+QString FellBelowMinimumText(const MinimumStanding &before, const MinimumStanding &after)
+{
+    if (IsBelowMinimum(before.onHand, before.minimum) || !IsBelowMinimum(after.onHand, after.minimum))
+        return QString();
+    return QStringLiteral("%1 is now below its minimum (%2 on hand, minimum %3).")
+        .arg(after.item.trimmed(), FigureText(IsSet(after.onHand) ? ToDouble(after.onHand) : 0.0),
+             FigureText(ToDouble(after.minimum)));
+}
+
 QString BelowMinimumCountText(int count)
 {
     return QString::number(count) + QStringLiteral(" items below minimum");

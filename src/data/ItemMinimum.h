@@ -42,6 +42,24 @@ std::optional<QVariant> ReadQuantityEntry(const QString &text);
 // number in the user's locale.
 QString QuantityEntryText(const QVariant &stored);
 
+// An item's name, on-hand total (null for no movements) and minimum (null
+// for none), as a movement leaves them.
+struct MinimumStanding
+{
+    QString item;
+    QVariant onHand;
+    QVariant minimum;
+};
+
+// Reads the standing of an item through the current connection; nothing
+// when the item is gone or the query fails.
+std::optional<MinimumStanding> ReadMinimumStanding(qint32 itemKey);
+
+// What the caller of a movement says when it took the item below its
+// minimum: "Hammer is now below its minimum (3 on hand, minimum 5)."; empty
+// when the item was below it already or is not below it now.
+QString FellBelowMinimumText(const MinimumStanding &before, const MinimumStanding &after);
+
 // The item list's status bar text: "3 items below minimum" (the same words for one).
 QString BelowMinimumCountText(int count);
 

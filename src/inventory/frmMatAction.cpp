@@ -158,6 +158,7 @@ void frmMatAction::closeLater()
 void frmMatAction::openMovement()
 {
     pbOk = false;
+    pbNotice.clear();
     const std::optional<MovementKind> kind = MovementKindOf(pbRegim);
     if (!kind) {
         closeLater();
@@ -295,6 +296,7 @@ void frmMatAction::okClicked()
         return;
     }
     pbOk = true;
+    pbNotice = result.minimumNotice;
     accept();
 }
 

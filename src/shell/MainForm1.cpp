@@ -17,6 +17,7 @@
 #include "settings/SettingsFile.h"
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
@@ -305,6 +306,20 @@ void MainForm1::showStatus(const QString &text)
 {
     if (!text.isEmpty())
         statusBar()->showMessage(text);
+}
+
+void ShowCommandStatus(QWidget *widget, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    auto *main = widget ? qobject_cast<MainForm1 *>(widget->window()) : nullptr;
+    for (QWidget *topLevel : QApplication::topLevelWidgets()) {
+        if (main)
+            break;
+        main = qobject_cast<MainForm1 *>(topLevel);
+    }
+    if (main)
+        main->showStatus(text);
 }
 
 void MainForm1::restorePlacement()

@@ -122,5 +122,10 @@ private:
     QPointer<QDialog> m_about;
 };
 
+// Shows what a command did in the status bar of the main window that holds
+// `widget` (or, for a window of its own, of the program's main window);
+// nothing when there is none or the text is empty.
+void ShowCommandStatus(QWidget *widget, const QString &text);
+
 // The product title shown in captions.
 const QString &ProductTitle();

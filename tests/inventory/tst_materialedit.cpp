@@ -9,6 +9,7 @@
 #include "reports/RptList.h"
 #include "settings/ProgramFolder.h"
 #include "settings/SettingsFile.h"
+#include "shell/MainForm1.h"
 #include "shell/OverdueRents.h"
 #include "shell/Twips.h"
 
@@ -25,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -210,6 +212,7 @@ private Q_SLOTS:
     void overdueRentsStandOutInTheHistories_data();
     void overdueRentsStandOutInTheHistories();
     void blankShippingRowOpensANewShipping();
+    void shippingBelowTheMinimumIsShownInTheStatusBar();
     void savedMovementIsFoundAgainAndRefreshesOnClose();
     void initialReceivingOpensTheReceiving();
     void printsTheCardAndTheHistories();
@@ -1094,6 +1097,41 @@ void TestMaterialEdit::blankShippingRowOpensANewShipping()
     QCOMPARE(locations->item(0, 2)->text(), QStringLiteral("9"));
     // The "On Hand" box keeps what it read at opening.
     QCOMPARE(editor.box(QStringLiteral("txtOnHand"))->text(), QStringLiteral("10"));
+}
+
+// A shipping from the editor that takes the item below its minimum is told
+// in the main window's status bar, without a question; the next one, below
+// already, says nothing new.
+void TestMaterialEdit::shippingBelowTheMinimumIsShownInTheStatusBar()
+{
+    MainForm1 main{MainFormServices()};
+    const qint32 item = AddItem(QStringLiteral("Hammer"), 5, 9.5);
+    const qint32 store = AddLocation(QStringLiteral("Store"));
+    AddMovement(item, 0, 6, 0, store);
+    Execute(QStringLiteral("insert into ItemMinimum (MatKey, Minimum) values (%1, 5)").arg(item));
+    Editor editor(item);
+    editor.form().pbLocation = store;
+    editor.showPage(2);
+    EditGrid *shipping = editor.grid(QStringLiteral("Shipping"));
+    const auto ship = [&](const QString &quantity) {
+        m_prompts->queueModal([quantity](QDialog &dialog) {
+            Control<QLineEdit>(dialog, QStringLiteral("txtQty"))->setText(quantity);
+            QTest::mouseClick(Control<QPushButton>(dialog, QStringLiteral("OKButton")), Qt::LeftButton);
+            return QDialog::Accepted;
+        });
+        editor.doubleClickRow(shipping, shipping->Rows() - 1);
+    };
+
+    ship(QStringLiteral("1"));
+    QVERIFY(main.statusBar()->currentMessage().isEmpty());
+    ship(QStringLiteral("3"));
+    QCOMPARE(main.statusBar()->currentMessage(),
+             QStringLiteral("Hammer is now below its minimum (2 on hand, minimum 5)."));
+    main.statusBar()->clearMessage();
+    ship(QStringLiteral("1"));
+    QVERIFY(main.statusBar()->currentMessage().isEmpty());
+    QCOMPARE(TotalOnHand(item), 1.0);
+    QVERIFY(m_prompts->messages().isEmpty());
 }
 
 void TestMaterialEdit::savedMovementIsFoundAgainAndRefreshesOnClose()
