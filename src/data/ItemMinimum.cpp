@@ -89,6 +89,19 @@ QString QuantityEntryText(const QVariant &stored)
     return LocaleNumberText(ToDouble(stored));
 }
 
+QHash<qint32, ItemMinimumValues> ReadItemMinimums()
+{
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select MatKey, Minimum, OrderQuantity from ItemMinimum"));
+    QHash<qint32, ItemMinimumValues> minimums;
+    if (!records.isOpen())
+        return minimums;
+    minimums.reserve(records.recordCount());
+    for (records.moveFirst(); !records.eof(); records.moveNext())
+        minimums.insert(ToLong(records.value(0)), ItemMinimumValues{records.value(1), records.value(2)});
+    return minimums;
+}
+
 std::optional<MinimumStanding> ReadMinimumStanding(qint32 itemKey)
 {
     RecordSet records;

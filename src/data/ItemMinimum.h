@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -41,6 +42,17 @@ std::optional<QVariant> ReadQuantityEntry(const QString &text);
 // A stored quantity as the editor shows it: empty for none, otherwise the
 // number in the user's locale.
 QString QuantityEntryText(const QVariant &stored);
+
+// The minimum and order quantity of an item as stored (null for none).
+struct ItemMinimumValues
+{
+    QVariant minimum;
+    QVariant orderQuantity;
+};
+
+// Every item's stored minimum and order quantity by item key, read through
+// the current connection; empty when none is stored or the query fails.
+QHash<qint32, ItemMinimumValues> ReadItemMinimums();
 
 // An item's name, on-hand total (null for no movements) and minimum (null
 // for none), as a movement leaves them.

@@ -31,7 +31,11 @@ ListBaseQuery SelectList(const ColumnTable &table, const QList<qint32> &columns,
         const QString field = table.field(column);
         if (column <= 0 || field.isEmpty() || (!skipField.isEmpty() && field == skipField))
             continue;
-        result.query += QStringLiteral(", ") + field;
+        // The minimum and order quantity are read beside the item list's
+        // row, so every query of the item columns can show them.
+        const QString minimumColumn = ItemMinimumColumn(field);
+        result.query += QStringLiteral(", ") +
+                        (minimumColumn.isEmpty() ? field : minimumColumn + QStringLiteral(" As ") + field);
         result.ShownFields << field;
     }
     return result;
@@ -160,8 +164,10 @@ ListBaseQuery QueryStringMaterialBelowMinimum(const ColumnTable &table)
 {
     const QString minimumField = QStringLiteral("Minimum");
     const QString toOrderField = QStringLiteral("ToOrder");
+    // The node shows the minimum last, beside what to order, even when the
+    // item columns show it too.
     ListBaseQuery result = SelectList(
-        table, ShownColumns(QStringLiteral("Material"), DefaultColumns(QStringLiteral("Material"))));
+        table, ShownColumns(QStringLiteral("Material"), DefaultColumns(QStringLiteral("Material"))), minimumField);
     result.ShownFields << minimumField << toOrderField;
     result.query += QStringLiteral(",ItemMinimum.Minimum As Minimum,"
                                    "iif(isnull(ItemMinimum.OrderQuantity) or ItemMinimum.OrderQuantity <= 0,"
@@ -169,6 +175,14 @@ ListBaseQuery QueryStringMaterialBelowMinimum(const ColumnTable &table)
                     kOnHandOrZero + QStringLiteral(",ItemMinimum.OrderQuantity) As ToOrder") +
                     BelowMinimumFromPart();
     return result;
+}
+
+QString ItemMinimumColumn(const QString &field)
+{
+    if (field != QLatin1String("Minimum") && field != QLatin1String("OrderQuantity"))
+        return QString();
+    return QStringLiteral("(select ItemMinimum.") + field +
+           QStringLiteral(" from ItemMinimum where ItemMinimum.MatKey = MaterialList.PKey)");
 }
 
 QString BelowMinimumKeysQuery()

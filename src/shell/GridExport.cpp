@@ -53,7 +53,7 @@ QString ProposedPath(const QString &fileName)
 
 } // namespace
 
-void WriteViewCsv(const QTableView &view, CsvWriter &writer)
+void WriteViewCsv(const QTableView &view, CsvWriter &writer, const QList<CsvExtraColumn> &extra)
 {
     const QAbstractItemModel *model = view.model();
     if (!model)
@@ -62,6 +62,8 @@ void WriteViewCsv(const QTableView &view, CsvWriter &writer)
     QStringList fields;
     for (const int column : columns)
         fields << model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    for (const CsvExtraColumn &column : extra)
+        fields << column.caption;
     writer.writeRecord(fields);
 
     const QHeaderView *rows = view.verticalHeader();
@@ -74,6 +76,10 @@ void WriteViewCsv(const QTableView &view, CsvWriter &writer)
         for (const int column : columns) {
             fields << CellText(model->index(row, column), writer.format());
             empty = empty && fields.last().isEmpty();
+        }
+        if (!empty) {
+            for (const CsvExtraColumn &column : extra)
+                fields << CsvValueText(column.value(row), column.type, writer.format());
         }
         if (!empty)
             writer.writeRecord(fields);
@@ -118,12 +124,22 @@ bool ExportToCsv(const QString &title, const QString &fileName, QWidget *parent,
     return true;
 }
 
-void InstallCsvExport(QTableView *view, std::function<QString()> fileName, QAbstractButton *button)
+void InstallCsvExport(QTableView *view, std::function<QString()> fileName, QAbstractButton *button,
+                      std::function<QList<CsvExtraColumn>()> extraColumns)
 {
     auto *action = new QAction(ExportCaption, view);
     action->setObjectName(QStringLiteral("actExportCsv"));
     QObject::connect(action, &QAction::triggered, view,
-                     [view, fileName = std::move(fileName)] { ExportViewToCsv(*view, fileName()); });
+                     [view, fileName = std::move(fileName), extraColumns = std::move(extraColumns)] {
+                         if (!extraColumns) {
+                             ExportViewToCsv(*view, fileName());
+                             return;
+                         }
+                         ExportToCsv(ExportCaption, fileName(), view->window(),
+                                     [view, extra = extraColumns()](CsvWriter &writer) {
+                                         WriteViewCsv(*view, writer, extra);
+                                     });
+                     });
     view->addAction(action);
     view->setContextMenuPolicy(Qt::ActionsContextMenu);
     if (button) {

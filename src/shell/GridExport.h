@@ -1,6 +1,10 @@
 #pragma once
 
+#include "data/FieldType.h"
+
+#include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
@@ -17,7 +21,16 @@ class QWidget;
 // leaving out rows with nothing in them. Cells keep their numbers and dates
 // when the model answers GridValueRole and GridTypeRole; other models are
 // written as the texts they show. Numbers take the writer's format.
-void WriteViewCsv(const QTableView &view, CsvWriter &writer);
+// A column the export adds after the shown ones: its caption, the type its
+// values are written as, and its value for a row of the view's model.
+struct CsvExtraColumn
+{
+    QString caption;
+    FieldType type = FieldType::Text;
+    std::function<QVariant(int modelRow)> value;
+};
+
+void WriteViewCsv(const QTableView &view, CsvWriter &writer, const QList<CsvExtraColumn> &extra = {});
 
 // Asks for a file (proposing `fileName` in the user's documents folder) and
 // saves the view there with the busy pointer: machine-readable by default, or
@@ -35,4 +48,6 @@ bool ExportToCsv(const QString &title, const QString &fileName, QWidget *parent,
 // view's context menu and, when given, a command-bar button (tool tip
 // "Export to CSV"). `fileName` gives the proposed file name each time the
 // export starts, such as the list's caption + ".csv".
-void InstallCsvExport(QTableView *view, std::function<QString()> fileName, QAbstractButton *button = nullptr);
+// `extraColumns`, when given, is asked each time the export starts.
+void InstallCsvExport(QTableView *view, std::function<QString()> fileName, QAbstractButton *button = nullptr,
+                      std::function<QList<CsvExtraColumn>()> extraColumns = {});
