@@ -203,6 +203,8 @@ private Q_SLOTS:
     void minimumIsSavedAndReadInTheLocale_data();
     void minimumIsSavedAndReadInTheLocale();
     void minimumOfANewItemIsSavedWithIt();
+    void failedMinimumSavesNeitherItNorTheItem_data();
+    void failedMinimumSavesNeitherItNorTheItem();
     void closingWithChangesAsks_data();
     void closingWithChangesAsks();
     void photoIsStoredAsChosenOrAsFrameJpeg_data();
@@ -810,6 +812,34 @@ void TestMaterialEdit::minimumOfANewItemIsSavedWithIt()
     QCOMPARE(
         Scalar(QStringLiteral("select OrderQuantity from ItemMinimum where MatKey=%1").arg(item)).toDouble(),
         50.0);
+}
+
+// The minimum is written in the item's own save: when it cannot be written,
+// neither the item's changes nor a new item are left behind.
+void TestMaterialEdit::failedMinimumSavesNeitherItNorTheItem_data()
+{
+    QTest::addColumn<bool>("newItem");
+    QTest::newRow("stored item") << false;
+    QTest::newRow("new item") << true;
+}
+
+void TestMaterialEdit::failedMinimumSavesNeitherItNorTheItem()
+{
+    QFETCH(bool, newItem);
+    const qint32 stored = AddItem(QStringLiteral("Drill"));
+    Execute(QStringLiteral("create trigger RefuseMinimum before insert on ItemMinimum begin "
+                           "select raise(abort, 'the minimum is refused'); end"));
+    const int items = Count(QStringLiteral("Material"));
+    Editor editor(newItem ? 0 : stored);
+    editor.type(QStringLiteral("txtMaterialName"), QStringLiteral("Gloves"));
+    editor.type(QStringLiteral("txtMinimum"), QStringLiteral("10"));
+    // A new item is not asked for its initial receiving: it was not saved.
+    QVERIFY(!editor.save());
+    QVERIFY2(m_prompts->messageTexts().join('\n').contains(QStringLiteral("the minimum is refused")),
+             qPrintable(m_prompts->messageTexts().join('\n')));
+    QCOMPARE(Count(QStringLiteral("Material")), items);
+    QCOMPARE(ItemValue(stored, QStringLiteral("MaterialName")).toString(), QStringLiteral("Drill"));
+    QCOMPARE(Count(QStringLiteral("ItemMinimum")), 0);
 }
 
 void TestMaterialEdit::closingWithChangesAsks_data()
