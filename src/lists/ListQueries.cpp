@@ -187,7 +187,13 @@ QString ItemMinimumColumn(const QString &field)
 
 QString BelowMinimumKeysQuery()
 {
-    return QStringLiteral("select ItemMinimum.MatKey") + BelowMinimumFromPart();
+    // Only the total on hand beside the minimum: the whole item list's row
+    // (its category, vendor, ... joined) made this read cost half a node
+    // load at 100,000 items.
+    return QStringLiteral(
+        "select ItemMinimum.MatKey from (ItemMinimum INNER JOIN MaterialOnHand ON "
+        "MaterialOnHand.MaterialKey = ItemMinimum.MatKey) where "
+        "iif(isnull(MaterialOnHand.SumQuantity),0,MaterialOnHand.SumQuantity) < ItemMinimum.Minimum");
 }
 
 ListBaseQuery QueryStringMaterialActRecRent()
