@@ -14,6 +14,7 @@
 #include "inventory/frmNew.h"
 #include "lists/PersonListF.h"
 #include "lists/PersonListM.h"
+#include "reports/ReorderReport.h"
 #include "settings/ProgramFolder.h"
 #include "shell/ColourScheme.h"
 #include "shell/DatabaseCommands.h"
@@ -62,6 +63,7 @@ MainFormServices Services()
         if (RestoreDatabaseCommand())
             PersonListF::reloadOpenWindows();
     };
+    services.showReorderList = [] { ShowReorderReport(QApplication::activeWindow()); };
     services.createListWindow = [](const QString &kind) -> QWidget * {
         auto *list = new PersonListF;
         list->pbRegim = kind;
@@ -82,7 +84,7 @@ void InstallListDialogs()
         dialog.pbLocationTo = request.pbLocationTo;
         dialog.pbVendor = request.pbVendor;
         ShowModal(dialog);
-        return dialog.pbOk;
+        return MovementDialogOutcome(dialog.pbOk, dialog.pbNotice);
     });
     InstallCatalogueDialog([](const CatalogueDialogRequest &request) {
         const auto run = [](CatalogueDialog &dialog) {

@@ -166,32 +166,12 @@ int RunReorder(bool csv, QTextStream &out, QTextStream &err)
         return 1;
     }
     QList<QStringList> rows;
-    rows << QStringList{QStringLiteral("Vendor"),  QStringLiteral("Item"),     QStringLiteral("On hand"),
-                        QStringLiteral("Minimum"), QStringLiteral("To order"), QStringLiteral("Cost"),
-                        QStringLiteral("Amount")};
-    const auto totalRow = [](const QString &vendor, double amount) {
-        return QStringList{vendor,    QStringLiteral("Total"), QString(), QString(), QString(),
-                           QString(), FigureText(amount)};
-    };
-    double vendorTotal = 0;
-    double total = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const ReorderLine &line = lines.at(i);
-        rows << QStringList{line.vendor,
-                            line.item,
-                            FigureText(line.onHand),
-                            FigureText(line.minimum),
-                            FigureText(line.toOrder),
-                            FigureText(line.cost),
-                            FigureText(line.amount)};
-        vendorTotal += line.amount;
-        total += line.amount;
-        if (i + 1 == lines.size() || lines.at(i + 1).vendor != line.vendor) {
-            rows << totalRow(line.vendor.isEmpty() ? QStringLiteral("No vendor") : line.vendor, vendorTotal);
-            vendorTotal = 0;
-        }
+    for (const QVariantList &cells : ReorderListTable(lines)) {
+        QStringList texts;
+        for (const QVariant &cell : cells)
+            texts << (cell.typeId() == QMetaType::Double ? FigureText(cell.toDouble()) : cell.toString());
+        rows << texts;
     }
-    rows << totalRow(QStringLiteral("All vendors"), total);
     if (csv) {
         QFile output;
         CsvWriter writer(output);

@@ -6,11 +6,14 @@
 #include "data/RecordSet.h"
 #include "data/SqlDialect.h"
 #include "lists/ColumnTable.h"
+#include "data/Values.h"
 #include "lists/ListKinds.h"
+#include "lists/ListQueries.h"
 #include "lists/ListTree.h"
 #include "lists/ListViews.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 
 namespace {
 
@@ -97,6 +100,34 @@ std::vector<BenchRow> MeasureWholeStock(RawDatabase &raw, int runs, const WholeS
     loads.push_back(below);
 
     std::vector<BenchRow> rows;
+    // The warning colour's cost in a node load: the "All items" load with the
+    // read of the keys below their minimum that marks the rows, against the
+    // same load without it (rows are checked against the keys as they are
+    // painted, a screenful at a time).
+    {
+        const QString &allSql = loads.front().sql;
+        qint64 marked = 0;
+        const MedianPair times = MedianPairMs(
+            runs,
+            [&] {
+                RecordSet records;
+                OpenOrFail(records, allSql);
+                RecordSet keys;
+                OpenOrFail(keys, BelowMinimumKeysQuery());
+                QSet<qint32> belowKeys;
+                for (keys.moveFirst(); !keys.eof(); keys.moveNext())
+                    belowKeys.insert(ToLong(keys.value(0)));
+                marked = belowKeys.size();
+            },
+            [&] {
+                RecordSet records;
+                OpenOrFail(records, allSql);
+            });
+        rows.push_back(WithinRatioRow(
+            QStringLiteral("whole stock: All items with the below-minimum marking (%1 marked), against without")
+                .arg(marked),
+            -1, times, 1.1));
+    }
     for (const NodeLoad &load : loads) {
         qint64 count = 0;
         {

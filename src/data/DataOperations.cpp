@@ -128,7 +128,7 @@ void ServerLoad(RecordSet &recordSet, const QString &sql)
     ServerEngine::release(std::move(connection));
 }
 
-void ServerSave(RecordSet &recordSet, const SaveCheck *check)
+void ServerSave(RecordSet &recordSet, const SaveCheck *check, const SaveFollowUp *followUp)
 {
     std::unique_ptr<PgConnection> connection = ServerEngine::connect(ConnectionString());
     std::function<void()> beforeWrites;
@@ -142,7 +142,14 @@ void ServerSave(RecordSet &recordSet, const SaveCheck *check)
             check->check(rows);
         };
     }
-    recordSet.writeChanges(*connection, beforeWrites);
+    RecordSet::AfterWrites afterWrites;
+    if (followUp) {
+        afterWrites = [&connection, followUp](qint64 key) {
+            for (const QString &sql : (*followUp)(key))
+                connection->execute(TranslateSql(sql, SqlTarget::PostgreSql));
+        };
+    }
+    recordSet.writeChanges(*connection, beforeWrites, afterWrites);
     ServerEngine::release(std::move(connection));
 }
 
@@ -193,7 +200,7 @@ void OpenQuery(RecordSet &recordSet, const QString &sql)
 
 namespace {
 
-void Save(RecordSet &recordSet, const SaveCheck *check)
+void Save(RecordSet &recordSet, const SaveCheck *check, const SaveFollowUp *followUp = nullptr)
 {
     // The pointer is restored on failure too, before the caller shows the error.
     BusyPointer pointer;
@@ -202,7 +209,7 @@ void Save(RecordSet &recordSet, const SaveCheck *check)
     if (!recordSet.isOpen())
         throw DataError(QStringLiteral("Operation is not allowed when the object is closed."));
     if (IsServerConnectionString(ConnectionString())) {
-        ServerSave(recordSet, check);
+        ServerSave(recordSet, check, followUp);
         return;
     }
     std::unique_ptr<SqliteConnection> connection = Engine::connect(ConnectionString());
@@ -216,7 +223,14 @@ void Save(RecordSet &recordSet, const SaveCheck *check)
             check->check(rows);
         };
     }
-    recordSet.writeChanges(*connection, beforeWrites);
+    RecordSet::AfterWrites afterWrites;
+    if (followUp) {
+        afterWrites = [&connection, followUp](qint64 key) {
+            for (const QString &sql : (*followUp)(key))
+                connection->execute(connection->translated(sql));
+        };
+    }
+    recordSet.writeChanges(*connection, beforeWrites, afterWrites);
     Engine::release(std::move(connection));
 }
 
@@ -230,6 +244,11 @@ void SaveChanges(RecordSet &recordSet)
 void SaveChanges(RecordSet &recordSet, const SaveCheck &check)
 {
     Save(recordSet, &check);
+}
+
+void SaveChanges(RecordSet &recordSet, const SaveFollowUp &followUp)
+{
+    Save(recordSet, nullptr, &followUp);
 }
 
 bool ExecuteStatement(const QString &sql)

@@ -39,6 +39,15 @@ struct SaveCheck
 // SaveChanges with a check inside the same transaction.
 void SaveChanges(RecordSet &recordSet, const SaveCheck &check);
 
+// Statements of the program's SQL that a save runs in its own transaction
+// after its writes, made from the key of the record set's first row (the new
+// key of an added row): rows of the program's own tables that belong to it.
+// A statement that fails undoes the whole save.
+using SaveFollowUp = std::function<QStringList(qint64 firstRowKey)>;
+
+// SaveChanges with the follow-up statements inside the same transaction.
+void SaveChanges(RecordSet &recordSet, const SaveFollowUp &followUp);
+
 // Runs one action statement; true when it ran. Texts of 3 characters or fewer
 // give false without opening anything.
 bool ExecuteStatement(const QString &sql);

@@ -89,6 +89,42 @@ QString QuantityEntryText(const QVariant &stored)
     return LocaleNumberText(ToDouble(stored));
 }
 
+QHash<qint32, ItemMinimumValues> ReadItemMinimums()
+{
+    RecordSet records;
+    OpenQuery(records, QStringLiteral("select MatKey, Minimum, OrderQuantity from ItemMinimum"));
+    QHash<qint32, ItemMinimumValues> minimums;
+    if (!records.isOpen())
+        return minimums;
+    minimums.reserve(records.recordCount());
+    for (records.moveFirst(); !records.eof(); records.moveNext())
+        minimums.insert(ToLong(records.value(0)), ItemMinimumValues{records.value(1), records.value(2)});
+    return minimums;
+}
+
+std::optional<MinimumStanding> ReadMinimumStanding(qint32 itemKey)
+{
+    RecordSet records;
+    OpenQuery(records,
+              QStringLiteral("select MaterialList.MaterialName As Item, MaterialList.SumQuantity As OnHand, "
+                             "ItemMinimum.Minimum As Minimum from (MaterialList LEFT JOIN ItemMinimum ON "
+                             "MaterialList.PKey = ItemMinimum.MatKey) where MaterialList.PKey=") +
+                  QString::number(itemKey));
+    if (!records.isOpen() || records.eof())
+        return std::nullopt;
+    return MinimumStanding{ValueText(records.value(QStringLiteral("Item"))), records.value(QStringLiteral("OnHand")),
+                           records.value(QStringLiteral("Minimum"))};
+}
+
+QString FellBelowMinimumText(const MinimumStanding &before, const MinimumStanding &after)
+{
+    if (IsBelowMinimum(before.onHand, before.minimum) || !IsBelowMinimum(after.onHand, after.minimum))
+        return QString();
+    return QStringLiteral("%1 is now below its minimum (%2 on hand, minimum %3).")
+        .arg(after.item.trimmed(), FigureText(IsSet(after.onHand) ? ToDouble(after.onHand) : 0.0),
+             FigureText(ToDouble(after.minimum)));
+}
+
 QString BelowMinimumCountText(int count)
 {
     return QString::number(count) + QStringLiteral(" items below minimum");
@@ -149,4 +185,43 @@ QList<ReorderLine> ReadReorderList()
     for (const qsizetype index : order)
         sorted << lines.at(index);
     return sorted;
+}
+
+QList<ReorderGroup> GroupReorderList(const QList<ReorderLine> &lines)
+{
+    QList<ReorderGroup> groups;
+    for (const ReorderLine &line : lines) {
+        if (groups.isEmpty() || groups.last().vendor != line.vendor)
+            groups.append(ReorderGroup{line.vendor, {}, 0});
+        groups.last().lines << line;
+        groups.last().amount += line.amount;
+    }
+    return groups;
+}
+
+QString ReorderVendorCaption(const QString &vendor)
+{
+    return vendor.isEmpty() ? QStringLiteral("No vendor") : vendor;
+}
+
+QList<QVariantList> ReorderListTable(const QList<ReorderLine> &lines)
+{
+    QList<QVariantList> rows;
+    rows << QVariantList{QStringLiteral("Vendor"),  QStringLiteral("Item"),     QStringLiteral("On hand"),
+                         QStringLiteral("Minimum"), QStringLiteral("To order"), QStringLiteral("Cost"),
+                         QStringLiteral("Amount")};
+    const auto totalRow = [](const QString &caption, double amount) {
+        return QVariantList{caption,    QStringLiteral("Total"), QVariant(), QVariant(),
+                            QVariant(), QVariant(),              amount};
+    };
+    double total = 0;
+    for (const ReorderGroup &group : GroupReorderList(lines)) {
+        for (const ReorderLine &line : group.lines)
+            rows << QVariantList{line.vendor,  line.item, line.onHand,  line.minimum,
+                                 line.toOrder, line.cost, line.amount};
+        rows << totalRow(ReorderVendorCaption(group.vendor), group.amount);
+        total += group.amount;
+    }
+    rows << totalRow(QStringLiteral("All vendors"), total);
+    return rows;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <optional>
@@ -41,6 +43,35 @@ std::optional<QVariant> ReadQuantityEntry(const QString &text);
 // number in the user's locale.
 QString QuantityEntryText(const QVariant &stored);
 
+// The minimum and order quantity of an item as stored (null for none).
+struct ItemMinimumValues
+{
+    QVariant minimum;
+    QVariant orderQuantity;
+};
+
+// Every item's stored minimum and order quantity by item key, read through
+// the current connection; empty when none is stored or the query fails.
+QHash<qint32, ItemMinimumValues> ReadItemMinimums();
+
+// An item's name, on-hand total (null for no movements) and minimum (null
+// for none), as a movement leaves them.
+struct MinimumStanding
+{
+    QString item;
+    QVariant onHand;
+    QVariant minimum;
+};
+
+// Reads the standing of an item through the current connection; nothing
+// when the item is gone or the query fails.
+std::optional<MinimumStanding> ReadMinimumStanding(qint32 itemKey);
+
+// What the caller of a movement says when it took the item below its
+// minimum: "Hammer is now below its minimum (3 on hand, minimum 5)."; empty
+// when the item was below it already or is not below it now.
+QString FellBelowMinimumText(const MinimumStanding &before, const MinimumStanding &after);
+
 // The item list's status bar text: "3 items below minimum" (the same words for one).
 QString BelowMinimumCountText(int count);
 
@@ -62,3 +93,25 @@ struct ReorderLine
 // vendor last, and by item name within a vendor. Reads through the current
 // connection (OpenQuery); throws DataError when the query fails.
 QList<ReorderLine> ReadReorderList();
+
+// The reorder list's items of one vendor (empty for the items without one)
+// and what they come to.
+struct ReorderGroup
+{
+    QString vendor;
+    QList<ReorderLine> lines;
+    double amount = 0;
+};
+
+// The lines of ReadReorderList in its order, gathered by vendor.
+QList<ReorderGroup> GroupReorderList(const QList<ReorderLine> &lines);
+
+// How the list names a vendor's group: its name, "No vendor" for none.
+QString ReorderVendorCaption(const QString &vendor);
+
+// The reorder list as a table, the same for every form it is written in: a
+// heading row, one row per item (vendor, item, on hand, minimum, to order,
+// cost, amount), after each vendor's items a row of its total ("Acme",
+// "Total", empty cells, amount) and last one for all vendors ("All vendors").
+// Texts are strings, figures doubles, empty cells null.
+QList<QVariantList> ReorderListTable(const QList<ReorderLine> &lines);

@@ -1299,19 +1299,22 @@ private:
 
 } // namespace
 
-void RecordSet::writeChanges(SqliteConnection &connection, const std::function<void()> &beforeWrites)
+void RecordSet::writeChanges(SqliteConnection &connection, const std::function<void()> &beforeWrites,
+                             const AfterWrites &afterWrites)
 {
     SqliteWriter writer(connection);
-    writeWith(writer, beforeWrites);
+    writeWith(writer, beforeWrites, afterWrites);
 }
 
-void RecordSet::writeChanges(PgConnection &connection, const std::function<void()> &beforeWrites)
+void RecordSet::writeChanges(PgConnection &connection, const std::function<void()> &beforeWrites,
+                             const AfterWrites &afterWrites)
 {
     ServerWriter writer(connection);
-    writeWith(writer, beforeWrites);
+    writeWith(writer, beforeWrites, afterWrites);
 }
 
-template <class Writer> void RecordSet::writeWith(Writer &writer, const std::function<void()> &beforeWrites)
+template <class Writer>
+void RecordSet::writeWith(Writer &writer, const std::function<void()> &beforeWrites, const AfterWrites &afterWrites)
 {
     Data &d = data();
     const auto keyColumnOf = [&d](const QString &table) {
@@ -1414,6 +1417,20 @@ template <class Writer> void RecordSet::writeWith(Writer &writer, const std::fun
                 if (writer.remove(d.columns[key].baseTable, d.columns[key].baseColumn, original[key]) != 1)
                     throw DataError(kConflictMessage);
             }
+        }
+        if (afterWrites) {
+            qint64 firstKey = 0;
+            if (!newKeys.empty() && newKeys.front().row == 0) {
+                firstKey = newKeys.front().key;
+            } else if (d.storageRowCount() > 0) {
+                for (int c = 0; c < d.columnCount(); ++c) {
+                    if (d.columns[c].isKey) {
+                        firstKey = d.rawCell(0, c).toLongLong();
+                        break;
+                    }
+                }
+            }
+            afterWrites(firstKey);
         }
         writer.commit();
     } catch (...) {

@@ -107,12 +107,17 @@ public:
     // Used by the data operations.
     void load(SqliteConnection &connection, const QString &sqliteSql);
     // beforeWrites runs inside the transaction before anything is written; it
-    // throws DataError to stop the save.
-    void writeChanges(SqliteConnection &connection, const std::function<void()> &beforeWrites = {});
+    // throws DataError to stop the save. afterWrites runs inside it after the
+    // writes, given the key of the first row (the new key of an added one;
+    // 0 when there is none); it throws DataError to undo the whole save.
+    using AfterWrites = std::function<void(qint64 firstRowKey)>;
+    void writeChanges(SqliteConnection &connection, const std::function<void()> &beforeWrites = {},
+                      const AfterWrites &afterWrites = {});
     // The same over the database server; programSql is the text before
     // translation, whose spelling of names the fields keep.
     void load(PgConnection &connection, const QString &serverSql, const QString &programSql);
-    void writeChanges(PgConnection &connection, const std::function<void()> &beforeWrites = {});
+    void writeChanges(PgConnection &connection, const std::function<void()> &beforeWrites = {},
+                      const AfterWrites &afterWrites = {});
 
 private:
     friend class Field;
@@ -122,7 +127,8 @@ private:
     const Data &data() const;
     int currentRow() const; // storage index of the current row; throws at BOF/EOF
     void setValueOfRow(int storageRow, int column, const QVariant &value);
-    template <class Writer> void writeWith(Writer &writer, const std::function<void()> &beforeWrites);
+    template <class Writer>
+    void writeWith(Writer &writer, const std::function<void()> &beforeWrites, const AfterWrites &afterWrites);
 
     std::unique_ptr<Data> m_data;
     QString m_sortClause;

@@ -35,21 +35,19 @@ QString ItemMinimumSql(qint32 itemKey)
            Key(itemKey);
 }
 
-void WriteItemMinimum(qint32 itemKey, const QVariant &minimum, const QVariant &orderQuantity)
+QStringList ItemMinimumStatements(qint64 itemKey, const QVariant &minimum, const QVariant &orderQuantity)
 {
     const auto literal = [](const QVariant &value) {
         return value.isNull() || !value.isValid() ? QStringLiteral("null")
                                                   : QString::number(value.toDouble(), 'g', 17);
     };
-    const auto run = [](const QString &sql) {
-        if (!ExecuteStatement(sql))
-            throw DataError(CurrentConnectionErrors().value(0, QStringLiteral("The minimum was not saved.")));
-    };
-    run(QStringLiteral("delete from ItemMinimum where MatKey=") + Key(itemKey));
-    if (minimum.isNull() && orderQuantity.isNull())
-        return;
-    run(QStringLiteral("insert into ItemMinimum (MatKey, Minimum, OrderQuantity) values (") + Key(itemKey) +
-        QLatin1Char(',') + literal(minimum) + QLatin1Char(',') + literal(orderQuantity) + QLatin1Char(')'));
+    const QString key = QString::number(itemKey);
+    QStringList statements{QStringLiteral("delete from ItemMinimum where MatKey=") + key};
+    if (!minimum.isNull() || !orderQuantity.isNull())
+        statements << QStringLiteral("insert into ItemMinimum (MatKey, Minimum, OrderQuantity) values (") + key +
+                          QLatin1Char(',') + literal(minimum) + QLatin1Char(',') + literal(orderQuantity) +
+                          QLatin1Char(')');
+    return statements;
 }
 
 QString OnHandTotalSql(qint32 itemKey)

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QtGlobal>
 
@@ -21,9 +22,9 @@ QString ItemByTagSql(qint32 tag);
 // ItemMinimum (no row when it has neither).
 QString ItemMinimumSql(qint32 itemKey);
 
-// Replaces the item's minimum and order quantity (null values: none; both
-// none removes its row). Throws DataError when a statement fails.
-void WriteItemMinimum(qint32 itemKey, const QVariant &minimum, const QVariant &orderQuantity);
+// The statements that replace the item's minimum and order quantity (null
+// values: none; both none removes its row), run by the item's own save.
+QStringList ItemMinimumStatements(qint64 itemKey, const QVariant &minimum, const QVariant &orderQuantity);
 
 // The item's total on hand from the stored query MaterialOnHand.
 QString OnHandTotalSql(qint32 itemKey);

@@ -190,24 +190,26 @@ ItemSaveResult ItemRecord::save(const ItemEntry &entry)
     if (entry.photo)
         m_row.setValue(QStringLiteral("Photo"), *entry.photo);
 
-    SaveChanges(m_row);
+    // The minimum is written in the item's own transaction: a failure leaves
+    // neither the item nor its minimum changed.
+    const QVariant minimum = *ReadQuantityEntry(entry.minimum);
+    const QVariant orderQuantity = *ReadQuantityEntry(entry.orderQuantity);
+    const auto same = [](const QVariant &a, const QVariant &b) {
+        return a.isNull() == b.isNull() && (a.isNull() || a.toDouble() == b.toDouble());
+    };
+    if (!same(minimum, m_minimum) || !same(orderQuantity, m_orderQuantity)) {
+        SaveChanges(m_row, [&](qint64 itemKey) { return ItemMinimumStatements(itemKey, minimum, orderQuantity); });
+        m_minimum = minimum;
+        m_orderQuantity = orderQuantity;
+    } else {
+        SaveChanges(m_row);
+    }
     m_row.close();
 
     result.saved = true;
     result.key = m_key;
     if (m_isNew)
         findNewRowAgain(tag, result);
-
-    const QVariant minimum = *ReadQuantityEntry(entry.minimum);
-    const QVariant orderQuantity = *ReadQuantityEntry(entry.orderQuantity);
-    const auto same = [](const QVariant &a, const QVariant &b) {
-        return a.isNull() == b.isNull() && (a.isNull() || a.toDouble() == b.toDouble());
-    };
-    if (result.key > 0 && (!same(minimum, m_minimum) || !same(orderQuantity, m_orderQuantity))) {
-        WriteItemMinimum(result.key, minimum, orderQuantity);
-        m_minimum = minimum;
-        m_orderQuantity = orderQuantity;
-    }
     return result;
 }
 

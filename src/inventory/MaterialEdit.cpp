@@ -18,6 +18,7 @@
 #include "shell/DialogLayout.h"
 #include "shell/FormFont.h"
 #include "shell/HelpViewer.h"
+#include "shell/MainForm1.h"
 #include "shell/OverdueRents.h"
 #include "shell/Prompts.h"
 #include "shell/RecordWidgets.h"
@@ -591,6 +592,7 @@ void MaterialEdit::openMovement(Page page)
     grid->FindKey(actKey);
     grid->setCol(1);
     pbOkAction = true;
+    ShowCommandStatus(this, dialog.pbNotice);
 }
 
 // --- Vendor and photo ------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "data/DataError.h"
 #include "data/DataOperations.h"
+#include "data/ItemMinimum.h"
 #include "data/RecordFunctions.h"
 #include "data/Values.h"
 #include "inventory/FindOrCreate.h"
@@ -49,7 +50,7 @@ double TypedNumber(const QString &text)
 
 MovementResult Stop(const QString &message, MovementField focus)
 {
-    return {MovementResult::Outcome::Stopped, message, focus};
+    return {MovementResult::Outcome::Stopped, message, focus, QString()};
 }
 
 } // namespace
@@ -235,10 +236,18 @@ MovementResult StockMovement::submit(const MovementEntry &entry, const YesNoQues
         deleting = ask(kDeleteZero);
     }
 
+    // The item's standing before this movement is saved, to tell whether
+    // the movement takes it below its minimum.
+    const std::optional<MinimumStanding> before = ReadMinimumStanding(item);
+    const auto minimumNotice = [&] {
+        const std::optional<MinimumStanding> after = before ? ReadMinimumStanding(item) : std::nullopt;
+        return after ? FellBelowMinimumText(*before, *after) : QString();
+    };
+
     if (deleting) {
         m_row.deleteCurrent();
         SaveChanges(m_row);
-        return {MovementResult::Outcome::Deleted, QString(), MovementField::None};
+        return {MovementResult::Outcome::Deleted, QString(), MovementField::None, minimumNotice()};
     }
     if (m_kind != MovementKind::Receiving && quantity > 0) {
         // Checked again inside the save: another workstation may have taken
@@ -258,7 +267,7 @@ MovementResult StockMovement::submit(const MovementEntry &entry, const YesNoQues
 
     // The item's figures follow the movement, so they are written only once
     // the movement itself is saved.
-    MovementResult saved{MovementResult::Outcome::Saved, QString(), MovementField::None};
+    MovementResult saved{MovementResult::Outcome::Saved, QString(), MovementField::None, minimumNotice()};
     const double stored = Number(m_row, QStringLiteral("Quantity"));
     if (stored != 0 && price > 0) {
         try {

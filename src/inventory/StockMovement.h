@@ -69,6 +69,9 @@ struct MovementResult
     Outcome outcome = Outcome::Stopped;
     QString message;                           // to show; for Saved a failed item update
     MovementField focus = MovementField::None; // where a stopped OK sends the focus
+    // Saved or Deleted: the movement took the item below its minimum
+    // (FellBelowMinimumText); empty otherwise.
+    QString minimumNotice;
 };
 
 // Declined: the user said No; NothingToReturn: the row is gone or no longer an

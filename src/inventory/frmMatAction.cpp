@@ -168,6 +168,7 @@ void frmMatAction::closeLater()
 void frmMatAction::openMovement()
 {
     pbOk = false;
+    pbNotice.clear();
     const std::optional<MovementKind> kind = MovementKindOf(pbRegim);
     if (!kind) {
         closeLater();
@@ -333,6 +334,7 @@ void frmMatAction::okClicked()
         return;
     }
     pbOk = true;
+    pbNotice = result.minimumNotice;
     accept();
 }
 

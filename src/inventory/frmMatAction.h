@@ -30,6 +30,7 @@ public:
     qint32 pbLocationTo = 0; // new transfer: destination
     qint32 pbVendor = 0;     // new receiving or shipping: the company
     bool pbOk = false;       // out: a movement was saved, deleted or returned
+    QString pbNotice;        // out: the item fell below its minimum through it (for the status bar)
 
     void reject() override;
 

@@ -60,7 +60,9 @@ void LoadMaterialColumns(ColumnTable &table, bool withOnLocation)
           {"Type", "MaterialType"},
           {"Vendor", "CompanyName"},
           {"Reference No", "MaterialID"},
-          withOnLocation ? Entry{"On Location", "On_Location"} : Entry{"", ""}},
+          withOnLocation ? Entry{"On Location", "On_Location"} : Entry{"", ""},
+          {"Minimum", "Minimum"},
+          {"Order quantity", "OrderQuantity"}},
          true);
 }
 

@@ -1,5 +1,6 @@
 #include "FilterConditions.h"
 
+#include "ListQueries.h"
 #include "data/Values.h"
 #include "settings/SettingsFile.h"
 
@@ -121,9 +122,15 @@ const FilterDefinition &MaterialFilterDefinition()
                                 QStringLiteral("CompanyName"))
                    << Criterion(CriterionKind::Number, QStringLiteral("Cost:"), QStringLiteral("Cost"),
                                 QStringLiteral("Cost"))
-                   << onHand;
+                   << onHand
+                   // None set is no number: such items pass neither test.
+                   << Criterion(CriterionKind::Number, QStringLiteral("Minimum:"), QStringLiteral("Minimum"),
+                                ItemMinimumColumn(QStringLiteral("Minimum")))
+                   << Criterion(CriterionKind::Number, QStringLiteral("Order quantity:"),
+                                QStringLiteral("OrderQuantity"), ItemMinimumColumn(QStringLiteral("OrderQuantity")));
         d.keys = Words("chkName txtNameFrom txtName chkVendor cmbVendor txtVendor chkCost txtCost cmbCost "
-                       "chkOnhand txtOnhand cmbOnhand");
+                       "chkOnhand txtOnhand cmbOnhand chkMinimum txtMinimum cmbMinimum chkOrderQuantity "
+                       "txtOrderQuantity cmbOrderQuantity");
         return d;
     }();
     return definition;

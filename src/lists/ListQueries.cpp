@@ -31,7 +31,11 @@ ListBaseQuery SelectList(const ColumnTable &table, const QList<qint32> &columns,
         const QString field = table.field(column);
         if (column <= 0 || field.isEmpty() || (!skipField.isEmpty() && field == skipField))
             continue;
-        result.query += QStringLiteral(", ") + field;
+        // The minimum and order quantity are read beside the item list's
+        // row, so every query of the item columns can show them.
+        const QString minimumColumn = ItemMinimumColumn(field);
+        result.query += QStringLiteral(", ") +
+                        (minimumColumn.isEmpty() ? field : minimumColumn + QStringLiteral(" As ") + field);
         result.ShownFields << field;
     }
     return result;
@@ -160,8 +164,10 @@ ListBaseQuery QueryStringMaterialBelowMinimum(const ColumnTable &table)
 {
     const QString minimumField = QStringLiteral("Minimum");
     const QString toOrderField = QStringLiteral("ToOrder");
+    // The node shows the minimum last, beside what to order, even when the
+    // item columns show it too.
     ListBaseQuery result = SelectList(
-        table, ShownColumns(QStringLiteral("Material"), DefaultColumns(QStringLiteral("Material"))));
+        table, ShownColumns(QStringLiteral("Material"), DefaultColumns(QStringLiteral("Material"))), minimumField);
     result.ShownFields << minimumField << toOrderField;
     result.query += QStringLiteral(",ItemMinimum.Minimum As Minimum,"
                                    "iif(isnull(ItemMinimum.OrderQuantity) or ItemMinimum.OrderQuantity <= 0,"
@@ -171,9 +177,23 @@ ListBaseQuery QueryStringMaterialBelowMinimum(const ColumnTable &table)
     return result;
 }
 
+QString ItemMinimumColumn(const QString &field)
+{
+    if (field != QLatin1String("Minimum") && field != QLatin1String("OrderQuantity"))
+        return QString();
+    return QStringLiteral("(select ItemMinimum.") + field +
+           QStringLiteral(" from ItemMinimum where ItemMinimum.MatKey = MaterialList.PKey)");
+}
+
 QString BelowMinimumKeysQuery()
 {
-    return QStringLiteral("select ItemMinimum.MatKey") + BelowMinimumFromPart();
+    // Only the total on hand beside the minimum: the whole item list's row
+    // (its category, vendor, ... joined) made this read cost half a node
+    // load at 100,000 items.
+    return QStringLiteral(
+        "select ItemMinimum.MatKey from (ItemMinimum INNER JOIN MaterialOnHand ON "
+        "MaterialOnHand.MaterialKey = ItemMinimum.MatKey) where "
+        "iif(isnull(MaterialOnHand.SumQuantity),0,MaterialOnHand.SumQuantity) < ItemMinimum.Minimum");
 }
 
 ListBaseQuery QueryStringMaterialActRecRent()

@@ -209,7 +209,8 @@ void PersonListF::buildControls()
     auto *grid = new ListGrid(right);
     grid->setDragIcon(listPicture(QStringLiteral("const")).pixmap(32, 32));
     InstallCsvExport(
-        grid, [this] { return windowTitle() + QStringLiteral(".csv"); }, exportCsv);
+        grid, [this] { return windowTitle() + QStringLiteral(".csv"); }, exportCsv,
+        [this] { return exportedMinimumColumns(); });
     // The item list's own commands in the grid's context menu.
     for (const auto &[name, caption, command] :
          {std::tuple{"actLabels", "Print labels...", &PersonListF::cmdLabels_Click},
@@ -534,6 +535,26 @@ void PersonListF::showOverdueCount(int count)
 {
     m_statusOverdue->setVisible(count >= 0);
     m_statusOverdue->setText(count >= 0 ? OverdueCountText(count) : QString());
+}
+
+QList<CsvExtraColumn> PersonListF::exportedMinimumColumns()
+{
+    QList<CsvExtraColumn> columns;
+    if (pbRegim != QLatin1String("Material") || TreeSource == QLatin1String("RentGroup"))
+        return columns;
+    auto minimums = std::make_shared<const QHash<qint32, ItemMinimumValues>>(ReadItemMinimums());
+    ListGrid *list = grid();
+    const auto add = [&](const QString &field, const QString &caption, QVariant ItemMinimumValues::*value) {
+        if (ShownFields.contains(field))
+            return;
+        columns << CsvExtraColumn{caption, FieldType::Double, [minimums, list, value](int modelRow) {
+                                      const auto found = minimums->constFind(list->rowKey(modelRow + 1));
+                                      return found == minimums->constEnd() ? QVariant() : (*found).*value;
+                                  }};
+    };
+    add(QStringLiteral("Minimum"), QStringLiteral("Minimum"), &ItemMinimumValues::minimum);
+    add(QStringLiteral("OrderQuantity"), QStringLiteral("Order quantity"), &ItemMinimumValues::orderQuantity);
+    return columns;
 }
 
 void PersonListF::showBelowMinimumCount(int count)

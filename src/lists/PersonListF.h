@@ -18,6 +18,7 @@ class QLabel;
 class QSplitter;
 class ScanInput;
 class QStatusBar;
+struct CsvExtraColumn;
 class QToolButton;
 
 // The list window: a tree of groups beside a grid of records, for one list
@@ -101,6 +102,10 @@ private:
     void cmdOptions_Click();
     void cmdHelp_Click();
     QToolButton *commandButton(const char *name) const;
+    // The item list's CSV export carries every item's minimum and order
+    // quantity, after the shown columns unless they are shown; none for the
+    // other lists and the rent view, whose rows are movements.
+    QList<CsvExtraColumn> exportedMinimumColumns();
 
     // The command bar (picButtons), by objectName.
     QHash<QString, QToolButton *> m_commandButtons;

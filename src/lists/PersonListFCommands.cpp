@@ -15,6 +15,7 @@
 #include "shell/CommandErrors.h"
 #include "shell/DialogServices.h"
 #include "shell/EditorServices.h"
+#include "shell/MainForm1.h"
 #include "shell/Prompts.h"
 #include "shell/RecordWidgets.h"
 #include "shell/Twips.h"
@@ -215,8 +216,10 @@ void PersonListF::runMovement(const QString &mode)
         } else {
             return; // no movement of persons, users or documents
         }
-        if (RunMovementDialog(request))
+        const MovementDialogOutcome outcome = RunMovementDialog(request);
+        if (outcome)
             AfterEdit(selectedNodeKey(), key, topRow, false);
+        ShowCommandStatus(this, outcome.pbNotice);
     });
 }
 
@@ -365,7 +368,7 @@ void PersonListF::TreeView1_DragDrop(const QString &targetNodeKey)
                 transfer.pbMatKey = key;
                 transfer.pbLocation = sourceId;
                 transfer.pbLocationTo = targetId;
-                RunMovementDialog(transfer);
+                ShowCommandStatus(this, RunMovementDialog(transfer).pbNotice);
             }
         } else {
             RefileRecord(pbRegim, key, action, targetId);

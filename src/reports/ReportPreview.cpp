@@ -4,6 +4,7 @@
 #include "reports/PrinterControl.h"
 #include "reports/ReportRenderer.h"
 #include "reports/RptList.h"
+#include "shell/GridExport.h"
 #include "shell/Prompts.h"
 
 #include <QAction>
@@ -99,6 +100,23 @@ void ReportPreview::savePdf()
         message.parent = this;
         Prompts::instance().message(message);
     }
+}
+
+void ReportPreview::offerCsv(const QString &fileName, std::function<void(CsvWriter &)> write)
+{
+    if (!m_saveCsv) {
+        m_saveCsv = new QAction(QStringLiteral("Save as CSV"), this);
+        m_saveCsv->setObjectName(QStringLiteral("actSaveCsv"));
+        m_saveCsv->setToolTip(QStringLiteral("Save as CSV"));
+        if (auto *toolBar = findChild<QToolBar *>())
+            toolBar->addAction(m_saveCsv);
+        else
+            addAction(m_saveCsv);
+    }
+    m_saveCsv->disconnect(this);
+    connect(m_saveCsv, &QAction::triggered, this, [this, fileName, write = std::move(write)] {
+        ExportToCsv(QStringLiteral("Save as CSV"), fileName, this, write);
+    });
 }
 
 void ShowReportModal(RptList report, QWidget *parent)

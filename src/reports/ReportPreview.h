@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class CsvWriter;
 class QAction;
 class QPagedPaintDevice;
 class QPrinter;
@@ -47,6 +48,11 @@ public:
     // shown in a message box.
     void savePdf();
 
+    // Offers "Save as CSV" (action `actSaveCsv`) for a report whose rows can
+    // be written as a table: `write` writes them, `fileName` is proposed.
+    void offerCsv(const QString &fileName, std::function<void(CsvWriter &)> write);
+    QAction *saveCsvAction() const { return m_saveCsv; }
+
 private:
     ReportPreview(std::shared_ptr<const RptList> report, PreviewPages pages, std::unique_ptr<QPrinter> printer,
                   QWidget *parent);
@@ -55,6 +61,7 @@ private:
     PreviewPages m_pages; // paint empty for a report
     std::unique_ptr<QPrinter> m_ownPrinter;
     QAction *m_savePdf = nullptr;
+    QAction *m_saveCsv = nullptr;
 };
 
 // Shows a report in the preview and waits until it is closed (through the

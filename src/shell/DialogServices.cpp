@@ -2,9 +2,9 @@
 
 namespace {
 
-std::function<bool(const MovementDialogRequest &)> &MovementRunner()
+std::function<MovementDialogOutcome(const MovementDialogRequest &)> &MovementRunner()
 {
-    static std::function<bool(const MovementDialogRequest &)> runner;
+    static std::function<MovementDialogOutcome(const MovementDialogRequest &)> runner;
     return runner;
 }
 
@@ -16,7 +16,7 @@ std::function<CatalogueDialogOutcome(const CatalogueDialogRequest &)> &Catalogue
 
 } // namespace
 
-void InstallMovementDialog(std::function<bool(const MovementDialogRequest &)> runner)
+void InstallMovementDialog(std::function<MovementDialogOutcome(const MovementDialogRequest &)> runner)
 {
     MovementRunner() = std::move(runner);
 }
@@ -26,9 +26,9 @@ void InstallCatalogueDialog(std::function<CatalogueDialogOutcome(const Catalogue
     CatalogueRunner() = std::move(runner);
 }
 
-bool RunMovementDialog(const MovementDialogRequest &request)
+MovementDialogOutcome RunMovementDialog(const MovementDialogRequest &request)
 {
-    return MovementRunner() ? MovementRunner()(request) : false;
+    return MovementRunner() ? MovementRunner()(request) : MovementDialogOutcome();
 }
 
 CatalogueDialogOutcome RunCatalogueDialog(const CatalogueDialogRequest &request)

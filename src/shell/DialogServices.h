@@ -20,6 +20,17 @@ struct MovementDialogRequest
     qint32 pbVendor = 0;
 };
 
+// What the movement dialog gives back: whether it saved something, and what
+// its caller shows in the status bar (the item fell below its minimum).
+struct MovementDialogOutcome
+{
+    MovementDialogOutcome(bool ok = false, QString notice = QString()) : pbOk(ok), pbNotice(std::move(notice)) {}
+    explicit operator bool() const { return pbOk; }
+
+    bool pbOk = false;
+    QString pbNotice;
+};
+
 // The inputs of a catalogue dialog: the locations' own dialog for the table
 // "Location", the general one for every other table and for the search prompt.
 struct CatalogueDialogRequest
@@ -38,11 +49,11 @@ struct CatalogueDialogOutcome
 };
 
 // Installs the runners; empty functions remove them.
-void InstallMovementDialog(std::function<bool(const MovementDialogRequest &)> runner);
+void InstallMovementDialog(std::function<MovementDialogOutcome(const MovementDialogRequest &)> runner);
 void InstallCatalogueDialog(std::function<CatalogueDialogOutcome(const CatalogueDialogRequest &)> runner);
 
-// Shows the movement dialog; true when it saved something. False when none is installed.
-bool RunMovementDialog(const MovementDialogRequest &request);
+// Shows the movement dialog; pbOk when it saved something, not when none is installed.
+MovementDialogOutcome RunMovementDialog(const MovementDialogRequest &request);
 
 // Shows the catalogue dialog; a default outcome (pbOk false) when none is installed.
 CatalogueDialogOutcome RunCatalogueDialog(const CatalogueDialogRequest &request);

@@ -53,7 +53,7 @@ QString ProposedPath(const QString &fileName)
 
 } // namespace
 
-void WriteViewCsv(const QTableView &view, CsvWriter &writer)
+void WriteViewCsv(const QTableView &view, CsvWriter &writer, const QList<CsvExtraColumn> &extra)
 {
     const QAbstractItemModel *model = view.model();
     if (!model)
@@ -62,6 +62,8 @@ void WriteViewCsv(const QTableView &view, CsvWriter &writer)
     QStringList fields;
     for (const int column : columns)
         fields << model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    for (const CsvExtraColumn &column : extra)
+        fields << column.caption;
     writer.writeRecord(fields);
 
     const QHeaderView *rows = view.verticalHeader();
@@ -75,6 +77,10 @@ void WriteViewCsv(const QTableView &view, CsvWriter &writer)
             fields << CellText(model->index(row, column), writer.format());
             empty = empty && fields.last().isEmpty();
         }
+        if (!empty) {
+            for (const CsvExtraColumn &column : extra)
+                fields << CsvValueText(column.value(row), column.type, writer.format());
+        }
         if (!empty)
             writer.writeRecord(fields);
     }
@@ -82,14 +88,21 @@ void WriteViewCsv(const QTableView &view, CsvWriter &writer)
 
 bool ExportViewToCsv(const QTableView &view, const QString &fileName)
 {
+    return ExportToCsv(ExportCaption, fileName, view.window(),
+                       [&view](CsvWriter &writer) { WriteViewCsv(view, writer); });
+}
+
+bool ExportToCsv(const QString &title, const QString &fileName, QWidget *parent,
+                 const std::function<void(CsvWriter &)> &write)
+{
     FileDialogRequest request;
-    request.title = ExportCaption;
+    request.title = title;
     request.filter = MachineFilter + QStringLiteral(";;") + SpreadsheetFilter + QStringLiteral(";;All files (*)");
     request.defaultSuffix = QStringLiteral("csv");
     request.fileName = ProposedPath(fileName);
     request.directory = QFileInfo(request.fileName).absolutePath();
     request.confirmOverwrite = true;
-    request.parent = view.window();
+    request.parent = parent;
     QString chosenFilter;
     request.selectedFilter = &chosenFilter;
     const QString path = Prompts::instance().saveFileName(request);
@@ -98,25 +111,35 @@ bool ExportViewToCsv(const QTableView &view, const QString &fileName)
     const CsvFormat format = chosenFilter == SpreadsheetFilter ? CsvFormat::spreadsheet(QLocale()) : CsvFormat();
     try {
         const BusyPointer busy;
-        SaveCsvFile(path, [&view](CsvWriter &writer) { WriteViewCsv(view, writer); }, format);
+        SaveCsvFile(path, write, format);
     } catch (const DataError &error) {
         PromptMessage message;
         message.text = error.description();
-        message.title = ExportCaption;
+        message.title = title;
         message.icon = PromptIcon::Critical;
-        message.parent = view.window();
+        message.parent = parent;
         Prompts::instance().message(message);
         return false;
     }
     return true;
 }
 
-void InstallCsvExport(QTableView *view, std::function<QString()> fileName, QAbstractButton *button)
+void InstallCsvExport(QTableView *view, std::function<QString()> fileName, QAbstractButton *button,
+                      std::function<QList<CsvExtraColumn>()> extraColumns)
 {
     auto *action = new QAction(ExportCaption, view);
     action->setObjectName(QStringLiteral("actExportCsv"));
     QObject::connect(action, &QAction::triggered, view,
-                     [view, fileName = std::move(fileName)] { ExportViewToCsv(*view, fileName()); });
+                     [view, fileName = std::move(fileName), extraColumns = std::move(extraColumns)] {
+                         if (!extraColumns) {
+                             ExportViewToCsv(*view, fileName());
+                             return;
+                         }
+                         ExportToCsv(ExportCaption, fileName(), view->window(),
+                                     [view, extra = extraColumns()](CsvWriter &writer) {
+                                         WriteViewCsv(*view, writer, extra);
+                                     });
+                     });
     view->addAction(action);
     view->setContextMenuPolicy(Qt::ActionsContextMenu);
     if (button) {

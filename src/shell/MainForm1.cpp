@@ -17,6 +17,7 @@
 #include "settings/SettingsFile.h"
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
@@ -154,6 +155,13 @@ void MainForm1::createMenus()
         subgroups->setChecked(SubgroupsOption::instance().isOn());
     });
     connect(subgroups, &QAction::toggled, this, [](bool on) { SubgroupsOption::instance().setOn(on); });
+
+    QMenu *reports = menuBar()->addMenu(QStringLiteral("&Reports"));
+    reports->setObjectName(QStringLiteral("mnuReports"));
+    addEntry(reports, "mnuReorderList", QStringLiteral("Reorder list"), [this, run] {
+        if (!m_services.requireLogin || m_services.requireLogin())
+            run(m_services.showReorderList);
+    });
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
@@ -298,6 +306,20 @@ void MainForm1::showStatus(const QString &text)
 {
     if (!text.isEmpty())
         statusBar()->showMessage(text);
+}
+
+void ShowCommandStatus(QWidget *widget, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    auto *main = widget ? qobject_cast<MainForm1 *>(widget->window()) : nullptr;
+    for (QWidget *topLevel : QApplication::topLevelWidgets()) {
+        if (main)
+            break;
+        main = qobject_cast<MainForm1 *>(topLevel);
+    }
+    if (main)
+        main->showStatus(text);
 }
 
 void MainForm1::restorePlacement()

@@ -33,6 +33,8 @@ struct MainFormServices
     // Creates the list window of a kind ("Material", "Company", ...); nullptr
     // when there is none.
     std::function<QWidget *(const QString &kind)> createListWindow;
+    // Reports > Reorder list: the preview of the items below their minimum.
+    std::function<void()> showReorderList;
 };
 
 // The program's main window: a multiple-document frame for the list windows
@@ -119,6 +121,11 @@ private:
     bool m_placementRestored = false;
     QPointer<QDialog> m_about;
 };
+
+// Shows what a command did in the status bar of the main window that holds
+// `widget` (or, for a window of its own, of the program's main window);
+// nothing when there is none or the text is empty.
+void ShowCommandStatus(QWidget *widget, const QString &text);
 
 // The product title shown in captions.
 const QString &ProductTitle();

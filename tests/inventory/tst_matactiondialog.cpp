@@ -144,6 +144,8 @@ private Q_SLOTS:
     void scanPicksTheItem();
     void unknownScanChangesNothing();
     void typedQuantityAndEnterSave();
+    void fallingBelowTheMinimumIsNoticed_data();
+    void fallingBelowTheMinimumIsNoticed();
 
 private:
     std::unique_ptr<ScriptedPrompts> m_prompts;
@@ -729,6 +731,65 @@ void TestMatActionDialog::typedQuantityAndEnterSave()
     QVERIFY(dialog.form().pbOk);
     QCOMPARE(Scalar(QStringLiteral("select Quantity from MaterialAction")).toDouble(), 1234.0);
     QVERIFY(m_prompts->messages().isEmpty());
+}
+
+// The dialog tells its caller when the movement took the item's total below
+// its minimum, and only then: not when it was below already, nor when it
+// stays at or above it; a transfer leaves the total as it is.
+void TestMatActionDialog::fallingBelowTheMinimumIsNoticed_data()
+{
+    QTest::addColumn<QString>("regim");
+    QTest::addColumn<double>("held");
+    QTest::addColumn<QString>("minimum"); // empty: none
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("notice");
+
+    QTest::newRow("shipping below") << "Shipping" << 5.0 << "4"
+                                    << "2"
+                                    << "Drill is now below its minimum (3 on hand, minimum 4).";
+    QTest::newRow("shipping down to it") << "Shipping" << 5.0 << "3"
+                                         << "2"
+                                         << "";
+    QTest::newRow("below already") << "Shipping" << 3.0 << "4"
+                                   << "1"
+                                   << "";
+    QTest::newRow("fractional minimum") << "Shipping" << 1.0 << "0.75"
+                                        << "0.5"
+                                        << "Drill is now below its minimum (0.5 on hand, minimum 0.75).";
+    QTest::newRow("shipping all, no minimum") << "Shipping" << 5.0 << ""
+                                              << "5"
+                                              << "";
+    QTest::newRow("transfer") << "Transfer" << 5.0 << "4"
+                              << "3"
+                              << "";
+    QTest::newRow("receiving") << "Receiving" << 3.0 << "4"
+                               << "2"
+                               << "";
+}
+
+void TestMatActionDialog::fallingBelowTheMinimumIsNoticed()
+{
+    QFETCH(QString, regim);
+    QFETCH(double, held);
+    QFETCH(QString, minimum);
+    QFETCH(QString, quantity);
+    QFETCH(QString, notice);
+    AddMovement(m_drill, 0, held, 0, m_store);
+    if (!minimum.isEmpty())
+        Execute(QStringLiteral("insert into ItemMinimum (MatKey, Minimum) values (%1, %2)").arg(m_drill).arg(minimum));
+
+    MovementDialog dialog(regim, 0, m_drill, m_store, m_yard);
+    dialog.quantity()->setText(quantity);
+    QVERIFY(dialog.ok());
+    QCOMPARE(dialog.form().pbNotice, notice);
+    // No question or message of its own.
+    QVERIFY(m_prompts->messages().isEmpty());
+
+    // Opened again for the stored movement, it starts without a notice.
+    dialog.form().pbActKey = LastKey(QStringLiteral("MaterialAction"));
+    dialog.form().show();
+    QVERIFY(dialog.form().pbNotice.isEmpty());
+    dialog.click("CancelButton");
 }
 
 QTEST_MAIN(TestMatActionDialog)

@@ -10,6 +10,7 @@
 #include "reports/RptList.h"
 #include "settings/ProgramFolder.h"
 #include "settings/SettingsFile.h"
+#include "shell/MainForm1.h"
 #include "shell/OverdueRents.h"
 #include "shell/Twips.h"
 
@@ -26,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -203,6 +205,8 @@ private Q_SLOTS:
     void minimumIsSavedAndReadInTheLocale_data();
     void minimumIsSavedAndReadInTheLocale();
     void minimumOfANewItemIsSavedWithIt();
+    void failedMinimumSavesNeitherItNorTheItem_data();
+    void failedMinimumSavesNeitherItNorTheItem();
     void closingWithChangesAsks_data();
     void closingWithChangesAsks();
     void photoIsStoredAsChosenOrAsFrameJpeg_data();
@@ -212,6 +216,7 @@ private Q_SLOTS:
     void overdueRentsStandOutInTheHistories_data();
     void overdueRentsStandOutInTheHistories();
     void blankShippingRowOpensANewShipping();
+    void shippingBelowTheMinimumIsShownInTheStatusBar();
     void savedMovementIsFoundAgainAndRefreshesOnClose();
     void initialReceivingOpensTheReceiving();
     void printsTheCardAndTheHistories();
@@ -812,6 +817,34 @@ void TestMaterialEdit::minimumOfANewItemIsSavedWithIt()
         50.0);
 }
 
+// The minimum is written in the item's own save: when it cannot be written,
+// neither the item's changes nor a new item are left behind.
+void TestMaterialEdit::failedMinimumSavesNeitherItNorTheItem_data()
+{
+    QTest::addColumn<bool>("newItem");
+    QTest::newRow("stored item") << false;
+    QTest::newRow("new item") << true;
+}
+
+void TestMaterialEdit::failedMinimumSavesNeitherItNorTheItem()
+{
+    QFETCH(bool, newItem);
+    const qint32 stored = AddItem(QStringLiteral("Drill"));
+    Execute(QStringLiteral("create trigger RefuseMinimum before insert on ItemMinimum begin "
+                           "select raise(abort, 'the minimum is refused'); end"));
+    const int items = Count(QStringLiteral("Material"));
+    Editor editor(newItem ? 0 : stored);
+    editor.type(QStringLiteral("txtMaterialName"), QStringLiteral("Gloves"));
+    editor.type(QStringLiteral("txtMinimum"), QStringLiteral("10"));
+    // A new item is not asked for its initial receiving: it was not saved.
+    QVERIFY(!editor.save());
+    QVERIFY2(m_prompts->messageTexts().join('\n').contains(QStringLiteral("the minimum is refused")),
+             qPrintable(m_prompts->messageTexts().join('\n')));
+    QCOMPARE(Count(QStringLiteral("Material")), items);
+    QCOMPARE(ItemValue(stored, QStringLiteral("MaterialName")).toString(), QStringLiteral("Drill"));
+    QCOMPARE(Count(QStringLiteral("ItemMinimum")), 0);
+}
+
 void TestMaterialEdit::closingWithChangesAsks_data()
 {
     QTest::addColumn<bool>("changed");
@@ -1097,6 +1130,41 @@ void TestMaterialEdit::blankShippingRowOpensANewShipping()
     QCOMPARE(locations->item(0, 2)->text(), QStringLiteral("9"));
     // The "On Hand" box keeps what it read at opening.
     QCOMPARE(editor.box(QStringLiteral("txtOnHand"))->text(), QStringLiteral("10"));
+}
+
+// A shipping from the editor that takes the item below its minimum is told
+// in the main window's status bar, without a question; the next one, below
+// already, says nothing new.
+void TestMaterialEdit::shippingBelowTheMinimumIsShownInTheStatusBar()
+{
+    MainForm1 main{MainFormServices()};
+    const qint32 item = AddItem(QStringLiteral("Hammer"), 5, 9.5);
+    const qint32 store = AddLocation(QStringLiteral("Store"));
+    AddMovement(item, 0, 6, 0, store);
+    Execute(QStringLiteral("insert into ItemMinimum (MatKey, Minimum) values (%1, 5)").arg(item));
+    Editor editor(item);
+    editor.form().pbLocation = store;
+    editor.showPage(2);
+    EditGrid *shipping = editor.grid(QStringLiteral("Shipping"));
+    const auto ship = [&](const QString &quantity) {
+        m_prompts->queueModal([quantity](QDialog &dialog) {
+            Control<QLineEdit>(dialog, QStringLiteral("txtQty"))->setText(quantity);
+            QTest::mouseClick(Control<QPushButton>(dialog, QStringLiteral("OKButton")), Qt::LeftButton);
+            return QDialog::Accepted;
+        });
+        editor.doubleClickRow(shipping, shipping->Rows() - 1);
+    };
+
+    ship(QStringLiteral("1"));
+    QVERIFY(main.statusBar()->currentMessage().isEmpty());
+    ship(QStringLiteral("3"));
+    QCOMPARE(main.statusBar()->currentMessage(),
+             QStringLiteral("Hammer is now below its minimum (2 on hand, minimum 5)."));
+    main.statusBar()->clearMessage();
+    ship(QStringLiteral("1"));
+    QVERIFY(main.statusBar()->currentMessage().isEmpty());
+    QCOMPARE(TotalOnHand(item), 1.0);
+    QVERIFY(m_prompts->messages().isEmpty());
 }
 
 void TestMaterialEdit::savedMovementIsFoundAgainAndRefreshesOnClose()

@@ -306,6 +306,15 @@ void TestFilters::conditionsRunOnTheSchema_data()
     QTest::newRow("on hand above 0 leaves out the never received")
         << "Material"
         << "chkOnhand=1|cmbOnhand=>|txtOnhand=0" << QStringList{"Hammer"};
+    // An item without a minimum or order quantity passes no test of it.
+    QTest::newRow("minimum above 2") << "Material"
+                                     << "chkMinimum=1|cmbMinimum=>|txtMinimum=2" << QStringList{"Hammer"};
+    QTest::newRow("order quantity below 100")
+        << "Material"
+        << "chkOrderQuantity=1|cmbOrderQuantity=<|txtOrderQuantity=100" << QStringList{"Saw"};
+    QTest::newRow("minimum and on hand")
+        << "Material"
+        << "chkMinimum=1|cmbMinimum=>=|txtMinimum=1|chkOnhand=1|cmbOnhand=<|txtOnhand=4" << QStringList{"Saw"};
     QTest::newRow("persons, every criterion")
         << "Person"
         << "chkDepartment=1|cmbDepartment=<>|txtDepartment=x'y|chkLastName=1|txtLastNameFrom=O'|txtLastName=|"
@@ -330,6 +339,7 @@ void TestFilters::conditionsRunOnTheSchema()
         "insert into Material (PKey,MaterialName,Cost,Vendor) values (1,'Hammer',3,1)",
         "insert into Material (PKey,MaterialName,Cost,Vendor) values (2,'Saw',2,1)",
         "insert into MaterialAction (MaterialKey,TypeAct,Quantity) values (1,0,4)",
+        "insert into ItemMinimum (MatKey,Minimum,OrderQuantity) values (1,5,null), (2,1,12)",
         "insert into Person (PKey,LastName,CompanyKey,Department,City,State) values "
         "(1,'O''Brien',1,'Sales','Dublin','%')"};
     for (const QString &statement : statements)
@@ -379,9 +389,11 @@ void TestFilters::dialogs_data()
                                << "txtNameFrom";
     QTest::newRow("items") << "Material"
                            << "Material Filter"
-                           << QStringList{"Material Name: from", "Vendor:", "Cost:", "On hand:"}
-                           << QStringList{"cmbVendor", "cmbCost", "cmbOnhand"}
-                           << QList<QStringList>{kTextOperators, kNumberOperators, kNumberOperators}
+                           << QStringList{"Material Name: from", "Vendor:", "Cost:", "On hand:", "Minimum:",
+                                          "Order quantity:"}
+                           << QStringList{"cmbVendor", "cmbCost", "cmbOnhand", "cmbMinimum", "cmbOrderQuantity"}
+                           << QList<QStringList>{kTextOperators, kNumberOperators, kNumberOperators,
+                                                 kNumberOperators, kNumberOperators}
                            << "txtNameFrom";
     QTest::newRow("persons") << "Person"
                              << "Person Filter"
@@ -430,7 +442,8 @@ void TestFilters::loadFillsFieldsAndEnabledState()
     QVERIFY(!dialog.pbFilterIni);
     QCOMPARE(dialog.fields(), FieldsOf("chkName=0|txtNameFrom=A|txtName=K|chkVendor=1|cmbVendor=Like|"
                                        "txtVendor=Joe's|chkCost=1|cmbCost=>=|txtCost=4|chkOnhand=0|"
-                                       "cmbOnhand=|txtOnhand="));
+                                       "cmbOnhand=|txtOnhand=|chkMinimum=0|cmbMinimum=|txtMinimum=|"
+                                       "chkOrderQuantity=0|cmbOrderQuantity=|txtOrderQuantity="));
     QCOMPARE(Control<QComboBox>(dialog, "cmbCost")->currentText(), QStringLiteral(">="));
     QCOMPARE(Control<QComboBox>(dialog, "cmbOnhand")->currentIndex(), -1);
 

@@ -8,6 +8,7 @@
 #include "lists/CommandKeys.h"
 #include "shell/DialogServices.h"
 #include "shell/EditorServices.h"
+#include "shell/MainForm1.h"
 #include "shell/ScanInput.h"
 
 #include <QAction>
@@ -161,7 +162,7 @@ private:
     QList<CatalogueDialogRequest> m_catalogueRequests;
     QList<EditorRequest> m_editors;
     // What they answer.
-    std::function<bool(const MovementDialogRequest &)> m_movementAnswer;
+    std::function<MovementDialogOutcome(const MovementDialogRequest &)> m_movementAnswer;
     QQueue<CatalogueDialogOutcome> m_catalogueAnswers;
 
     int m_logins = 0;
@@ -925,6 +926,14 @@ void TestListCommandsWindow::receiveInTheLocationViewReselectsTheRow()
     QTest::mouseClick(list.button("cmdSend"), Qt::LeftButton);
     QCOMPARE(m_movements.value(1).pbRegim, QString("Shipping"));
     QCOMPARE(list.grid()->rowKey(list.grid()->currentRow()), items[2]);
+
+    // What the dialog says of the item's minimum goes to the main window's status bar.
+    MainForm1 main{MainFormServices()};
+    const QString notice("Chisel is now below its minimum (0 on hand, minimum 1).");
+    m_movementAnswer = [&](const MovementDialogRequest &) { return MovementDialogOutcome(true, notice); };
+    QTest::mouseClick(list.button("cmdSend"), Qt::LeftButton);
+    QCOMPARE(main.statusBar()->currentMessage(), notice);
+    QVERIFY(m_prompts->messageTexts().isEmpty());
 }
 
 void TestListCommandsWindow::newAndEditHandTheirDefaults()

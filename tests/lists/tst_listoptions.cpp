@@ -122,25 +122,26 @@ void TestListOptions::loadFillsBothLists_data()
     QTest::addColumn<QList<int>>("shownNumbers");
     QTest::addColumn<QStringList>("available");
 
-    const QStringList allItems{"Bar Code",    "Category", "Cost",    "Description",
-                               "Item Name",   "Number",   "On Hand", "Reference No",
-                               "Sales Price", "Type",     "Unit",    "Vendor"};
+    const QStringList allItems{"Bar Code",       "Category",     "Cost",        "Description", "Item Name",
+                               "Minimum",        "Number",       "On Hand",     "Order quantity",
+                               "Reference No",   "Sales Price",  "Type",        "Unit",        "Vendor"};
     QTest::newRow("no file") << "Material" << false << QByteArray("<missing>") << QStringList()
                              << QList<int>() << allItems;
     QTest::newRow("no file, On Location")
         << "Material" << true << QByteArray("<missing>") << QStringList() << QList<int>()
-        << QStringList{"Bar Code", "Category", "Cost",        "Description",  "Item Name",
-                       "Number",   "On Hand",  "On Location", "Reference No", "Sales Price",
-                       "Type",     "Unit",     "Vendor"};
+        << QStringList{"Bar Code",       "Category",     "Cost",        "Description", "Item Name",
+                       "Minimum",        "Number",       "On Hand",     "On Location", "Order quantity",
+                       "Reference No",   "Sales Price",  "Type",        "Unit",        "Vendor"};
     QTest::newRow("file order, bad lines skipped")
         << "Material" << false << QByteArray("3\r\n0\r\nabc\r\n\r\n26\r\n-1\r\n1\r\n")
         << QStringList{"Cost", "Item Name"} << QList<int>{3, 1}
-        << QStringList{"Bar Code",     "Category",    "Description", "Number", "On Hand",
-                       "Reference No", "Sales Price", "Type",        "Unit",   "Vendor"};
+        << QStringList{"Bar Code",       "Category",     "Description", "Minimum", "Number", "On Hand",
+                       "Order quantity", "Reference No", "Sales Price", "Type",    "Unit",   "Vendor"};
     QTest::newRow("12 without On Location is an empty entry")
         << "Material" << false << QByteArray("12\r\n4\r\n") << QStringList{"", "On Hand"} << QList<int>{12, 4}
-        << QStringList{"Bar Code",     "Category",    "Cost", "Description", "Item Name", "Number",
-                       "Reference No", "Sales Price", "Type", "Unit",        "Vendor"};
+        << QStringList{"Bar Code",       "Category",     "Cost",        "Description", "Item Name",
+                       "Minimum",        "Number",       "Order quantity", "Reference No", "Sales Price",
+                       "Type",           "Unit",         "Vendor"};
     QTest::newRow("12 with On Location") << "Material" << true << QByteArray("12\r\n")
                                          << QStringList{"On Location"} << QList<int>{12} << allItems;
 }
@@ -240,7 +241,7 @@ void TestListOptions::okWithNoShownFieldLeavesTheFile()
     QCOMPARE(Read("MaterialList.ini"), QByteArray("1\r\n2\r\n"));
     QCOMPARE(ListKeys("MaterialList", "List2Item"), ExpectedKeys({}));
     QCOMPARE(ListKeys("MaterialList", "List1Item"), ExpectedKeys(Numbers(dialog.available())));
-    QCOMPARE(dialog.available()->count(), 12);
+    QCOMPARE(dialog.available()->count(), 14);
 }
 
 void TestListOptions::moreThan25ShownFields()

@@ -111,7 +111,11 @@ void TestListQueries::columnTables_data()
                                               << "";
     QTest::newRow("item with on location") << "Material" << true << 12 << "On Location"
                                            << "On_Location";
-    QTest::newRow("item 13 empty") << "Material" << true << 13 << ""
+    QTest::newRow("item minimum") << "Material" << true << 13 << "Minimum"
+                                  << "Minimum";
+    QTest::newRow("item order quantity") << "Material" << false << 14 << "Order quantity"
+                                         << "OrderQuantity";
+    QTest::newRow("item 15 empty") << "Material" << true << 15 << ""
                                    << "";
     QTest::newRow("company full name") << "Company" << false << 2 << "Full Company Name"
                                        << "FullName";
@@ -172,7 +176,7 @@ void TestListQueries::loadersEmptyWhatTheyDoNotUse()
     QCOMPARE(table.ColumnFields.mid(5), QStringList(21, QString()));
     LoadCompanyColumns(table);
     LoadMaterialColumns(table, false);
-    QCOMPARE(table.ColumnFields.mid(12), QStringList(14, QString()));
+    QCOMPARE(table.ColumnFields.mid(12), QStringList({"", "Minimum", "OrderQuantity"}) + QStringList(11, QString()));
     LoadPersonColumns(table);
     LoadDocumentColumns(table);
     QCOMPARE(table.ColumnCaptions.mid(17), QStringList(9, QString()));

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void belowMinimumListsWhatTheRuleSays_data();
     void belowMinimumListsWhatTheRuleSays();
     void itemsBelowMinimumStandOutInEveryItemList();
+    void exportCarriesEveryItemsMinimum();
     void includeSubgroupsIsAViewMenuOption();
     void storedFilterIsAppliedSilently();
     void filterWrittenElsewhereIsAppliedOnTheNextLoad();
@@ -865,6 +866,41 @@ void TestListWindow::itemsBelowMinimumStandOutInEveryItemList()
     QVERIFY(Control<QLabel>(companies.window(), "StatusBelowMinimum")->isHidden());
 }
 
+// The item list's export ends with the minimum and the order quantity of
+// every item, once each, whether the list shows them or not; the column shown
+// reads the same figures.
+void TestListWindow::exportCarriesEveryItemsMinimum()
+{
+    ListTestFiles::Write("MaterialList.ini", "1\r\n13\r\n"); // Item Name, Minimum
+    AddMinimumCases();
+    ListWindow list("Material");
+    QVERIFY(list.clickNode("grall"));
+    QCOMPARE(list.headers(), QStringList({"Item Name", "Minimum"}));
+    const int below = int(list.names().indexOf("Fractional minimum")) + 1;
+    QCOMPARE(list.grid()->cellText(below, 2), QStringLiteral("0.75"));
+
+    const QString path = TestHome::path(QStringLiteral("items.csv"));
+    m_prompts->queueFileName(path);
+    QTest::mouseClick(list.button("cmdExportCsv"), Qt::LeftButton);
+    QStringList lines = QString::fromUtf8(ListTestFiles::Read(QStringLiteral("items.csv")))
+                            .remove(QChar(0xFEFF))
+                            .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.takeFirst(), QStringLiteral("Item Name,Minimum,Order quantity"));
+    for (const char *line : {"Fractional minimum,0.75,", "\"Below, ordered in twelves\",5,12", "No minimum,,10",
+                             "Never given a minimum,,", "No movements,5,"})
+        QVERIFY2(lines.contains(QLatin1String(line)), line);
+    QCOMPARE(lines.size(), MinimumCases().size());
+
+    // The other lists export what they show.
+    ListWindow companies("Company");
+    AddCompany("Acme");
+    QVERIFY(companies.clickNode("gr"));
+    m_prompts->queueFileName(path);
+    QTest::mouseClick(companies.button("cmdExportCsv"), Qt::LeftButton);
+    QVERIFY(!ListTestFiles::Read(QStringLiteral("items.csv")).contains("Minimum"));
+    QVERIFY(m_prompts->messages().isEmpty());
+}
+
 // The option is checked in the View menu, stored in the settings, read back
 // by the next main window, and an open item list shows its node anew.
 void TestListWindow::includeSubgroupsIsAViewMenuOption()
@@ -973,10 +1009,10 @@ void TestListWindow::exportToCsvFollowsTheGrid()
     QTest::mouseClick(exportButton, Qt::LeftButton);
     QVERIFY(m_prompts->fileRequests().last().request.fileName.endsWith(QStringLiteral("/Items.csv")));
     QCOMPARE(ListTestFiles::Read(QStringLiteral("items.csv")), QByteArray("\xEF\xBB\xBF"
-                                                                          "Cost,Item Name\r\n"
-                                                                          "-4,'=2+2\r\n"
-                                                                          "0.25,\"Bolt, M6\"\r\n"
-                                                                          "12,Nut\r\n"));
+                                                                          "Cost,Item Name,Minimum,Order quantity\r\n"
+                                                                          "-4,'=2+2,,\r\n"
+                                                                          "0.25,\"Bolt, M6\",,\r\n"
+                                                                          "12,Nut,,\r\n"));
     QVERIFY(m_prompts->messages().isEmpty());
 }
 
