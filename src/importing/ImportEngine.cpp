@@ -687,16 +687,29 @@ ImportSummary WriteImport(const QString &path, const ImportMapping &mapping, con
     return summary;
 }
 
+namespace {
+
+QString Counted(qint64 count, const char *one, const char *many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
+}
+
+} // namespace
+
 QString ImportSummaryText(const ImportSummary &summary)
 {
     if (summary.cancelled)
         return QStringLiteral("The import was cancelled; nothing was imported.");
-    QString text = QStringLiteral("%1 added, %2 updated, %3 skipped").arg(summary.added).arg(summary.updated).arg(summary.skipped);
+    QString text =
+        QStringLiteral("%1 added, %2 updated, %3 skipped").arg(summary.added).arg(summary.updated).arg(summary.skipped);
     if (summary.skippedProblems > 0)
         text += QStringLiteral(" (%1 for problems)").arg(summary.skippedProblems);
-    text += QStringLiteral("; %1 catalogues and %2 companies created").arg(summary.cataloguesCreated).arg(summary.companiesCreated);
+    text += QStringLiteral("; %1 and %2 created")
+                .arg(Counted(summary.cataloguesCreated, "catalogue", "catalogues"),
+                     Counted(summary.companiesCreated, "company", "companies"));
     if (summary.receivings > 0)
-        text += QStringLiteral("; %1 opening quantities received").arg(summary.receivings);
+        text += QStringLiteral("; ") +
+                Counted(summary.receivings, "opening quantity", "opening quantities") + QStringLiteral(" received");
     text += QLatin1Char('.');
     if (!summary.backupFile.isEmpty())
         text += QStringLiteral(" Backup: %1").arg(QDir::toNativeSeparators(summary.backupFile));
