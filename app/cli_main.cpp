@@ -62,8 +62,9 @@ const char kUsage[] = "usage: stocklane-cli sql [--csv] DBFILE \"SELECT ...\"\n"
                       "       stocklane-cli restore ZIPFILE TARGETFILE [--force]\n"
                       "       stocklane-cli check DBFILE [--repair]\n"
                       "       stocklane-cli reorder DBFILE [--csv]\n"
-                      "       stocklane-cli import items|companies DBFILE|SERVER FILE.csv [--existing update|skip|add]\n"
-                      "                    [--skip-bad-rows] [--separator C] [--problems FILE]\n"
+                      "       stocklane-cli import items|companies DBFILE|SERVER FILE.csv\n"
+                      "                    [--existing update|skip|add] [--skip-bad-rows]\n"
+                      "                    [--separator C] [--problems FILE]\n"
                       "       stocklane-cli sql [--csv] SERVER \"SELECT ...\"\n"
                       "       stocklane-cli exec SERVER \"DELETE ...\"\n"
                       "       stocklane-cli reorder SERVER [--csv]\n"
@@ -436,9 +437,8 @@ int RunImport(QStringList args, const ServerOptions &server, QTextStream &out, Q
                 return 1;
             }
         } else if (arg == QLatin1String("--separator")) {
-            const QString separator = value == QLatin1String("tab") || value == QLatin1String("\\t")
-                                          ? QStringLiteral("\t")
-                                          : value;
+            const QString separator =
+                value == QLatin1String("tab") || value == QLatin1String("\\t") ? QStringLiteral("\t") : value;
             if (separator.size() != 1) {
                 err << kUsage;
                 return 1;

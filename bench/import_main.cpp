@@ -25,9 +25,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -87,19 +92,21 @@ bool WriteFile(const QString &path, const std::vector<Row> &rows)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    file.write("Item Name,Unit,Cost,On Hand,Sales Price,Category,Bar Code,Description,Type,Vendor,Reference No,"
-               "Location\r\n");
+    file.write(
+        "Item Name,Unit,Cost,On Hand,Sales Price,Category,Bar Code,Description,Type,Vendor,Reference No,"
+        "Location\r\n");
     for (const Row &row : rows) {
-        file.write(QStringLiteral("\"%1\",pcs,%2,%3,%4,%5,%6,A line of description,Type %7,Vendor %8,%9,%10\r\n")
-                       .arg(row.name)
-                       .arg(row.cost)
-                       .arg(row.quantity)
-                       .arg(row.price)
-                       .arg(CategoryPath(row.category), row.barCode)
-                       .arg(row.type)
-                       .arg(row.vendor)
-                       .arg(row.reference, LocationPath(row.location))
-                       .toUtf8());
+        file.write(
+            QStringLiteral("\"%1\",pcs,%2,%3,%4,%5,%6,A line of description,Type %7,Vendor %8,%9,%10\r\n")
+                .arg(row.name)
+                .arg(row.cost)
+                .arg(row.quantity)
+                .arg(row.price)
+                .arg(CategoryPath(row.category), row.barCode)
+                .arg(row.type)
+                .arg(row.vendor)
+                .arg(row.reference, LocationPath(row.location))
+                .toUtf8());
     }
     return file.flush();
 }
@@ -111,20 +118,24 @@ void RawLoop(const std::string &path, const std::vector<Row> &rows)
     RawDatabase db(path);
     db.execute("BEGIN IMMEDIATE");
     RawStatement group(db, "INSERT INTO MaterialGroup (GroupName, Parent, Code) VALUES (?1, ?2, 1)");
-    RawStatement location(db, "INSERT INTO Location (GroupName, Parent, Code, Fullname) VALUES (?1, ?2, 1, ?1)");
+    RawStatement location(db,
+                          "INSERT INTO Location (GroupName, Parent, Code, Fullname) VALUES (?1, ?2, 1, ?1)");
     RawStatement type(db, "INSERT INTO MaterialType (GroupName, Parent, Code) VALUES (?1, 0, 1)");
     RawStatement company(db, "INSERT INTO Company (CompanyName, FullName, Email, Categories, UserRecord) "
                              "VALUES (?1, ?1, '', 1, 0)");
-    RawStatement item(db, "INSERT INTO Material (MaterialName, MUnit, MaterialLabel, Cost, SalesPrice, BarCode, "
-                          "MaterialID, Size, Color, Model, Notes, Categories, CType, Manufacturer, Vendor, "
-                          "Warranty, OnHand, UserRecord, TimeRecord) VALUES (?1, 'pcs', 'A line of description', "
-                          "?2, ?3, ?4, ?5, '', '', '', '', ?6, ?7, 0, ?8, NULL, ?9, 0, '2024-05-06 12:00:00')");
-    RawStatement movement(db, "INSERT INTO MaterialAction (MaterialKey, TypeAct, DateAct, Quantity, Price, "
-                              "Company, FromLocation, ToLocation, Rent, DateBack, EstQuantity, EstPrice, TaskKey) "
-                              "VALUES (?1, 0, '2024-05-06 00:00:00', ?2, ?3, ?4, 0, ?5, 0, "
-                              "'2024-05-06 00:00:00', 0, 0, 0)");
+    RawStatement item(db,
+                      "INSERT INTO Material (MaterialName, MUnit, MaterialLabel, Cost, SalesPrice, BarCode, "
+                      "MaterialID, Size, Color, Model, Notes, Categories, CType, Manufacturer, Vendor, "
+                      "Warranty, OnHand, UserRecord, TimeRecord) VALUES (?1, 'pcs', 'A line of description', "
+                      "?2, ?3, ?4, ?5, '', '', '', '', ?6, ?7, 0, ?8, NULL, ?9, 0, '2024-05-06 12:00:00')");
+    RawStatement movement(
+        db, "INSERT INTO MaterialAction (MaterialKey, TypeAct, DateAct, Quantity, Price, "
+            "Company, FromLocation, ToLocation, Rent, DateBack, EstQuantity, EstPrice, TaskKey) "
+            "VALUES (?1, 0, '2024-05-06 00:00:00', ?2, ?3, ?4, 0, ?5, 0, "
+            "'2024-05-06 00:00:00', 0, 0, 0)");
     // Paths level by level, each level once.
-    const auto makePath = [&db](RawStatement &insert, const QString &levels, std::map<QString, sqlite3_int64> &made) {
+    const auto makePath = [&db](RawStatement &insert, const QString &levels,
+                                std::map<QString, sqlite3_int64> &made) {
         sqlite3_int64 parent = 0;
         QString sofar;
         for (const QString &level : levels.split(QLatin1Char(':'))) {
@@ -194,7 +205,8 @@ double MedianCpuMs(int runs, const std::function<void()> &work)
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
         work();
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
-        times.push_back(double(end.tv_sec - start.tv_sec) * 1000.0 + double(end.tv_nsec - start.tv_nsec) / 1e6);
+        times.push_back(double(end.tv_sec - start.tv_sec) * 1000.0 +
+                        double(end.tv_nsec - start.tv_nsec) / 1e6);
     }
     return Median(times);
 }
@@ -207,7 +219,8 @@ int main(int argc, char **argv)
     const QStringList arguments = application.arguments();
     int count = 100000;
     int runs = 3;
-    QString templateFile = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("basestk.ddb"));
+    QString templateFile =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("basestk.ddb"));
     for (int index = 1; index + 1 < arguments.size(); index += 2) {
         if (arguments.at(index) == QLatin1String("--items"))
             count = arguments.at(index + 1).toInt();
@@ -216,7 +229,8 @@ int main(int argc, char **argv)
         else if (arguments.at(index) == QLatin1String("--template"))
             templateFile = arguments.at(index + 1);
         else
-            return Fail(QStringLiteral("usage: stocklane-bench-import [--items N] [--runs N] [--template FILE]"));
+            return Fail(
+                QStringLiteral("usage: stocklane-bench-import [--items N] [--runs N] [--template FILE]"));
     }
     if (!QFileInfo(templateFile).isFile())
         return Fail(QStringLiteral("no template database ") + templateFile);
@@ -242,9 +256,11 @@ int main(int argc, char **argv)
             qFatal("cannot copy the template");
         QFile(database).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     };
-    SetConnectionString(BuildConnectionString(QStringLiteral("1"), database, QString(), QString(), QString()));
-    const QString header = QStringLiteral("Item Name,Unit,Cost,On Hand,Sales Price,Category,Bar Code,Description,Type,"
-                                          "Vendor,Reference No,Location");
+    SetConnectionString(
+        BuildConnectionString(QStringLiteral("1"), database, QString(), QString(), QString()));
+    const QString header =
+        QStringLiteral("Item Name,Unit,Cost,On Hand,Sales Price,Category,Bar Code,Description,Type,"
+                       "Vendor,Reference No,Location");
     const ImportMapping mapping(ImportKind::Items, header.split(QLatin1Char(',')));
 
     // The import's memory, before anything else of the bench is held.
@@ -257,41 +273,52 @@ int main(int argc, char **argv)
             qFatal("import failed: %s", qPrintable(error.description()));
         }
     };
-    Print(QStringLiteral("file: %1 items, %2 MB").arg(count).arg(QFileInfo(csv).size() / 1048576.0, 0, 'f', 1));
+    Print(
+        QStringLiteral("file: %1 items, %2 MB").arg(count).arg(QFileInfo(csv).size() / 1048576.0, 0, 'f', 1));
+    // Each in a process of its own, so the first one's memory (kept by the
+    // allocator) does not hide the second one's peak.
     for (const ExistingRecords existing : {ExistingRecords::Add, ExistingRecords::Update}) {
         options.existing = existing;
-        ResidentMemory::resetPeak();
-        const qint64 base = ResidentMemory::currentKb();
-        import();
-        Print(QStringLiteral("import with existing records %1: peak RSS %2 MB (+%3 MB over the %4 MB before)")
-                  .arg(existing == ExistingRecords::Add ? QStringLiteral("added") : QStringLiteral("matched"))
-                  .arg(ResidentMemory::peakKb() / 1024.0, 0, 'f', 1)
-                  .arg((ResidentMemory::peakKb() - base) / 1024.0, 0, 'f', 1)
-                  .arg(base / 1024.0, 0, 'f', 1));
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child == 0) {
+            ResidentMemory::resetPeak();
+            const qint64 base = ResidentMemory::currentKb();
+            import();
+            Print(QStringLiteral("import with existing records %1: peak RSS %2 MB (+%3 MB over the %4 MB before)")
+                      .arg(existing == ExistingRecords::Add ? QStringLiteral("added") : QStringLiteral("matched"))
+                      .arg(ResidentMemory::peakKb() / 1024.0, 0, 'f', 1)
+                      .arg((ResidentMemory::peakKb() - base) / 1024.0, 0, 'f', 1)
+                      .arg(base / 1024.0, 0, 'f', 1));
+            CloseDatabaseConnections();
+            std::_Exit(added == count ? 0 : 1);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return Fail(QStringLiteral("the import in a child process failed"));
     }
+    import();
     if (added != count)
         return Fail(QStringLiteral("the import added %1 of %2 items").arg(added).arg(count));
 
     const std::vector<Row> rows = MakeRows(count);
     std::vector<BenchRow> table;
     options.existing = ExistingRecords::Update;
-    table.push_back(WithinRatioRow(QStringLiteral("import items with opening stock (matched by bar code or name)"),
-                                   count,
-                                   MedianPairMs(
-                                       runs, import,
-                                       [&] {
-                                           freshDatabase();
-                                           RawLoop(Text(database), rows);
-                                       }),
-                                   2.0));
+    table.push_back(
+        WithinRatioRow(QStringLiteral("import items with opening stock (matched by bar code or name)"), count,
+                       MedianPairMs(runs, import,
+                                    [&] {
+                                        freshDatabase();
+                                        RawLoop(Text(database), rows);
+                                    }),
+                       2.0));
     options.existing = ExistingRecords::Add;
     table.push_back(WithinRatioRow(QStringLiteral("import items with opening stock (every row added)"), count,
-                                   MedianPairMs(
-                                       runs, import,
-                                       [&] {
-                                           freshDatabase();
-                                           RawLoop(Text(database), rows);
-                                       }),
+                                   MedianPairMs(runs, import,
+                                                [&] {
+                                                    freshDatabase();
+                                                    RawLoop(Text(database), rows);
+                                                }),
                                    2.0));
     const double checkMs = MedianMs(runs, [&] {
         if (CheckImportFile(csv, mapping, options, 20).rowCount != count)

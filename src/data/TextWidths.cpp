@@ -12,8 +12,8 @@ struct Width
 // Columns that differ from kShortTextWidth. The company editor's limits are
 // the columns' own (contacts/CompanyRecord.h).
 constexpr Width kWidths[] = {
-    {u"Company", u"CompanyName", 60}, {u"Company", u"Fax", 50},      {u"Company", u"Contact", 150},
-    {u"Company", u"AltContact", 150}, {u"Company", u"Comments", 0},  {u"Material", u"Notes", 0},
+    {u"Company", u"CompanyName", 60}, {u"Company", u"Fax", 50},     {u"Company", u"Contact", 150},
+    {u"Company", u"AltContact", 150}, {u"Company", u"Comments", 0}, {u"Material", u"Notes", 0},
 };
 
 bool Same(QStringView a, const char16_t *b)

@@ -39,7 +39,8 @@ public:
     {
         if (!m_file.open(QIODevice::ReadOnly)) {
             m_error = CsvError::ReadFailed;
-            m_errorText = QStringLiteral("The file '%1' cannot be opened: %2").arg(m_file.fileName(), m_file.errorString());
+            m_errorText = QStringLiteral("The file '%1' cannot be opened: %2")
+                              .arg(m_file.fileName(), m_file.errorString());
             return false;
         }
         if (!m_reader.open()) {
@@ -79,8 +80,9 @@ QString MappingError(const ImportMapping &mapping, const ImportOptions &options)
     if (mapping.kind() != options.kind)
         return QStringLiteral("The columns are mapped for another kind of record.");
     if (mapping.columnOf(NameField(mapping.kind())) < 0)
-        return mapping.kind() == ImportKind::Items ? QStringLiteral("No column is mapped to the item's name.")
-                                                   : QStringLiteral("No column is mapped to the company's name.");
+        return mapping.kind() == ImportKind::Items
+                   ? QStringLiteral("No column is mapped to the item's name.")
+                   : QStringLiteral("No column is mapped to the company's name.");
     return QString();
 }
 
@@ -173,11 +175,16 @@ public:
 };
 
 const PlainColumn kItemColumns[] = {
-    {F::ItemName, "MaterialName", false}, {F::Unit, "MUnit", false},
-    {F::Description, "MaterialLabel", false}, {F::Cost, "Cost", true},
-    {F::SalesPrice, "SalesPrice", true},  {F::BarCode, "BarCode", false},
-    {F::ReferenceNumber, "MaterialID", false}, {F::Size, "Size", false},
-    {F::Colour, "Color", false},          {F::Model, "Model", false},
+    {F::ItemName, "MaterialName", false},
+    {F::Unit, "MUnit", false},
+    {F::Description, "MaterialLabel", false},
+    {F::Cost, "Cost", true},
+    {F::SalesPrice, "SalesPrice", true},
+    {F::BarCode, "BarCode", false},
+    {F::ReferenceNumber, "MaterialID", false},
+    {F::Size, "Size", false},
+    {F::Colour, "Color", false},
+    {F::Model, "Model", false},
     {F::Notes, "Notes", false},
 };
 
@@ -191,14 +198,14 @@ public:
         if (options.existing != ExistingRecords::Add)
             m_store.select(QStringLiteral("SELECT PKey, MaterialName, BarCode FROM Material ORDER BY PKey"),
                            [this](const std::vector<QVariant> &row) {
-                               m_items.add(static_cast<qint32>(row[0].toLongLong()), row[1].toString().trimmed(),
-                                           row[2].toString().trimmed());
+                               m_items.add(static_cast<qint32>(row[0].toLongLong()),
+                                           row[1].toString().trimmed(), row[2].toString().trimmed());
                            });
         if (mapped(F::Vendor))
             m_store.select(QStringLiteral("SELECT PKey, CompanyName FROM Company ORDER BY PKey"),
                            [this](const std::vector<QVariant> &row) {
                                InsertFirst(m_companies, FoldImportName(row[1].toString().trimmed()),
-                                                      static_cast<qint32>(row[0].toLongLong()));
+                                           static_cast<qint32>(row[0].toLongLong()));
                            });
         if (mapped(F::CategoryPath))
             m_categories = std::make_unique<ImportCatalogue>(store, QStringLiteral("MaterialGroup"), false);
@@ -229,11 +236,12 @@ public:
                 m_updateKeyFields << field;
             }
         }
-        insertColumns << QStringLiteral("OnHand") << QStringLiteral("UserRecord") << QStringLiteral("TimeRecord");
-        m_insert = m_store.prepare(QStringLiteral("INSERT INTO Material (%1) VALUES (%2)")
-                                       .arg(insertColumns.join(QStringLiteral(", ")),
-                                            Placeholders(int(insertColumns.size()))),
-                                   QStringLiteral("PKey"));
+        insertColumns << QStringLiteral("OnHand") << QStringLiteral("UserRecord")
+                      << QStringLiteral("TimeRecord");
+        m_insert = m_store.prepare(
+            QStringLiteral("INSERT INTO Material (%1) VALUES (%2)")
+                .arg(insertColumns.join(QStringLiteral(", ")), Placeholders(int(insertColumns.size()))),
+            QStringLiteral("PKey"));
         const int count = int(updateColumns.size());
         m_update = m_store.prepare(
             QStringLiteral("UPDATE Material SET %1, UserRecord = $%2, TimeRecord = $%3 WHERE PKey = $%4")
@@ -246,25 +254,23 @@ public:
                            "ON CONFLICT (MatKey) DO UPDATE SET "
                            "Minimum = COALESCE(excluded.Minimum, ItemMinimum.Minimum), "
                            "OrderQuantity = COALESCE(excluded.OrderQuantity, ItemMinimum.OrderQuantity)"));
-        m_receiving = m_store.prepare(
-            QStringLiteral("INSERT INTO MaterialAction (MaterialKey, TypeAct, DateAct, Quantity, Price, Company, "
-                           "FromLocation, ToLocation, Rent, DateBack, EstQuantity, EstPrice, TaskKey) "
-                           "VALUES ($1, 0, $2, $3, $4, $5, 0, $6, 0, $2, 0, 0, 0)"));
+        m_receiving = m_store.prepare(QStringLiteral(
+            "INSERT INTO MaterialAction (MaterialKey, TypeAct, DateAct, Quantity, Price, Company, "
+            "FromLocation, ToLocation, Rent, DateBack, EstQuantity, EstPrice, TaskKey) "
+            "VALUES ($1, 0, $2, $3, $4, $5, 0, $6, 0, $2, 0, 0, 0)"));
     }
 
     void write(const ImportRecord &record) override
     {
         const QString name = record.text(F::ItemName);
         const QString barCode = record.text(F::BarCode);
-        const qint32 existing =
-            m_options.existing == ExistingRecords::Add ? 0 : m_items.find(name, barCode);
+        const qint32 existing = m_options.existing == ExistingRecords::Add ? 0 : m_items.find(name, barCode);
         if (existing > 0 && m_options.existing == ExistingRecords::Skip) {
             ++m_summary.skipped;
             return;
         }
-        const qint32 category = m_categories ? m_categories->findOrCreatePath(
-                                                   ImportPathLevels(record.text(F::CategoryPath)))
-                                             : 0;
+        const qint32 category =
+            m_categories ? m_categories->findOrCreatePath(ImportPathLevels(record.text(F::CategoryPath))) : 0;
         const qint32 type = m_types ? m_types->findOrCreateName(record.text(F::ItemType)) : 0;
         const qint32 maker = m_makers ? m_makers->findOrCreateName(record.text(F::Manufacturer)) : 0;
         const qint32 vendor = vendorKey(record.text(F::Vendor));
@@ -275,8 +281,8 @@ public:
                 if (mapped(column.field))
                     parameters.push_back(record.value(column.field));
             for (const F field : m_updateKeyFields) {
-                const qint32 resolved = field == F::CategoryPath ? category
-                                        : field == F::ItemType   ? type
+                const qint32 resolved = field == F::CategoryPath   ? category
+                                        : field == F::ItemType     ? type
                                         : field == F::Manufacturer ? maker
                                                                    : vendor;
                 parameters.push_back(field == F::Warranty ? record.value(F::Warranty)
@@ -342,8 +348,10 @@ private:
         if (!record.has(F::OpeningQuantity) || quantity == 0)
             return;
         const qint32 location =
-            m_locations ? m_locations->findOrCreatePath(ImportPathLevels(record.text(F::OpeningLocation))) : 0;
-        m_store.execute(m_receiving, {item, m_importDay, quantity, NumberOrZero(record, F::Cost), vendor, location});
+            m_locations ? m_locations->findOrCreatePath(ImportPathLevels(record.text(F::OpeningLocation)))
+                        : 0;
+        m_store.execute(m_receiving,
+                        {item, m_importDay, quantity, NumberOrZero(record, F::Cost), vendor, location});
         ++m_summary.receivings;
     }
 
@@ -379,21 +387,36 @@ private:
 };
 
 const PlainColumn kCompanyColumns[] = {
-    {F::CompanyName, "CompanyName", false},  {F::FullName, "FullName", false},
-    {F::Street1, "BillingAddress1", false},  {F::Street2, "BillingAddress2", false},
-    {F::Street3, "BillingAddress3", false},  {F::Street4, "BillingAddress4", false},
-    {F::City, "BillingCity", false},         {F::State, "BillingState", false},
-    {F::Country, "BillingCountry", false},   {F::PostalCode, "BillingPostalCode", false},
-    {F::ShipStreet1, "ShippAddress1", false}, {F::ShipStreet2, "ShippAddress2", false},
-    {F::ShipStreet3, "ShippAddress3", false}, {F::ShipStreet4, "ShippAddress4", false},
-    {F::ShipCity, "ShippCity", false},       {F::ShipState, "ShippState", false},
-    {F::ShipCountry, "ShippCountry", false}, {F::ShipPostalCode, "ShippPostalCode", false},
-    {F::Phone, "Phone1", false},             {F::AltPhone, "Phone2", false},
-    {F::Fax, "Fax", false},                  {F::Email, "Email", false},
-    {F::WebPage, "WebPage", false},          {F::Contact, "Contact", false},
-    {F::AltContact, "AltContact", false},    {F::PaymentTerm, "PaymentTerm", false},
-    {F::CreditLimit, "CreditLimit", true},   {F::ResaleNumber, "ResaleNumber", false},
-    {F::AccountNumber, "AccountNumber", false}, {F::Bank, "Bank", false},
+    {F::CompanyName, "CompanyName", false},
+    {F::FullName, "FullName", false},
+    {F::Street1, "BillingAddress1", false},
+    {F::Street2, "BillingAddress2", false},
+    {F::Street3, "BillingAddress3", false},
+    {F::Street4, "BillingAddress4", false},
+    {F::City, "BillingCity", false},
+    {F::State, "BillingState", false},
+    {F::Country, "BillingCountry", false},
+    {F::PostalCode, "BillingPostalCode", false},
+    {F::ShipStreet1, "ShippAddress1", false},
+    {F::ShipStreet2, "ShippAddress2", false},
+    {F::ShipStreet3, "ShippAddress3", false},
+    {F::ShipStreet4, "ShippAddress4", false},
+    {F::ShipCity, "ShippCity", false},
+    {F::ShipState, "ShippState", false},
+    {F::ShipCountry, "ShippCountry", false},
+    {F::ShipPostalCode, "ShippPostalCode", false},
+    {F::Phone, "Phone1", false},
+    {F::AltPhone, "Phone2", false},
+    {F::Fax, "Fax", false},
+    {F::Email, "Email", false},
+    {F::WebPage, "WebPage", false},
+    {F::Contact, "Contact", false},
+    {F::AltContact, "AltContact", false},
+    {F::PaymentTerm, "PaymentTerm", false},
+    {F::CreditLimit, "CreditLimit", true},
+    {F::ResaleNumber, "ResaleNumber", false},
+    {F::AccountNumber, "AccountNumber", false},
+    {F::Bank, "Bank", false},
     {F::Comments, "Comments", false},
 };
 
@@ -424,10 +447,10 @@ public:
         }
         insertColumns << QStringLiteral("Categories") << QStringLiteral("CType") << QStringLiteral("InActive")
                       << QStringLiteral("UserRecord");
-        m_insert = m_store.prepare(QStringLiteral("INSERT INTO Company (%1) VALUES (%2)")
-                                       .arg(insertColumns.join(QStringLiteral(", ")),
-                                            Placeholders(int(insertColumns.size()))),
-                                   QStringLiteral("PKey"));
+        m_insert = m_store.prepare(
+            QStringLiteral("INSERT INTO Company (%1) VALUES (%2)")
+                .arg(insertColumns.join(QStringLiteral(", ")), Placeholders(int(insertColumns.size()))),
+            QStringLiteral("PKey"));
         if (mapped(F::CompanyCategory))
             updateColumns << QStringLiteral("Categories");
         if (mapped(F::CompanyType))
@@ -449,7 +472,8 @@ public:
             return;
         }
         const qint32 category =
-            m_categories ? m_categories->findOrCreatePath(ImportPathLevels(record.text(F::CompanyCategory))) : 0;
+            m_categories ? m_categories->findOrCreatePath(ImportPathLevels(record.text(F::CompanyCategory)))
+                         : 0;
         const qint32 type = m_types ? m_types->findOrCreateName(record.text(F::CompanyType)) : 0;
         std::vector<QVariant> parameters;
         if (existing > 0) {
@@ -499,15 +523,16 @@ private:
 
 // The archive of the database made before an import writes, named after the
 // database and the moment: "stock-before-import-20250301-142530.zip".
-QString BackUpBeforeImport(const QString &database, const ImportOptions &options, const ImportProgress &progress)
+QString BackUpBeforeImport(const QString &database, const ImportOptions &options,
+                           const ImportProgress &progress)
 {
     const QString folder = options.backupFolder.isEmpty() ? ImportBackupFolder() : options.backupFolder;
     if (!QDir().mkpath(folder))
         throw DataError(QStringLiteral("The backup folder '%1' cannot be made.").arg(folder));
-    const QString archive =
-        QDir(folder).filePath(QStringLiteral("%1-before-import-%2.zip")
-                                  .arg(QFileInfo(database).completeBaseName(),
-                                       QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+    const QString archive = QDir(folder).filePath(
+        QStringLiteral("%1-before-import-%2.zip")
+            .arg(QFileInfo(database).completeBaseName(),
+                 QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
     FileProgress fileProgress;
     if (progress)
         fileProgress = [&progress](double fraction) {
@@ -619,8 +644,10 @@ QString ImportPreviewText(const QVariant &value, const QLocale &locale)
         plain.setNumberOptions(QLocale::OmitGroupSeparator);
         return plain.toString(value.toDouble(), 'g', 15);
     }
-    case QMetaType::QDate: return locale.toString(value.toDate(), QLocale::ShortFormat);
-    default: return value.toString();
+    case QMetaType::QDate:
+        return locale.toString(value.toDate(), QLocale::ShortFormat);
+    default:
+        return value.toString();
     }
 }
 
@@ -664,7 +691,8 @@ ImportSummary WriteImport(const QString &path, const ImportMapping &mapping, con
     else
         writer.reset(companies = new CompanyWriter(*store, mapping, options, summary));
 
-    ImportRowReader rows(mapping, reader.header(), DecimalMarkOf(options, reader.separator()), options.locale);
+    ImportRowReader rows(mapping, reader.header(), DecimalMarkOf(options, reader.separator()),
+                         options.locale);
     ImportRecord record;
     QList<ImportProblem> problems;
     QStringList cells;
@@ -711,16 +739,18 @@ QString ImportSummaryText(const ImportSummary &summary)
 {
     if (summary.cancelled)
         return QStringLiteral("The import was cancelled; nothing was imported.");
-    QString text =
-        QStringLiteral("%1 added, %2 updated, %3 skipped").arg(summary.added).arg(summary.updated).arg(summary.skipped);
+    QString text = QStringLiteral("%1 added, %2 updated, %3 skipped")
+                       .arg(summary.added)
+                       .arg(summary.updated)
+                       .arg(summary.skipped);
     if (summary.skippedProblems > 0)
         text += QStringLiteral(" (%1 for problems)").arg(summary.skippedProblems);
     text += QStringLiteral("; %1 and %2 created")
                 .arg(Counted(summary.cataloguesCreated, "catalogue", "catalogues"),
                      Counted(summary.companiesCreated, "company", "companies"));
     if (summary.receivings > 0)
-        text += QStringLiteral("; ") +
-                Counted(summary.receivings, "opening quantity", "opening quantities") + QStringLiteral(" received");
+        text += QStringLiteral("; ") + Counted(summary.receivings, "opening quantity", "opening quantities") +
+                QStringLiteral(" received");
     text += QLatin1Char('.');
     if (!summary.backupFile.isEmpty())
         text += QStringLiteral(" Backup: %1").arg(QDir::toNativeSeparators(summary.backupFile));
@@ -729,9 +759,9 @@ QString ImportSummaryText(const ImportSummary &summary)
 
 QString ImportBackupFolder()
 {
-    QString archive = ReadSetting(SettingsFilePath(), QStringLiteral("ProjectMain"), QStringLiteral("DatabaseC"),
-                                  QString())
-                          .trimmed();
+    QString archive =
+        ReadSetting(SettingsFilePath(), QStringLiteral("ProjectMain"), QStringLiteral("DatabaseC"), QString())
+            .trimmed();
     if (archive.size() >= 2 && archive.startsWith(QLatin1Char('\'')) && archive.endsWith(QLatin1Char('\'')))
         archive = archive.mid(1, archive.size() - 2);
     if (!archive.isEmpty()) {

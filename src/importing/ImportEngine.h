@@ -155,11 +155,11 @@ void WriteImportProblems(const QList<ImportProblem> &problems, CsvWriter &writer
 
 struct ImportSummary
 {
-    bool cancelled = false;     // nothing was written
-    qint64 added = 0;           // records added
-    qint64 updated = 0;         // records updated
-    qint64 skipped = 0;         // existing records skipped, and rows left out for problems
-    qint64 skippedProblems = 0; // of skipped: rows left out for problems
+    bool cancelled = false;       // nothing was written
+    qint64 added = 0;             // records added
+    qint64 updated = 0;           // records updated
+    qint64 skipped = 0;           // existing records skipped, and rows left out for problems
+    qint64 skippedProblems = 0;   // of skipped: rows left out for problems
     qint64 cataloguesCreated = 0; // categories, types, manufacturers and locations created
     qint64 companiesCreated = 0;  // vendors created for items
     qint64 receivings = 0;        // opening quantities received

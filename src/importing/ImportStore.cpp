@@ -57,7 +57,8 @@ public:
     {
         // $n become ?n, the engine's numbered parameters.
         static const QRegularExpression dollar(QStringLiteral(R"(\$(\d+))"));
-        m_statements.emplace_back(m_connection->handle(), QString(sql).replace(dollar, QStringLiteral("?\\1")));
+        m_statements.emplace_back(m_connection->handle(),
+                                  QString(sql).replace(dollar, QStringLiteral("?\\1")));
         return int(m_statements.size() - 1);
     }
 
@@ -88,9 +89,15 @@ public:
             for (int c = 0; c < columns; ++c) {
                 QVariant &value = values[static_cast<size_t>(c)];
                 switch (sqlite3_column_type(handle, c)) {
-                case SQLITE_INTEGER: value = QVariant(qint64(sqlite3_column_int64(handle, c))); break;
-                case SQLITE_FLOAT: value = QVariant(sqlite3_column_double(handle, c)); break;
-                case SQLITE_NULL: value = QVariant(); break;
+                case SQLITE_INTEGER:
+                    value = QVariant(qint64(sqlite3_column_int64(handle, c)));
+                    break;
+                case SQLITE_FLOAT:
+                    value = QVariant(sqlite3_column_double(handle, c));
+                    break;
+                case SQLITE_NULL:
+                    value = QVariant();
+                    break;
                 default:
                     value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(handle, c)),
                                               sqlite3_column_bytes(handle, c));
@@ -111,7 +118,8 @@ private:
 class ServerStore : public ImportStore
 {
 public:
-    explicit ServerStore(const QString &connectionString) : m_connection(ServerEngine::connect(connectionString))
+    explicit ServerStore(const QString &connectionString)
+        : m_connection(ServerEngine::connect(connectionString))
     {
     }
     ~ServerStore() override
@@ -171,7 +179,8 @@ public:
         std::vector<QVariant> values(static_cast<size_t>(result.columns()));
         for (int r = 0; r < result.rows(); ++r) {
             for (int c = 0; c < result.columns(); ++c)
-                values[static_cast<size_t>(c)] = result.isNull(r, c) ? QVariant() : QVariant(result.text(r, c));
+                values[static_cast<size_t>(c)] =
+                    result.isNull(r, c) ? QVariant() : QVariant(result.text(r, c));
             row(values);
         }
     }
@@ -199,7 +208,8 @@ void ImportStore::execute(const QString &sql, const std::vector<QVariant> &param
     execute(preparedOnce(sql, QString()), parameters);
 }
 
-qint64 ImportStore::insert(const QString &sql, const QString &keyColumn, const std::vector<QVariant> &parameters)
+qint64 ImportStore::insert(const QString &sql, const QString &keyColumn,
+                           const std::vector<QVariant> &parameters)
 {
     return insert(preparedOnce(sql, keyColumn), parameters);
 }

@@ -44,7 +44,8 @@ public:
     // Runs a SELECT and hands each row's values over: integers as qint64,
     // numbers as double, text as QString, null as a null QVariant (on a
     // server every value comes as text).
-    virtual void select(const QString &sql, const std::function<void(const std::vector<QVariant> &row)> &row) = 0;
+    virtual void select(const QString &sql,
+                        const std::function<void(const std::vector<QVariant> &row)> &row) = 0;
 
 private:
     int preparedOnce(const QString &sql, const QString &keyColumn);

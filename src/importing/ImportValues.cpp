@@ -21,53 +21,100 @@ bool IsLongText(ImportField field)
 ImportFieldColumn ImportColumnOf(ImportField field)
 {
     switch (field) {
-    case F::ItemName: return {u"Material", u"MaterialName"};
-    case F::Unit: return {u"Material", u"MUnit"};
-    case F::Description: return {u"Material", u"MaterialLabel"};
-    case F::CategoryPath: return {u"MaterialGroup", u"GroupName"};
-    case F::ItemType: return {u"MaterialType", u"GroupName"};
-    case F::Manufacturer: return {u"Manufacturer", u"GroupName"};
-    case F::Vendor: return {u"Company", u"CompanyName"};
-    case F::BarCode: return {u"Material", u"BarCode"};
-    case F::ReferenceNumber: return {u"Material", u"MaterialID"};
-    case F::Size: return {u"Material", u"Size"};
-    case F::Colour: return {u"Material", u"Color"};
-    case F::Model: return {u"Material", u"Model"};
-    case F::Notes: return {u"Material", u"Notes"};
-    case F::OpeningLocation: return {u"Location", u"GroupName"};
-    case F::CompanyName: return {u"Company", u"CompanyName"};
-    case F::FullName: return {u"Company", u"FullName"};
-    case F::Street1: return {u"Company", u"BillingAddress1"};
-    case F::Street2: return {u"Company", u"BillingAddress2"};
-    case F::Street3: return {u"Company", u"BillingAddress3"};
-    case F::Street4: return {u"Company", u"BillingAddress4"};
-    case F::City: return {u"Company", u"BillingCity"};
-    case F::State: return {u"Company", u"BillingState"};
-    case F::Country: return {u"Company", u"BillingCountry"};
-    case F::PostalCode: return {u"Company", u"BillingPostalCode"};
-    case F::ShipStreet1: return {u"Company", u"ShippAddress1"};
-    case F::ShipStreet2: return {u"Company", u"ShippAddress2"};
-    case F::ShipStreet3: return {u"Company", u"ShippAddress3"};
-    case F::ShipStreet4: return {u"Company", u"ShippAddress4"};
-    case F::ShipCity: return {u"Company", u"ShippCity"};
-    case F::ShipState: return {u"Company", u"ShippState"};
-    case F::ShipCountry: return {u"Company", u"ShippCountry"};
-    case F::ShipPostalCode: return {u"Company", u"ShippPostalCode"};
-    case F::Phone: return {u"Company", u"Phone1"};
-    case F::AltPhone: return {u"Company", u"Phone2"};
-    case F::Fax: return {u"Company", u"Fax"};
-    case F::Email: return {u"Company", u"Email"};
-    case F::WebPage: return {u"Company", u"WebPage"};
-    case F::Contact: return {u"Company", u"Contact"};
-    case F::AltContact: return {u"Company", u"AltContact"};
-    case F::PaymentTerm: return {u"Company", u"PaymentTerm"};
-    case F::ResaleNumber: return {u"Company", u"ResaleNumber"};
-    case F::AccountNumber: return {u"Company", u"AccountNumber"};
-    case F::Bank: return {u"Company", u"Bank"};
-    case F::Comments: return {u"Company", u"Comments"};
-    case F::CompanyCategory: return {u"CompanyGroup", u"GroupName"};
-    case F::CompanyType: return {u"CompanyType", u"GroupName"};
-    default: return {nullptr, nullptr};
+    case F::ItemName:
+        return {u"Material", u"MaterialName"};
+    case F::Unit:
+        return {u"Material", u"MUnit"};
+    case F::Description:
+        return {u"Material", u"MaterialLabel"};
+    case F::CategoryPath:
+        return {u"MaterialGroup", u"GroupName"};
+    case F::ItemType:
+        return {u"MaterialType", u"GroupName"};
+    case F::Manufacturer:
+        return {u"Manufacturer", u"GroupName"};
+    case F::Vendor:
+        return {u"Company", u"CompanyName"};
+    case F::BarCode:
+        return {u"Material", u"BarCode"};
+    case F::ReferenceNumber:
+        return {u"Material", u"MaterialID"};
+    case F::Size:
+        return {u"Material", u"Size"};
+    case F::Colour:
+        return {u"Material", u"Color"};
+    case F::Model:
+        return {u"Material", u"Model"};
+    case F::Notes:
+        return {u"Material", u"Notes"};
+    case F::OpeningLocation:
+        return {u"Location", u"GroupName"};
+    case F::CompanyName:
+        return {u"Company", u"CompanyName"};
+    case F::FullName:
+        return {u"Company", u"FullName"};
+    case F::Street1:
+        return {u"Company", u"BillingAddress1"};
+    case F::Street2:
+        return {u"Company", u"BillingAddress2"};
+    case F::Street3:
+        return {u"Company", u"BillingAddress3"};
+    case F::Street4:
+        return {u"Company", u"BillingAddress4"};
+    case F::City:
+        return {u"Company", u"BillingCity"};
+    case F::State:
+        return {u"Company", u"BillingState"};
+    case F::Country:
+        return {u"Company", u"BillingCountry"};
+    case F::PostalCode:
+        return {u"Company", u"BillingPostalCode"};
+    case F::ShipStreet1:
+        return {u"Company", u"ShippAddress1"};
+    case F::ShipStreet2:
+        return {u"Company", u"ShippAddress2"};
+    case F::ShipStreet3:
+        return {u"Company", u"ShippAddress3"};
+    case F::ShipStreet4:
+        return {u"Company", u"ShippAddress4"};
+    case F::ShipCity:
+        return {u"Company", u"ShippCity"};
+    case F::ShipState:
+        return {u"Company", u"ShippState"};
+    case F::ShipCountry:
+        return {u"Company", u"ShippCountry"};
+    case F::ShipPostalCode:
+        return {u"Company", u"ShippPostalCode"};
+    case F::Phone:
+        return {u"Company", u"Phone1"};
+    case F::AltPhone:
+        return {u"Company", u"Phone2"};
+    case F::Fax:
+        return {u"Company", u"Fax"};
+    case F::Email:
+        return {u"Company", u"Email"};
+    case F::WebPage:
+        return {u"Company", u"WebPage"};
+    case F::Contact:
+        return {u"Company", u"Contact"};
+    case F::AltContact:
+        return {u"Company", u"AltContact"};
+    case F::PaymentTerm:
+        return {u"Company", u"PaymentTerm"};
+    case F::ResaleNumber:
+        return {u"Company", u"ResaleNumber"};
+    case F::AccountNumber:
+        return {u"Company", u"AccountNumber"};
+    case F::Bank:
+        return {u"Company", u"Bank"};
+    case F::Comments:
+        return {u"Company", u"Comments"};
+    case F::CompanyCategory:
+        return {u"CompanyGroup", u"GroupName"};
+    case F::CompanyType:
+        return {u"CompanyType", u"GroupName"};
+    default:
+        return {nullptr, nullptr};
     }
 }
 
@@ -124,7 +171,8 @@ QStringList ImportPathLevels(const QString &text)
 QString FoldImportName(const QString &name)
 {
     // Most names have capitals; a code of digits has none and is not copied.
-    const auto upper = std::find_if(name.cbegin(), name.cend(), [](QChar c) { return c >= u'A' && c <= u'Z'; });
+    const auto upper =
+        std::find_if(name.cbegin(), name.cend(), [](QChar c) { return c >= u'A' && c <= u'Z'; });
     if (upper == name.cend())
         return name;
     QString folded = name;
@@ -144,7 +192,8 @@ ImportRowReader::ImportRowReader(const ImportMapping &mapping, const QStringList
         if (column < 0)
             continue;
         m_fields << info.field;
-        m_mapped.append({info.field, column, info.value, ImportFieldWidth(info.field), IsLongText(info.field)});
+        m_mapped.append(
+            {info.field, column, info.value, ImportFieldWidth(info.field), IsLongText(info.field)});
     }
 }
 
@@ -218,7 +267,9 @@ bool ImportRowReader::read(const QStringList &cells, qint64 row, qint64 line, Im
             const int width = mapped.width;
             if (width > 0 && text.size() > width)
                 problem(problems, field, ImportProblemKind::TooLong,
-                        QStringLiteral("the text has %1 characters; the column holds %2").arg(text.size()).arg(width));
+                        QStringLiteral("the text has %1 characters; the column holds %2")
+                            .arg(text.size())
+                            .arg(width));
             record.set(field, text);
             break;
         }
@@ -232,8 +283,9 @@ bool ImportRowReader::read(const QStringList &cells, qint64 row, qint64 line, Im
         const QString code = FoldImportName(record.text(F::BarCode));
         const auto earlier = m_barCodeRows.constFind(code);
         if (earlier != m_barCodeRows.constEnd())
-            problem(problems, F::BarCode, ImportProblemKind::DuplicateBarCode,
-                    QStringLiteral("bar code %1 is on row %2 too").arg(record.text(F::BarCode)).arg(*earlier));
+            problem(
+                problems, F::BarCode, ImportProblemKind::DuplicateBarCode,
+                QStringLiteral("bar code %1 is on row %2 too").arg(record.text(F::BarCode)).arg(*earlier));
         else
             m_barCodeRows.insert(code, row);
     }

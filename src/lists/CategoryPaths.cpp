@@ -45,7 +45,8 @@ std::function<QVariant(const QVariant &itemKey)> ItemCategoryPathLookup()
             OpenQuery(groups, QStringLiteral("select GroupID, GroupName, Parent from MaterialGroup"));
             QList<CategoryEntry> entries;
             for (int row = 0; groups.isOpen() && row < groups.recordCount(); ++row)
-                entries.append({ToLong(groups.valueAt(row, 0)), TextOrEmpty(groups.valueAt(row, 1)).toString(),
+                entries.append({ToLong(groups.valueAt(row, 0)),
+                                TextOrEmpty(groups.valueAt(row, 1)).toString(),
                                 ToLong(groups.valueAt(row, 2))});
             const QHash<qint32, QString> byGroup = CategoryPaths(entries);
             RecordSet items;

@@ -118,28 +118,31 @@ void TestImportCli::exitCodesAndOutput_data()
         << "Row,Column,Reason\r\n1,Cost,'x' is not a number\r\n2,Name,the item has no name\r\n"
            "stocklane-cli: 2 of 3 rows have problems; nothing imported\n"
         << before;
-    QTest::newRow("problems into a file")
-        << bad << QStringList{"--problems", "problems.csv"} << 2 << ""
-        << "stocklane-cli: 2 of 3 rows have problems; nothing imported\n" << before;
+    QTest::newRow("problems into a file") << bad << QStringList{"--problems", "problems.csv"} << 2 << ""
+                                          << "stocklane-cli: 2 of 3 rows have problems; nothing imported\n"
+                                          << before;
     QTest::newRow("rows with problems skipped")
         << bad << QStringList{"--skip-bad-rows"} << 0
         << "1 added, 0 updated, 2 skipped (2 for problems); 0 catalogues and 0 companies created."
         << "Row,Column,Reason\r\n1,Cost,'x' is not a number\r\n2,Name,the item has no name\r\n"
         << QStringList{"Bolt|1", "Nut|0.5"};
-    QTest::newRow("separator given") << QByteArray("Name|Cost\nNut|0.5\n") << QStringList{"--separator", "|"} << 0
+    QTest::newRow("separator given") << QByteArray("Name|Cost\nNut|0.5\n") << QStringList{"--separator", "|"}
+                                     << 0
                                      << "1 added, 0 updated, 0 skipped; 0 catalogues and 0 companies created."
                                      << "" << QStringList{"Bolt|1", "Nut|0.5"};
     QTest::newRow("no name column") << QByteArray("Name|Cost\nNut|0.5\n") << QStringList{} << 2 << ""
                                     << "stocklane-cli: import.csv: No column is mapped to the item's name.\n"
                                     << before;
     QTest::newRow("empty file") << QByteArray() << QStringList{} << 3 << ""
-                                << "stocklane-cli: import.csv: The file is empty.\n" << before;
-    QTest::newRow("unclosed quote") << QByteArray("Name,Cost\nNut,1\n\"Bolt,2\n") << QStringList{} << 3 << ""
-                                    << "stocklane-cli: import.csv: Line 3: a quoted cell has no closing quote "
-                                       "before the end of the file.\n"
-                                    << before;
-    QTest::newRow("unknown --existing") << good << QStringList{"--existing", "merge"} << 1 << "" << "<usage>"
-                                        << before;
+                                << "stocklane-cli: import.csv: The file is empty.\n"
+                                << before;
+    QTest::newRow("unclosed quote")
+        << QByteArray("Name,Cost\nNut,1\n\"Bolt,2\n") << QStringList{} << 3 << ""
+        << "stocklane-cli: import.csv: Line 3: a quoted cell has no closing quote "
+           "before the end of the file.\n"
+        << before;
+    QTest::newRow("unknown --existing") << good << QStringList{"--existing", "merge"} << 1 << ""
+                                        << "<usage>" << before;
 }
 
 void TestImportCli::exitCodesAndOutput()
@@ -151,15 +154,17 @@ void TestImportCli::exitCodesAndOutput()
     QFETCH(QString, err);
     QFETCH(QStringList, items);
     WriteFile("import.csv", csv);
-    const CliRun run = RunCli(QStringList{"import", "items", TestHome::path("stock.mdb"), "import.csv"} + options);
+    const CliRun run =
+        RunCli(QStringList{"import", "items", TestHome::path("stock.mdb"), "import.csv"} + options);
     QCOMPARE(run.exitCode, exitCode);
     if (err == "<usage>")
         QVERIFY2(run.err.startsWith("usage: stocklane-cli"), qPrintable(run.err));
     else
         QCOMPARE(run.err, err);
     if (exitCode == 0) {
-        QVERIFY2(run.out.startsWith(out + " Backup: " + TestHome::path("home/Documents/stock-before-import-")),
-                 qPrintable(run.out));
+        QVERIFY2(
+            run.out.startsWith(out + " Backup: " + TestHome::path("home/Documents/stock-before-import-")),
+            qPrintable(run.out));
         QCOMPARE(QDir(TestHome::path("home/Documents")).entryList(QDir::Files).size(), 1);
     } else {
         QCOMPARE(run.out, out);
@@ -183,7 +188,8 @@ void TestImportCli::onAServer()
     const CliRun run = RunCli({"import", "companies", "--server", ServerTestDatabase::host(), "--database",
                                server.name(), "--user", ServerTestDatabase::user(), "companies.csv"});
     QCOMPARE(run.err, QString());
-    QCOMPARE(run.out, QStringLiteral("1 added, 0 updated, 0 skipped; 0 catalogues and 0 companies created.\n"));
+    QCOMPARE(run.out,
+             QStringLiteral("1 added, 0 updated, 0 skipped; 0 catalogues and 0 companies created.\n"));
     QCOMPARE(run.exitCode, 0);
     SetConnectionString(server.connectionString());
     QCOMPARE(Rows("select CompanyName, BillingCity from Company"), QStringList{"Acme|Oslo"});

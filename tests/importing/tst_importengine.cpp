@@ -25,11 +25,16 @@ namespace {
 QString KindName(ImportProblemKind kind)
 {
     switch (kind) {
-    case ImportProblemKind::NotANumber: return QStringLiteral("NotANumber");
-    case ImportProblemKind::EmptyName: return QStringLiteral("EmptyName");
-    case ImportProblemKind::TooLong: return QStringLiteral("TooLong");
-    case ImportProblemKind::NotADate: return QStringLiteral("NotADate");
-    case ImportProblemKind::DuplicateBarCode: return QStringLiteral("DuplicateBarCode");
+    case ImportProblemKind::NotANumber:
+        return QStringLiteral("NotANumber");
+    case ImportProblemKind::EmptyName:
+        return QStringLiteral("EmptyName");
+    case ImportProblemKind::TooLong:
+        return QStringLiteral("TooLong");
+    case ImportProblemKind::NotADate:
+        return QStringLiteral("NotADate");
+    case ImportProblemKind::DuplicateBarCode:
+        return QStringLiteral("DuplicateBarCode");
     }
     return QString();
 }
@@ -56,7 +61,7 @@ QStringList Rows(const QString &sql)
         for (int column = 0; column < records.fieldCount(); ++column) {
             const QVariant value = records.valueAt(row, column);
             values << (value.typeId() == QMetaType::QDateTime ? value.toDateTime().toString(Qt::ISODate)
-                                                                : value.toString());
+                                                              : value.toString());
         }
         rows << values.join(QLatin1Char('|'));
     }
@@ -67,9 +72,9 @@ QStringList Rows(const QString &sql)
 QStringList Snapshot()
 {
     QStringList all;
-    const QStringList tables{"Material|PKey",        "MaterialAction|PKey", "MaterialGroup|GroupID",
-                             "MaterialType|GroupID", "Manufacturer|GroupID", "Location|GroupID",
-                             "Company|PKey",         "CompanyGroup|GroupID", "CompanyType|GroupID",
+    const QStringList tables{"Material|PKey",        "MaterialAction|PKey",   "MaterialGroup|GroupID",
+                             "MaterialType|GroupID", "Manufacturer|GroupID",  "Location|GroupID",
+                             "Company|PKey",         "CompanyGroup|GroupID",  "CompanyType|GroupID",
                              "ItemMinimum|MatKey",   "StockTotal|MaterialKey"};
     for (const QString &entry : tables) {
         const QStringList parts = entry.split('|');
@@ -175,12 +180,13 @@ void TestImportEngine::problems_data()
         << QStringList{"2|3|Supplier|TooLong"};
     QTest::newRow("a category level longer than a name")
         << QByteArray("Name,Category\nBolt,Tools:" + longName + "\n") << QStringList{"1|2|Category|TooLong"};
-    QTest::newRow("notes are long text") << QByteArray("Name,Notes\nBolt," + QByteArray(5000, 'x') + "\n")
-                                         << QStringList{};
+    QTest::newRow("notes are long text")
+        << QByteArray("Name,Notes\nBolt," + QByteArray(5000, 'x') + "\n") << QStringList{};
     QTest::newRow("not a date") << QByteArray("Name,Warranty\nBolt,2024-02-30\nNut,2024-02-28\nWasher,soon\n")
                                 << QStringList{"1|2|Warranty|NotADate", "3|4|Warranty|NotADate"};
-    QTest::newRow("duplicate bar code") << QByteArray("Name,EAN\nA,123\nB,456\nC, 123 \nD,abc\nE,ABC\n")
-                                        << QStringList{"3|4|EAN|DuplicateBarCode", "5|6|EAN|DuplicateBarCode"};
+    QTest::newRow("duplicate bar code")
+        << QByteArray("Name,EAN\nA,123\nB,456\nC, 123 \nD,abc\nE,ABC\n")
+        << QStringList{"3|4|EAN|DuplicateBarCode", "5|6|EAN|DuplicateBarCode"};
     QTest::newRow("rows and lines apart")
         << QByteArray("Name,Cost,Notes\nBolt,x,\"two\nlines\"\n,y,\n")
         << QStringList{"1|2|Cost|NotANumber", "2|4|Cost|NotANumber", "2|4|Name|EmptyName"};
@@ -199,8 +205,10 @@ void TestImportEngine::problems()
     QVERIFY(check.mappingError.isEmpty());
     QStringList found;
     for (const ImportProblem &problem : check.problems) {
-        found << QStringLiteral("%1|%2|%3|%4").arg(problem.row).arg(problem.line).arg(problem.column,
-                                                                                        KindName(problem.kind));
+        found << QStringLiteral("%1|%2|%3|%4")
+                     .arg(problem.row)
+                     .arg(problem.line)
+                     .arg(problem.column, KindName(problem.kind));
         QVERIFY(!problem.reason.isEmpty());
     }
     QCOMPARE(found, expected);
@@ -224,13 +232,14 @@ void TestImportEngine::previewShowsRowsAsStored()
     QCOMPARE(check.separator, QChar(';'));
     QCOMPARE(check.decimalMark, QChar(','));
     QCOMPARE(check.rowCount, 3);
-    QCOMPARE(check.preview.fields, (QList<ImportField>{ImportField::ItemName, ImportField::Cost,
-                                                        ImportField::CategoryPath, ImportField::Size,
-                                                        ImportField::Warranty}));
+    QCOMPARE(check.preview.fields,
+             (QList<ImportField>{ImportField::ItemName, ImportField::Cost, ImportField::CategoryPath,
+                                 ImportField::Size, ImportField::Warranty}));
     QCOMPARE(check.preview.rows.size(), 2);
     const ImportPreview::Row &first = check.preview.rows[0];
-    QCOMPARE(first.values, (QList<QVariant>{QStringLiteral("Bolt"), 1234.5, QStringLiteral("Tools:Hand tools"),
-                                            QStringLiteral("-10"), QDate(2024, 3, 1)}));
+    QCOMPARE(first.values,
+             (QList<QVariant>{QStringLiteral("Bolt"), 1234.5, QStringLiteral("Tools:Hand tools"),
+                              QStringLiteral("-10"), QDate(2024, 3, 1)}));
     QVERIFY(!first.hasProblem);
     QVERIFY(check.preview.rows[1].hasProblem);
     QVERIFY(check.preview.rows[1].values[1].isNull());
@@ -247,9 +256,10 @@ void TestImportEngine::unreadableFilesAndMappings_data()
     QTest::newRow("empty file") << QByteArray() << QStringList{} << true;
     QTest::newRow("header only") << QByteArray("Name,Cost\n") << QStringList{} << true;
     QTest::newRow("binary") << QByteArray("Name\n\x01\x00\x02\x03", 9) << QStringList{} << true;
-    QTest::newRow("unclosed quote in the last row") << QByteArray("Name,Cost\nBolt,1\n\"Nut,2\n") << QStringList{}
-                                                    << true;
-    QTest::newRow("no name column") << QByteArray("Cost,Price\n1,2\n") << QStringList{"Cost", "Price"} << false;
+    QTest::newRow("unclosed quote in the last row")
+        << QByteArray("Name,Cost\nBolt,1\n\"Nut,2\n") << QStringList{} << true;
+    QTest::newRow("no name column") << QByteArray("Cost,Price\n1,2\n") << QStringList{"Cost", "Price"}
+                                    << false;
 }
 
 // A file that cannot be read, or whose columns hold no name, is refused with
@@ -305,7 +315,8 @@ void TestImportEngine::matching()
     options.existing = existing;
     const ImportSummary summary = WriteImport(path, MappingOf(path), options);
     QCOMPARE((QList<qint64>{summary.added, summary.updated, summary.skipped}), counts);
-    QCOMPARE(Rows("select MaterialName, BarCode, Cost, MUnit from Material order by MaterialName, PKey"), items);
+    QCOMPARE(Rows("select MaterialName, BarCode, Cost, MUnit from Material order by MaterialName, PKey"),
+             items);
 }
 
 void TestImportEngine::companies()
@@ -323,12 +334,14 @@ void TestImportEngine::companies()
     QCOMPARE(summary.added, 1);
     QCOMPARE(summary.updated, 1);
     QCOMPARE(summary.cataloguesCreated, 3); // Suppliers, Metal, Wholesale
-    QCOMPARE(Rows("select c.CompanyName, c.FullName, c.Phone1, c.BillingCity, c.CreditLimit, g.GroupName, "
-                  "p.GroupName, t.GroupName from Company c left join CompanyGroup g on g.GroupID = c.Categories "
-                  "left join CompanyGroup p on p.GroupID = g.Parent left join CompanyType t on t.GroupID = c.CType "
-                  "order by c.PKey"),
-             (QStringList{"Acme|Acme Ltd|556|Oslo||Metal|Suppliers|Wholesale",
-                          "Bolt & Co||557||1000|Metal|Suppliers|Wholesale"}));
+    QCOMPARE(
+        Rows(
+            "select c.CompanyName, c.FullName, c.Phone1, c.BillingCity, c.CreditLimit, g.GroupName, "
+            "p.GroupName, t.GroupName from Company c left join CompanyGroup g on g.GroupID = c.Categories "
+            "left join CompanyGroup p on p.GroupID = g.Parent left join CompanyType t on t.GroupID = c.CType "
+            "order by c.PKey"),
+        (QStringList{"Acme|Acme Ltd|556|Oslo||Metal|Suppliers|Wholesale",
+                     "Bolt & Co||557||1000|Metal|Suppliers|Wholesale"}));
 }
 
 // Paths make the levels they lack, a vendor unknown by name becomes a
@@ -338,12 +351,11 @@ void TestImportEngine::cataloguesVendorsAndOpeningStock()
 {
     Execute("insert into MaterialGroup (GroupName, Parent) values ('Tools', 0)");
     Execute("insert into Company (CompanyName, FullName) values ('Acme', 'Acme')");
-    const QString path =
-        CsvFile("Name,Category,Supplier,Cost,Qty,Location,Min,Reorder quantity,Type,Brand\n"
-                "Hammer,Tools:Hand tools:Hammers,acme,10,5,Store:Shelf 2,2,10,Hand,Stanley\n"
-                "Drill,tools : Drills,NewCo,50,2.5,Store:Shelf 2,,,Power,\n"
-                "Saw,Tools:Hand tools,,8,0,,1,,hand,\n"
-                "Chisel,Hand tools,NewCo,3,4,,,,,\n");
+    const QString path = CsvFile("Name,Category,Supplier,Cost,Qty,Location,Min,Reorder quantity,Type,Brand\n"
+                                 "Hammer,Tools:Hand tools:Hammers,acme,10,5,Store:Shelf 2,2,10,Hand,Stanley\n"
+                                 "Drill,tools : Drills,NewCo,50,2.5,Store:Shelf 2,,,Power,\n"
+                                 "Saw,Tools:Hand tools,,8,0,,1,,hand,\n"
+                                 "Chisel,Hand tools,NewCo,3,4,,,,,\n");
     const ImportSummary summary = WriteImport(path, MappingOf(path), options());
     QCOMPARE(summary.added, 4);
     // Hand tools, Hammers, Drills, a top-level Hand tools; Store, Shelf 2; Hand, Power; Stanley.
@@ -357,19 +369,26 @@ void TestImportEngine::cataloguesVendorsAndOpeningStock()
              (QStringList{"Store|0|Store", "Shelf 2|1|Shelf 2"}));
     QCOMPARE(Rows("select CompanyName, Categories from Company order by PKey"),
              (QStringList{"Acme|0", "NewCo|1"}));
-    QCOMPARE(Rows("select m.MaterialName, g.GroupName, t.GroupName, f.GroupName, c.CompanyName from Material m "
-                  "left join MaterialGroup g on g.GroupID = m.Categories left join MaterialType t on t.GroupID = m.CType "
-                  "left join Manufacturer f on f.GroupID = m.Manufacturer left join Company c on c.PKey = m.Vendor "
-                  "order by m.PKey"),
-             (QStringList{"Hammer|Hammers|Hand|Stanley|Acme", "Drill|Drills|Power||NewCo",
-                          "Saw|Hand tools|Hand||", "Chisel|Hand tools|||NewCo"}));
-    QCOMPARE(Rows("select m.MaterialName, a.TypeAct, a.DateAct, a.Quantity, a.Price, c.CompanyName, a.FromLocation, "
-                  "l.GroupName from MaterialAction a join Material m on m.PKey = a.MaterialKey "
-                  "left join Company c on c.PKey = a.Company left join Location l on l.GroupID = a.ToLocation "
-                  "order by a.PKey"),
-             (QStringList{"Hammer|0|2024-05-06T00:00:00|5|10|Acme|0|Shelf 2",
-                          "Drill|0|2024-05-06T00:00:00|2.5|50|NewCo|0|Shelf 2", "Chisel|0|2024-05-06T00:00:00|4|3|NewCo|0|"}));
-    QCOMPARE(Rows("select m.MaterialName, o.SumQuantity from MaterialOnHand o join Material m on m.PKey = o.MaterialKey "
+    QCOMPARE(
+        Rows(
+            "select m.MaterialName, g.GroupName, t.GroupName, f.GroupName, c.CompanyName from Material m "
+            "left join MaterialGroup g on g.GroupID = m.Categories left join MaterialType t on t.GroupID = "
+            "m.CType "
+            "left join Manufacturer f on f.GroupID = m.Manufacturer left join Company c on c.PKey = m.Vendor "
+            "order by m.PKey"),
+        (QStringList{"Hammer|Hammers|Hand|Stanley|Acme", "Drill|Drills|Power||NewCo", "Saw|Hand tools|Hand||",
+                     "Chisel|Hand tools|||NewCo"}));
+    QCOMPARE(
+        Rows("select m.MaterialName, a.TypeAct, a.DateAct, a.Quantity, a.Price, c.CompanyName, "
+             "a.FromLocation, "
+             "l.GroupName from MaterialAction a join Material m on m.PKey = a.MaterialKey "
+             "left join Company c on c.PKey = a.Company left join Location l on l.GroupID = a.ToLocation "
+             "order by a.PKey"),
+        (QStringList{"Hammer|0|2024-05-06T00:00:00|5|10|Acme|0|Shelf 2",
+                     "Drill|0|2024-05-06T00:00:00|2.5|50|NewCo|0|Shelf 2",
+                     "Chisel|0|2024-05-06T00:00:00|4|3|NewCo|0|"}));
+    QCOMPARE(Rows("select m.MaterialName, o.SumQuantity from MaterialOnHand o join Material m on m.PKey = "
+                  "o.MaterialKey "
                   "order by m.PKey"),
              (QStringList{"Hammer|5", "Drill|2.5", "Saw|", "Chisel|4"}));
     QCOMPARE(Rows("select m.MaterialName, i.Minimum, i.OrderQuantity from ItemMinimum i join Material m on "

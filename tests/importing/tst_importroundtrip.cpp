@@ -71,7 +71,8 @@ QStringList Catalogue()
     const QHash<qint32, QString> paths = CategoryPaths(entries);
     QStringList all;
     for (const QString &row :
-         Rows("select m.MaterialName, m.MUnit, m.Cost, m.SalesPrice, m.BarCode, m.MaterialLabel, m.MaterialID, "
+         Rows("select m.MaterialName, m.MUnit, m.Cost, m.SalesPrice, m.BarCode, m.MaterialLabel, "
+              "m.MaterialID, "
               "t.GroupName, c.CompanyName, l.SumQuantity, m.Categories from Material m "
               "left join MaterialType t on t.GroupID = m.CType left join Company c on c.PKey = m.Vendor "
               "left join MaterialList l on l.PKey = m.PKey order by m.MaterialName")) {
@@ -152,28 +153,32 @@ void TestImportRoundTrip::exportedListComesBack()
     Execute("insert into Company (CompanyName, FullName) values ('=Formula Co', '')");
     const qint32 formula = LastKey("Company", "PKey");
     const auto item = [](const QString &values) {
-        Execute("insert into Material (MaterialName, MUnit, Cost, SalesPrice, BarCode, MaterialLabel, MaterialID, "
+        Execute("insert into Material (MaterialName, MUnit, Cost, SalesPrice, BarCode, MaterialLabel, "
+                "MaterialID, "
                 "CType, Vendor, Categories) values (" +
                 values + ")");
         return LastKey("Material", "PKey");
     };
     const auto move = [](qint32 itemKey, int kind, double quantity, qint32 from, qint32 to) {
-        Execute(QStringLiteral("insert into MaterialAction (MaterialKey, TypeAct, DateAct, Quantity, Price, "
-                               "FromLocation, ToLocation) values (%1, %2, '2024-01-02 00:00:00', %3, 1, %4, %5)")
-                    .arg(itemKey)
-                    .arg(kind)
-                    .arg(quantity)
-                    .arg(from)
-                    .arg(to));
+        Execute(
+            QStringLiteral("insert into MaterialAction (MaterialKey, TypeAct, DateAct, Quantity, Price, "
+                           "FromLocation, ToLocation) values (%1, %2, '2024-01-02 00:00:00', %3, 1, %4, %5)")
+                .arg(itemKey)
+                .arg(kind)
+                .arg(quantity)
+                .arg(from)
+                .arg(to));
     };
-    const qint32 hammer = item(QStringLiteral("'Hammer', 'pcs', 12.5, 20, '4006381333931', 'Claw, 16 \"oz\"', "
-                                              "'-H1', %1, %2, %3")
-                                   .arg(type)
-                                   .arg(acme)
-                                   .arg(hammers));
+    const qint32 hammer =
+        item(QStringLiteral("'Hammer', 'pcs', 12.5, 20, '4006381333931', 'Claw, 16 \"oz\"', "
+                            "'-H1', %1, %2, %3")
+                 .arg(type)
+                 .arg(acme)
+                 .arg(hammers));
     move(hammer, 0, 10, 0, store);
     move(hammer, 1, -3, store, 0);
-    const qint32 rake = item(QStringLiteral("'Rake', 'pcs', 8, 11.25, '', '', '', 0, %1, %2").arg(formula).arg(gardenTools));
+    const qint32 rake =
+        item(QStringLiteral("'Rake', 'pcs', 8, 11.25, '', '', '', 0, %1, %2").arg(formula).arg(gardenTools));
     move(rake, 0, 4, 0, store);
     move(rake, 2, 2, store, yard);
     const qint32 nail = item(QStringLiteral("'Nail', 'kg', 0.05, 0.1, '123', 'Steel; bright', '', %1, %2, %3")
@@ -204,8 +209,9 @@ void TestImportRoundTrip::exportedListComesBack()
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(all).center());
         auto *grid = list.findChild<ListGrid *>("DataGrid1");
         QCOMPARE(grid->dataRowCount(), 4);
-        SaveCsvFile(csv, [grid](CsvWriter &writer) { WriteViewCsv(*grid, writer); },
-                    spreadsheet ? CsvFormat::spreadsheet(german) : CsvFormat());
+        SaveCsvFile(
+            csv, [grid](CsvWriter &writer) { WriteViewCsv(*grid, writer); },
+            spreadsheet ? CsvFormat::spreadsheet(german) : CsvFormat());
         list.close();
     }
     QFile exported(csv);
@@ -223,8 +229,8 @@ void TestImportRoundTrip::exportedListComesBack()
     QVERIFY2(sample.readable(), qPrintable(sample.errorText));
     const ImportMapping mapping(ImportKind::Items, sample.header);
     const ImportCheck check = CheckImportFile(csv, mapping, options);
-    QVERIFY2(check.canImport(false), qPrintable(check.problems.isEmpty() ? check.fileErrorText
-                                                                          : check.problems.first().reason));
+    QVERIFY2(check.canImport(false),
+             qPrintable(check.problems.isEmpty() ? check.fileErrorText : check.problems.first().reason));
     const ImportSummary summary = WriteImport(csv, mapping, options);
     QCOMPARE(summary.added, 4);
     QCOMPARE(Catalogue(), source);
