@@ -258,6 +258,10 @@ void TestImportEngine::unreadableFilesAndMappings_data()
     QTest::newRow("binary") << QByteArray("Name\n\x01\x00\x02\x03", 9) << QStringList{} << true;
     QTest::newRow("unclosed quote in the last row")
         << QByteArray("Name,Cost\nBolt,1\n\"Nut,2\n") << QStringList{} << true;
+    QTest::newRow("a line of 10,000 cells")
+        << QByteArray("Name,Cost\nBolt,1\n" + QByteArray(9999, ',') + "\n") << QStringList{} << true;
+    QTest::newRow("a 1 MB cell") << QByteArray("Name,Cost\nBolt,1\n" + QByteArray(1 << 20, 'x') + ",2\n")
+                                 << QStringList{} << true;
     QTest::newRow("no name column") << QByteArray("Cost,Price\n1,2\n") << QStringList{"Cost", "Price"}
                                     << false;
 }
