@@ -60,6 +60,16 @@ QList<ImportFieldInfo> ItemFields()
          "Opening location",
          V::Path,
          {"Location", "Location Path", "Warehouse", "Bin", "Storage Location"}},
+        {F::Minimum,
+         "Minimum",
+         V::Number,
+         {"Minimum", "Min", "Minimum Stock", "Min Stock", "Minimum Quantity", "Min Qty", "Reorder Point",
+          "Reorder Level"}},
+        {F::OrderQuantity,
+         "Order quantity",
+         V::Number,
+         {"Order Quantity", "Order Qty", "Reorder Quantity", "Reorder Qty", "Reorder Amount"}},
+        {F::Warranty, "Warranty", V::Date, {"Warranty", "Warranty Date", "Warranty Until", "Warranty End"}},
     };
 }
 
@@ -143,7 +153,7 @@ const KindTable &TableOf(ImportKind kind)
 
 bool IsItemField(ImportField field)
 {
-    return field >= ImportField::ItemName && field <= ImportField::OpeningLocation;
+    return field >= ImportField::ItemName && field <= ImportField::Warranty;
 }
 
 } // namespace

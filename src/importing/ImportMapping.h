@@ -30,6 +30,9 @@ enum class ImportField {
     Notes,
     OpeningQuantity,
     OpeningLocation, // a location path, levels joined by ":"
+    Minimum,         // the stock below which the item is reordered
+    OrderQuantity,   // the quantity it is reordered in
+    Warranty,        // the end of the warranty, a date
     // Companies
     CompanyName,
     FullName,
@@ -66,7 +69,7 @@ enum class ImportField {
     CompanyType,
 };
 
-enum class ImportValueKind { Text, Number, Path };
+enum class ImportValueKind { Text, Number, Path, Date };
 
 struct ImportFieldInfo
 {
