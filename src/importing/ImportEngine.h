@@ -143,8 +143,9 @@ struct ImportCheck
 ImportCheck CheckImportFile(const QString &path, const ImportMapping &mapping, const ImportOptions &options,
                             int previewRows = 20, const ImportProgress &progress = {});
 
-// A preview value as the wizard shows it: a number and a date in the locale's
-// form, a null as the empty text.
+// A preview value as the wizard shows it: a number in the locale's form
+// without group separators, a date in its short form, a null as the empty
+// text.
 QString ImportPreviewText(const QVariant &value, const QLocale &locale);
 
 // The problems as CSV: a header "Row","Column","Reason", then one record each.

@@ -82,6 +82,13 @@ void TestImportMapping::headers_data()
     QTest::newRow("Color") << items << "Color" << ImportField::Colour;
     QTest::newRow("Supplier") << items << "Supplier" << ImportField::Vendor;
     QTest::newRow("Location") << items << "Location" << ImportField::OpeningLocation;
+    QTest::newRow("Minimum") << items << "Minimum" << ImportField::Minimum;
+    QTest::newRow("Min") << items << "Min" << ImportField::Minimum;
+    QTest::newRow("Reorder point") << items << "Reorder point" << ImportField::Minimum;
+    QTest::newRow("Order quantity") << items << "Order quantity" << ImportField::OrderQuantity;
+    QTest::newRow("Reorder quantity") << items << "Reorder Quantity" << ImportField::OrderQuantity;
+    QTest::newRow("Warranty") << items << "Warranty" << ImportField::Warranty;
+    QTest::newRow("minimum of a company") << companies << "Minimum" << ImportField::None;
     QTest::newRow("unknown") << items << "Shelf life" << ImportField::None;
     QTest::newRow("empty") << items << "" << ImportField::None;
     QTest::newRow("item header in companies") << companies << "Vendor" << ImportField::None;
