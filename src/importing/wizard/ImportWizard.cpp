@@ -5,6 +5,7 @@
 #include "data/DataError.h"
 #include "shell/BusyPointer.h"
 #include "shell/DialogLayout.h"
+#include "shell/FormFont.h"
 #include "shell/HelpViewer.h"
 #include "shell/MainForm1.h"
 #include "shell/Prompts.h"
@@ -152,6 +153,7 @@ ImportWizard::ImportWizard(ImportKind kind, QWidget *parent) : QWizard(parent), 
     // Room for a grid of a dozen columns; smaller screens shrink it.
     const QFontMetrics metrics = fontMetrics();
     resize(metrics.averageCharWidth() * 110, metrics.height() * 32);
+    ApplyFormFont(*this);
 }
 
 ImportWizard::~ImportWizard() = default;
@@ -414,6 +416,8 @@ void ImportWizard::buildColumnFields()
         connect(box, &QComboBox::currentIndexChanged, this, [this, column] { columnFieldChosen(column); });
     }
     m_columnGrid->setColumnStretch(2, 1);
+    // The new lists and captions in the form font like the rest.
+    ApplyFormFont(*this);
     m_columnFields->adjustSize();
     showColumnFields();
     showPreview();
