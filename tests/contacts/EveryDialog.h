@@ -82,6 +82,7 @@ inline void AddEveryDialog(int item, int company)
             qFatal("cannot write %s", qPrintable(path));
         file.close();
         return Make<ImportWizard>([path](ImportWizard &wizard) {
+            wizard.restart();
             wizard.findChild<QLineEdit *>(QStringLiteral("txtFile"))->setText(path);
             wizard.next();
             wizard.next();

@@ -78,7 +78,8 @@ QTableView *Grid(const QString &name, QStandardItemModel *model, QWidget *parent
     return grid;
 }
 
-void FillModel(QStandardItemModel &model, const QStringList &header, const QList<QStringList> &rows)
+// Fills a grid's model; the columns as wide as their captions and cells.
+void FillGrid(QTableView &grid, QStandardItemModel &model, const QStringList &header, const QList<QStringList> &rows)
 {
     model.clear();
     model.setColumnCount(header.size());
@@ -89,6 +90,7 @@ void FillModel(QStandardItemModel &model, const QStringList &header, const QList
             items.append(new QStandardItem(cell));
         model.appendRow(items);
     }
+    grid.resizeColumnsToContents();
 }
 
 QString EncodingName(CsvEncoding encoding)
@@ -150,13 +152,17 @@ ImportWizard::ImportWizard(ImportKind kind, QWidget *parent) : QWizard(parent), 
     auto *help = new QShortcut(QKeySequence::HelpContents, this);
     connect(help, &QShortcut::activated, this, [] { ShowHelpTopic(kImportHelpTopic); });
 
-    // Room for a grid of a dozen columns; smaller screens shrink it.
-    const QFontMetrics metrics = fontMetrics();
-    resize(metrics.averageCharWidth() * 110, metrics.height() * 32);
     ApplyFormFont(*this);
 }
 
 ImportWizard::~ImportWizard() = default;
+
+QSize ImportWizard::sizeHint() const
+{
+    // Room for a grid of a dozen columns at least; smaller screens shrink it.
+    const QFontMetrics metrics = fontMetrics();
+    return QWizard::sizeHint().expandedTo(QSize(metrics.averageCharWidth() * 100, metrics.height() * 28));
+}
 
 QWizardPage *ImportWizard::makeFilePage()
 {
@@ -218,7 +224,8 @@ QWizardPage *ImportWizard::makeReadPage()
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(form);
     layout->addWidget(m_readError);
-    layout->addWidget(Grid(QStringLiteral("grdSample"), m_sampleModel, page), 1);
+    m_sampleGrid = Grid(QStringLiteral("grdSample"), m_sampleModel, page);
+    layout->addWidget(m_sampleGrid, 1);
 
     const auto choose = [this] { readingChanged(); };
     connect(m_encoding, &QComboBox::currentIndexChanged, this, choose);
@@ -244,7 +251,11 @@ QWizardPage *ImportWizard::makeColumnsPage()
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(ScrollingFields(m_columnFields), 1);
     layout->addWidget(m_mappingError);
-    layout->addWidget(Grid(QStringLiteral("grdPreview"), m_previewModel, page), 1);
+    m_previewGrid = Grid(QStringLiteral("grdPreview"), m_previewModel, page);
+    // The fields take the room first; the preview shows a few rows and scrolls.
+    m_previewGrid->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    m_previewGrid->setMaximumHeight(m_previewGrid->fontMetrics().height() * 10);
+    layout->addWidget(m_previewGrid);
     page->entered = [this] { buildColumnFields(); };
     page->complete = [this] { return columnsComplete(); };
     return page;
@@ -294,7 +305,8 @@ QWizardPage *ImportWizard::makeCheckPage()
     row->addWidget(save);
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(m_checkText);
-    layout->addWidget(Grid(QStringLiteral("grdProblems"), m_problemModel, page), 1);
+    m_problemGrid = Grid(QStringLiteral("grdProblems"), m_problemModel, page);
+    layout->addWidget(m_problemGrid, 1);
     layout->addLayout(row);
     connect(m_skipProblems, &QCheckBox::toggled, page, [this, page] {
         showCheck();
@@ -367,7 +379,7 @@ void ImportWizard::showReading()
     m_readError->setText(m_sample.readable() ? QString() : m_sample.errorText);
     m_readError->setVisible(!m_sample.readable());
     if (m_sample.readable())
-        FillModel(*m_sampleModel, m_sample.header, m_sample.rows);
+        FillGrid(*m_sampleGrid, *m_sampleModel, m_sample.header, m_sample.rows);
     else
         m_sampleModel->clear();
 }
@@ -421,6 +433,11 @@ void ImportWizard::buildColumnFields()
     m_columnFields->adjustSize();
     showColumnFields();
     showPreview();
+    // Room for every column's field where the screen has it.
+    if (isVisible()) {
+        resize(size().expandedTo(sizeHint()));
+        FitToScreen(*this, FitMode::Shown);
+    }
 }
 
 void ImportWizard::showColumnFields()
@@ -457,7 +474,7 @@ void ImportWizard::showPreview()
             texts.append(ImportPreviewText(value, locale));
         rows.append(texts);
     }
-    FillModel(*m_previewModel, check.preview.captions, rows);
+    FillGrid(*m_previewGrid, *m_previewModel, check.preview.captions, rows);
     for (int row = 0; row < check.preview.rows.size(); ++row) {
         if (!check.preview.rows.at(row).hasProblem)
             continue;
@@ -498,7 +515,7 @@ void ImportWizard::runCheck()
     QList<QStringList> rows;
     for (const ImportProblem &problem : std::as_const(m_check.problems))
         rows.append({QString::number(problem.row), problem.column, problem.reason});
-    FillModel(*m_problemModel, {QStringLiteral("Row"), QStringLiteral("Column"), QStringLiteral("Reason")}, rows);
+    FillGrid(*m_problemGrid, *m_problemModel, {QStringLiteral("Row"), QStringLiteral("Column"), QStringLiteral("Reason")}, rows);
     m_skipProblems->setEnabled(m_check.rowsWithProblems > 0);
     findChild<QPushButton *>(QStringLiteral("cmdSaveProblems"))->setEnabled(!m_check.problems.isEmpty());
     showCheck();

@@ -38,6 +38,8 @@ public:
     // The import's summary once it ran; empty when nothing was imported.
     std::optional<ImportSummary> pbSummary;
 
+    QSize sizeHint() const override;
+
     // The mapping of the file's columns as the user has it now.
     const std::optional<ImportMapping> &mapping() const { return m_mapping; }
 
@@ -85,6 +87,9 @@ private:
     QComboBox *m_decimal = nullptr;
     QLabel *m_readError = nullptr;
     QStandardItemModel *m_sampleModel = nullptr;
+    QTableView *m_sampleGrid = nullptr;
+    QTableView *m_previewGrid = nullptr;
+    QTableView *m_problemGrid = nullptr;
     QWidget *m_columnFields = nullptr;
     QGridLayout *m_columnGrid = nullptr;
     QList<QComboBox *> m_fieldBoxes;
