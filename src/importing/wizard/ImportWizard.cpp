@@ -27,6 +27,7 @@
 #include <QShortcut>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWizardPage>
 
@@ -325,7 +326,8 @@ QWizardPage *ImportWizard::makeCheckPage()
 
 QWizardPage *ImportWizard::makeSummaryPage()
 {
-    WizardStep *page = Step(QStringLiteral("pageSummary"), QStringLiteral("Imported"), QString());
+    WizardStep *page = Step(QStringLiteral("pageSummary"), QStringLiteral("Imported"),
+                            QStringLiteral("The records are in the database."));
     m_summaryText = Named(new QLabel(page), QStringLiteral("lblSummary"));
     m_summaryText->setWordWrap(true);
     m_summaryText->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -433,11 +435,14 @@ void ImportWizard::buildColumnFields()
     m_columnFields->adjustSize();
     showColumnFields();
     showPreview();
-    // Room for every column's field where the screen has it.
-    if (isVisible()) {
+    // Room for every column's field where the screen has it, once the page
+    // is laid out with them.
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible())
+            return;
         resize(size().expandedTo(sizeHint()));
         FitToScreen(*this, FitMode::Shown);
-    }
+    });
 }
 
 void ImportWizard::showColumnFields()
