@@ -9,6 +9,12 @@
 //                                           the archive's database onto the target
 //   stocklane-cli check DBFILE [--repair]   every stock figure recomputed from the
 //                                           movements; differences listed, exit 1
+//   stocklane-cli import items|companies DBFILE FILE.csv [--existing update|skip|add]
+//                [--skip-bad-rows] [--separator C] [--problems FILE]
+//                                           the file's rows checked, then imported in one
+//                                           transaction after a backup; exit 2 when rows
+//                                           have problems (listed as CSV), 3 when the file
+//                                           cannot be read
 //
 // On a database server, SERVER (--server HOST[:PORT] --database NAME [--user
 // ROLE]; HOST may be a socket folder) stands in place of DBFILE, the password
@@ -19,6 +25,7 @@
 //   stocklane-cli server-import DBFILE SERVER
 //                                           the file's rows onto a database
 //                                           with the schema and no rows
+//   stocklane-cli import items|companies SERVER FILE.csv [options as above]
 //
 // Backup and restore run the same functions as the File menu. Exit status 0
 // only when the archive or the restored file is complete; otherwise one line
@@ -38,6 +45,7 @@
 #include "data/SqliteConnection.h"
 #include "data/StockFigures.h"
 #include "data/Values.h"
+#include "importing/ImportEngine.h"
 #include "settings/ProgramFolder.h"
 
 #include <QCoreApplication>
@@ -54,6 +62,8 @@ const char kUsage[] = "usage: stocklane-cli sql [--csv] DBFILE \"SELECT ...\"\n"
                       "       stocklane-cli restore ZIPFILE TARGETFILE [--force]\n"
                       "       stocklane-cli check DBFILE [--repair]\n"
                       "       stocklane-cli reorder DBFILE [--csv]\n"
+                      "       stocklane-cli import items|companies DBFILE|SERVER FILE.csv [--existing update|skip|add]\n"
+                      "                    [--skip-bad-rows] [--separator C] [--problems FILE]\n"
                       "       stocklane-cli sql [--csv] SERVER \"SELECT ...\"\n"
                       "       stocklane-cli exec SERVER \"DELETE ...\"\n"
                       "       stocklane-cli reorder SERVER [--csv]\n"
@@ -369,6 +379,132 @@ int RunOnServer(QStringList args, const ServerOptions &options, QTextStream &out
     return RunExec(args[1], err);
 }
 
+// Exit codes of import beside 0 (imported) and 1 (usage, database).
+constexpr int kImportProblems = 2;   // rows have problems (or no column holds the name): nothing imported
+constexpr int kImportUnreadable = 3; // the file cannot be read as CSV: nothing imported
+
+// The problems as CSV on standard error, or into the file given.
+bool WriteProblems(const QList<ImportProblem> &problems, const QString &file, QTextStream &err)
+{
+    try {
+        if (!file.isEmpty()) {
+            SaveCsvFile(file, [&problems](CsvWriter &writer) { WriteImportProblems(problems, writer); });
+            return true;
+        }
+        err.flush();
+        QFile output;
+        CsvWriter writer(output);
+        if (output.open(stderr, QIODevice::WriteOnly))
+            WriteImportProblems(problems, writer);
+        return writer.ok() && output.flush();
+    } catch (const DataError &error) {
+        err << "stocklane-cli: " << error.description() << Qt::endl;
+        return false;
+    }
+}
+
+// import items|companies TARGET FILE.csv [options]: the target is a database
+// file, or the server of the options (then args holds no DBFILE).
+int RunImport(QStringList args, const ServerOptions &server, QTextStream &out, QTextStream &err)
+{
+    ImportOptions options;
+    QString problemsFile;
+    for (qsizetype i = 1; i < args.size();) {
+        const QString arg = args[i];
+        const bool valued = arg == QLatin1String("--existing") || arg == QLatin1String("--separator") ||
+                            arg == QLatin1String("--problems");
+        if (!valued && arg != QLatin1String("--skip-bad-rows")) {
+            ++i;
+            continue;
+        }
+        if (valued && i + 1 >= args.size()) {
+            err << kUsage;
+            return 1;
+        }
+        const QString value = valued ? args[i + 1] : QString();
+        if (arg == QLatin1String("--skip-bad-rows")) {
+            options.skipRowsWithProblems = true;
+        } else if (arg == QLatin1String("--existing")) {
+            if (value == QLatin1String("update"))
+                options.existing = ExistingRecords::Update;
+            else if (value == QLatin1String("skip"))
+                options.existing = ExistingRecords::Skip;
+            else if (value == QLatin1String("add"))
+                options.existing = ExistingRecords::Add;
+            else {
+                err << kUsage;
+                return 1;
+            }
+        } else if (arg == QLatin1String("--separator")) {
+            const QString separator = value == QLatin1String("tab") || value == QLatin1String("\\t")
+                                          ? QStringLiteral("\t")
+                                          : value;
+            if (separator.size() != 1) {
+                err << kUsage;
+                return 1;
+            }
+            options.read.separator = separator.front();
+        } else {
+            problemsFile = value;
+        }
+        args.remove(i, valued ? 2 : 1);
+    }
+    const qsizetype expected = server.given ? 3 : 4;
+    const QString kind = args.value(1);
+    if (args.size() != expected || (kind != QLatin1String("items") && kind != QLatin1String("companies")) ||
+        (server.given && !server.complete())) {
+        err << kUsage;
+        return 1;
+    }
+    options.kind = kind == QLatin1String("items") ? ImportKind::Items : ImportKind::Companies;
+    const QString csv = args.last();
+    if (server.given) {
+        SetConnectionString(server.connectionString());
+    } else {
+        const QString database = args[2];
+        if (!QFileInfo(database).isFile()) {
+            err << "stocklane-cli: no database file '" << database << "'" << Qt::endl;
+            return 1;
+        }
+        SetConnectionString(BuildConnectionString(QStringLiteral("1"), QFileInfo(database).absoluteFilePath(),
+                                                  QString(), QString(), QString()));
+    }
+    CurrentUser.LoggedIn = true;
+
+    const ImportFileSample sample = SampleImportFile(csv, options.read, options.locale);
+    if (!sample.readable()) {
+        err << "stocklane-cli: " << csv << ": " << sample.errorText << Qt::endl;
+        return kImportUnreadable;
+    }
+    const ImportMapping mapping(options.kind, sample.header);
+    const ImportCheck check = CheckImportFile(csv, mapping, options, 0);
+    if (check.fileError != CsvError::None) {
+        err << "stocklane-cli: " << csv << ": " << check.fileErrorText << Qt::endl;
+        return kImportUnreadable;
+    }
+    if (!check.mappingError.isEmpty()) {
+        err << "stocklane-cli: " << csv << ": " << check.mappingError << Qt::endl;
+        return kImportProblems;
+    }
+    if (!check.problems.isEmpty() && !WriteProblems(check.problems, problemsFile, err))
+        return 1;
+    if (check.problemCount > check.problems.size())
+        err << "stocklane-cli: " << check.problemCount - check.problems.size() << " more problems not listed"
+            << Qt::endl;
+    if (!check.canImport(options.skipRowsWithProblems)) {
+        err << "stocklane-cli: " << check.rowsWithProblems << " of " << check.rowCount
+            << " rows have problems; nothing imported" << Qt::endl;
+        return kImportProblems;
+    }
+    try {
+        out << ImportSummaryText(WriteImport(csv, mapping, options)) << Qt::endl;
+    } catch (const DataError &error) {
+        err << "stocklane-cli: " << error.description() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -383,6 +519,8 @@ int main(int argc, char *argv[])
         err << kUsage;
         return 1;
     }
+    if (args.value(0) == QLatin1String("import"))
+        return RunImport(args, server, out, err);
     if (server.given)
         return RunOnServer(args, server, out, err);
     const bool csv = args.size() == 4 && args[0] == QLatin1String("sql") && args[1] == QLatin1String("--csv");

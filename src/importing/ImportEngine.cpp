@@ -230,14 +230,26 @@ public:
             }
         }
         insertColumns << QStringLiteral("OnHand") << QStringLiteral("UserRecord") << QStringLiteral("TimeRecord");
-        m_insert = QStringLiteral("INSERT INTO Material (%1) VALUES (%2)")
-                       .arg(insertColumns.join(QStringLiteral(", ")), Placeholders(int(insertColumns.size())));
+        m_insert = m_store.prepare(QStringLiteral("INSERT INTO Material (%1) VALUES (%2)")
+                                       .arg(insertColumns.join(QStringLiteral(", ")),
+                                            Placeholders(int(insertColumns.size()))),
+                                   QStringLiteral("PKey"));
         const int count = int(updateColumns.size());
-        m_update = QStringLiteral("UPDATE Material SET %1, UserRecord = $%2, TimeRecord = $%3 WHERE PKey = $%4")
-                       .arg(KeepingUpdate(updateColumns, 1))
-                       .arg(count + 1)
-                       .arg(count + 2)
-                       .arg(count + 3);
+        m_update = m_store.prepare(
+            QStringLiteral("UPDATE Material SET %1, UserRecord = $%2, TimeRecord = $%3 WHERE PKey = $%4")
+                .arg(KeepingUpdate(updateColumns, 1))
+                .arg(count + 1)
+                .arg(count + 2)
+                .arg(count + 3));
+        m_minimum = m_store.prepare(
+            QStringLiteral("INSERT INTO ItemMinimum (MatKey, Minimum, OrderQuantity) VALUES ($1, $2, $3) "
+                           "ON CONFLICT (MatKey) DO UPDATE SET "
+                           "Minimum = COALESCE(excluded.Minimum, ItemMinimum.Minimum), "
+                           "OrderQuantity = COALESCE(excluded.OrderQuantity, ItemMinimum.OrderQuantity)"));
+        m_receiving = m_store.prepare(
+            QStringLiteral("INSERT INTO MaterialAction (MaterialKey, TypeAct, DateAct, Quantity, Price, Company, "
+                           "FromLocation, ToLocation, Rent, DateBack, EstQuantity, EstPrice, TaskKey) "
+                           "VALUES ($1, 0, $2, $3, $4, $5, 0, $6, 0, $2, 0, 0, 0)"));
     }
 
     void write(const ImportRecord &record) override
@@ -272,7 +284,7 @@ public:
                                                           : QVariant());
             }
             parameters.push_back(CurrentUser.UserKey);
-            parameters.push_back(TimeNow());
+            parameters.push_back(m_now);
             parameters.push_back(existing);
             m_store.execute(m_update, parameters);
             ++m_summary.updated;
@@ -288,19 +300,14 @@ public:
             parameters.push_back(record.value(F::Warranty));
             parameters.push_back(NumberOrZero(record, F::OpeningQuantity));
             parameters.push_back(CurrentUser.UserKey);
-            parameters.push_back(TimeNow());
-            key = static_cast<qint32>(m_store.insert(m_insert, QStringLiteral("PKey"), parameters));
+            parameters.push_back(m_now);
+            key = static_cast<qint32>(m_store.insert(m_insert, parameters));
             m_items.add(key, name, barCode);
             ++m_summary.added;
             receiveOpening(record, key, vendor);
         }
         if (record.has(F::Minimum) || record.has(F::OrderQuantity))
-            m_store.execute(
-                QStringLiteral("INSERT INTO ItemMinimum (MatKey, Minimum, OrderQuantity) VALUES ($1, $2, $3) "
-                               "ON CONFLICT (MatKey) DO UPDATE SET "
-                               "Minimum = COALESCE(excluded.Minimum, ItemMinimum.Minimum), "
-                               "OrderQuantity = COALESCE(excluded.OrderQuantity, ItemMinimum.OrderQuantity)"),
-                {key, record.value(F::Minimum), record.value(F::OrderQuantity)});
+            m_store.execute(m_minimum, {key, record.value(F::Minimum), record.value(F::OrderQuantity)});
     }
 
 private:
@@ -336,10 +343,7 @@ private:
             return;
         const qint32 location =
             m_locations ? m_locations->findOrCreatePath(ImportPathLevels(record.text(F::OpeningLocation))) : 0;
-        m_store.execute(QStringLiteral("INSERT INTO MaterialAction (MaterialKey, TypeAct, DateAct, Quantity, "
-                                       "Price, Company, FromLocation, ToLocation, Rent, DateBack, EstQuantity, "
-                                       "EstPrice, TaskKey) VALUES ($1, 0, $2, $3, $4, $5, 0, $6, 0, $2, 0, 0, 0)"),
-                        {item, m_options.importDay, quantity, NumberOrZero(record, F::Cost), vendor, location});
+        m_store.execute(m_receiving, {item, m_importDay, quantity, NumberOrZero(record, F::Cost), vendor, location});
         ++m_summary.receivings;
     }
 
@@ -365,8 +369,13 @@ private:
     std::unique_ptr<ImportCatalogue> m_makers;
     std::unique_ptr<ImportCatalogue> m_locations;
     QList<ImportField> m_updateKeyFields;
-    QString m_insert;
-    QString m_update;
+    QString m_now = TimeNow(); // TimeRecord of every item the import writes
+    // The date of the receivings, as the engines store a date.
+    QString m_importDay = m_options.importDay.toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    int m_insert = 0;
+    int m_update = 0;
+    int m_minimum = 0;
+    int m_receiving = 0;
 };
 
 const PlainColumn kCompanyColumns[] = {
@@ -415,17 +424,19 @@ public:
         }
         insertColumns << QStringLiteral("Categories") << QStringLiteral("CType") << QStringLiteral("InActive")
                       << QStringLiteral("UserRecord");
-        m_insert = QStringLiteral("INSERT INTO Company (%1) VALUES (%2)")
-                       .arg(insertColumns.join(QStringLiteral(", ")), Placeholders(int(insertColumns.size())));
+        m_insert = m_store.prepare(QStringLiteral("INSERT INTO Company (%1) VALUES (%2)")
+                                       .arg(insertColumns.join(QStringLiteral(", ")),
+                                            Placeholders(int(insertColumns.size()))),
+                                   QStringLiteral("PKey"));
         if (mapped(F::CompanyCategory))
             updateColumns << QStringLiteral("Categories");
         if (mapped(F::CompanyType))
             updateColumns << QStringLiteral("CType");
         const int count = int(updateColumns.size());
-        m_update = QStringLiteral("UPDATE Company SET %1, UserRecord = $%2 WHERE PKey = $%3")
-                       .arg(KeepingUpdate(updateColumns, 1))
-                       .arg(count + 1)
-                       .arg(count + 2);
+        m_update = m_store.prepare(QStringLiteral("UPDATE Company SET %1, UserRecord = $%2 WHERE PKey = $%3")
+                                       .arg(KeepingUpdate(updateColumns, 1))
+                                       .arg(count + 1)
+                                       .arg(count + 2));
     }
 
     void write(const ImportRecord &record) override
@@ -462,7 +473,7 @@ public:
         parameters.push_back(type);
         parameters.push_back(0);
         parameters.push_back(CurrentUser.UserKey);
-        const auto key = static_cast<qint32>(m_store.insert(m_insert, QStringLiteral("PKey"), parameters));
+        const auto key = static_cast<qint32>(m_store.insert(m_insert, parameters));
         m_companies.add(key, name, QString());
         ++m_summary.added;
     }
@@ -482,8 +493,8 @@ private:
     RecordIndex m_companies;
     std::unique_ptr<ImportCatalogue> m_categories;
     std::unique_ptr<ImportCatalogue> m_types;
-    QString m_insert;
-    QString m_update;
+    int m_insert = 0;
+    int m_update = 0;
 };
 
 // The archive of the database made before an import writes, named after the
@@ -687,16 +698,29 @@ ImportSummary WriteImport(const QString &path, const ImportMapping &mapping, con
     return summary;
 }
 
+namespace {
+
+QString Counted(qint64 count, const char *one, const char *many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
+}
+
+} // namespace
+
 QString ImportSummaryText(const ImportSummary &summary)
 {
     if (summary.cancelled)
         return QStringLiteral("The import was cancelled; nothing was imported.");
-    QString text = QStringLiteral("%1 added, %2 updated, %3 skipped").arg(summary.added).arg(summary.updated).arg(summary.skipped);
+    QString text =
+        QStringLiteral("%1 added, %2 updated, %3 skipped").arg(summary.added).arg(summary.updated).arg(summary.skipped);
     if (summary.skippedProblems > 0)
         text += QStringLiteral(" (%1 for problems)").arg(summary.skippedProblems);
-    text += QStringLiteral("; %1 catalogues and %2 companies created").arg(summary.cataloguesCreated).arg(summary.companiesCreated);
+    text += QStringLiteral("; %1 and %2 created")
+                .arg(Counted(summary.cataloguesCreated, "catalogue", "catalogues"),
+                     Counted(summary.companiesCreated, "company", "companies"));
     if (summary.receivings > 0)
-        text += QStringLiteral("; %1 opening quantities received").arg(summary.receivings);
+        text += QStringLiteral("; ") +
+                Counted(summary.receivings, "opening quantity", "opening quantities") + QStringLiteral(" received");
     text += QLatin1Char('.');
     if (!summary.backupFile.isEmpty())
         text += QStringLiteral(" Backup: %1").arg(QDir::toNativeSeparators(summary.backupFile));

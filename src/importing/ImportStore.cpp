@@ -21,6 +21,7 @@ public:
     }
     ~FileStore() override
     {
+        m_statements.clear();
         if (!m_inTransaction) {
             Engine::release(std::move(m_connection));
             return;
@@ -52,17 +53,28 @@ public:
         m_connection->execute(QStringLiteral("ROLLBACK"));
     }
 
-    void execute(const QString &sql, const std::vector<QVariant> &parameters) override
+    int prepare(const QString &sql, const QString &) override
     {
-        SqliteStatement &statement = prepared(sql, parameters);
-        while (statement.step()) {
-        }
-        statement.reset();
+        // $n become ?n, the engine's numbered parameters.
+        static const QRegularExpression dollar(QStringLiteral(R"(\$(\d+))"));
+        m_statements.emplace_back(m_connection->handle(), QString(sql).replace(dollar, QStringLiteral("?\\1")));
+        return int(m_statements.size() - 1);
     }
 
-    qint64 insert(const QString &sql, const QString &, const std::vector<QVariant> &parameters) override
+    void execute(int statement, const std::vector<QVariant> &parameters) override
     {
-        execute(sql, parameters);
+        SqliteStatement &prepared = m_statements.at(size_t(statement));
+        prepared.reset();
+        for (size_t i = 0; i < parameters.size(); ++i)
+            prepared.bind(static_cast<int>(i + 1), parameters[i]);
+        while (prepared.step()) {
+        }
+        prepared.reset();
+    }
+
+    qint64 insert(int statement, const std::vector<QVariant> &parameters) override
+    {
+        execute(statement, parameters);
         return m_connection->lastInsertRowId();
     }
 
@@ -90,25 +102,10 @@ public:
     }
 
 private:
-    // The statement with its parameters bound; $n become ?n, the engine's
-    // numbered parameters.
-    SqliteStatement &prepared(const QString &sql, const std::vector<QVariant> &parameters)
-    {
-        auto it = m_texts.constFind(sql);
-        if (it == m_texts.constEnd()) {
-            static const QRegularExpression dollar(QStringLiteral(R"(\$(\d+))"));
-            it = m_texts.insert(sql, QString(sql).replace(dollar, QStringLiteral("?\\1")));
-        }
-        SqliteStatement &statement = m_connection->cachedStatement(*it);
-        for (size_t i = 0; i < parameters.size(); ++i)
-            statement.bind(static_cast<int>(i + 1), parameters[i]);
-        return statement;
-    }
-
     std::unique_ptr<SqliteConnection> m_connection;
     QString m_path;
     bool m_inTransaction = false;
-    QHash<QString, QString> m_texts;
+    std::vector<SqliteStatement> m_statements; // finalized before the connection goes
 };
 
 class ServerStore : public ImportStore
@@ -151,14 +148,20 @@ public:
         m_connection->execute(QStringLiteral("ROLLBACK"));
     }
 
-    void execute(const QString &sql, const std::vector<QVariant> &parameters) override
+    int prepare(const QString &sql, const QString &keyColumn) override
     {
-        m_connection->execute(sql, parameters);
+        m_statements.push_back(keyColumn.isEmpty() ? sql : sql + QStringLiteral(" RETURNING ") + keyColumn);
+        return int(m_statements.size() - 1);
     }
 
-    qint64 insert(const QString &sql, const QString &keyColumn, const std::vector<QVariant> &parameters) override
+    void execute(int statement, const std::vector<QVariant> &parameters) override
     {
-        const PgResult result = m_connection->execute(sql + QStringLiteral(" RETURNING ") + keyColumn, parameters);
+        m_connection->execute(m_statements.at(statement), parameters);
+    }
+
+    qint64 insert(int statement, const std::vector<QVariant> &parameters) override
+    {
+        const PgResult result = m_connection->execute(m_statements.at(statement), parameters);
         return result.rows() > 0 ? result.text(0, 0).toLongLong() : 0;
     }
 
@@ -176,9 +179,30 @@ public:
 private:
     std::unique_ptr<PgConnection> m_connection;
     bool m_inTransaction = false;
+    QStringList m_statements;
 };
 
 } // namespace
+
+int ImportStore::preparedOnce(const QString &sql, const QString &keyColumn)
+{
+    const auto found = m_prepared.constFind(sql);
+    if (found != m_prepared.constEnd())
+        return *found;
+    const int statement = prepare(sql, keyColumn);
+    m_prepared.insert(sql, statement);
+    return statement;
+}
+
+void ImportStore::execute(const QString &sql, const std::vector<QVariant> &parameters)
+{
+    execute(preparedOnce(sql, QString()), parameters);
+}
+
+qint64 ImportStore::insert(const QString &sql, const QString &keyColumn, const std::vector<QVariant> &parameters)
+{
+    return insert(preparedOnce(sql, keyColumn), parameters);
+}
 
 std::unique_ptr<ImportStore> ImportStore::open(const QString &connectionString)
 {

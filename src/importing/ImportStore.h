@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -29,12 +30,24 @@ public:
     virtual void commit() = 0;
     virtual void rollback() = 0;
 
-    // Runs a statement; throws DataError.
-    virtual void execute(const QString &sql, const std::vector<QVariant> &parameters) = 0;
-    // Runs an INSERT and returns the new row's key (keyColumn).
-    virtual qint64 insert(const QString &sql, const QString &keyColumn, const std::vector<QVariant> &parameters) = 0;
+    // A statement run again and again, prepared once: its number for the
+    // calls below. keyColumn names the key an INSERT returns. Throws DataError.
+    virtual int prepare(const QString &sql, const QString &keyColumn = QString()) = 0;
+    // Runs a prepared statement; throws DataError.
+    virtual void execute(int statement, const std::vector<QVariant> &parameters) = 0;
+    // Runs a prepared INSERT and returns the new row's key.
+    virtual qint64 insert(int statement, const std::vector<QVariant> &parameters) = 0;
+
+    // The same for a statement run now and then (prepared on its first run).
+    void execute(const QString &sql, const std::vector<QVariant> &parameters);
+    qint64 insert(const QString &sql, const QString &keyColumn, const std::vector<QVariant> &parameters);
     // Runs a SELECT and hands each row's values over: integers as qint64,
     // numbers as double, text as QString, null as a null QVariant (on a
     // server every value comes as text).
     virtual void select(const QString &sql, const std::function<void(const std::vector<QVariant> &row)> &row) = 0;
+
+private:
+    int preparedOnce(const QString &sql, const QString &keyColumn);
+
+    QHash<QString, int> m_prepared;
 };

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 using F = ImportField;
@@ -121,10 +123,14 @@ QStringList ImportPathLevels(const QString &text)
 
 QString FoldImportName(const QString &name)
 {
+    // Most names have capitals; a code of digits has none and is not copied.
+    const auto upper = std::find_if(name.cbegin(), name.cend(), [](QChar c) { return c >= u'A' && c <= u'Z'; });
+    if (upper == name.cend())
+        return name;
     QString folded = name;
-    for (QChar &c : folded)
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
+    for (auto it = folded.begin() + (upper - name.cbegin()); it != folded.end(); ++it)
+        if (*it >= u'A' && *it <= u'Z')
+            *it = QChar(it->unicode() + (u'a' - u'A'));
     return folded;
 }
 
@@ -133,9 +139,13 @@ ImportRowReader::ImportRowReader(const ImportMapping &mapping, const QStringList
     : m_mapping(mapping), m_decimalMark(decimalMark), m_locale(locale), m_header(header),
       m_nameField(mapping.kind() == ImportKind::Items ? F::ItemName : F::CompanyName)
 {
-    for (const ImportFieldInfo &info : ImportFields(mapping.kind()))
-        if (mapping.columnOf(info.field) >= 0)
-            m_fields << info.field;
+    for (const ImportFieldInfo &info : ImportFields(mapping.kind())) {
+        const qsizetype column = mapping.columnOf(info.field);
+        if (column < 0)
+            continue;
+        m_fields << info.field;
+        m_mapped.append({info.field, column, info.value, ImportFieldWidth(info.field), IsLongText(info.field)});
+    }
 }
 
 void ImportRowReader::problem(QList<ImportProblem> &problems, ImportField field, ImportProblemKind kind,
@@ -160,14 +170,15 @@ bool ImportRowReader::read(const QStringList &cells, qint64 row, qint64 line, Im
 {
     m_row = row;
     m_line = line;
-    record.clear();
+    for (const MappedField &mapped : std::as_const(m_mapped))
+        record.set(mapped.field, QVariant());
     const qsizetype before = problems.size();
-    for (const ImportField field : m_fields) {
-        const ImportFieldInfo *info = FindImportField(field);
-        const QString text = CleanImportCell(m_mapping.cell(cells, field), IsLongText(field));
-        if (text.trimmed().isEmpty())
+    for (const MappedField &mapped : std::as_const(m_mapped)) {
+        const ImportField field = mapped.field;
+        const QString text = CleanImportCell(cells.value(mapped.column), mapped.longText);
+        if (mapped.longText ? text.trimmed().isEmpty() : text.isEmpty())
             continue;
-        switch (info->value) {
+        switch (mapped.value) {
         case ImportValueKind::Number: {
             const std::optional<double> number = ParseImportNumber(text, m_decimalMark);
             if (number)
@@ -188,7 +199,7 @@ bool ImportRowReader::read(const QStringList &cells, qint64 row, qint64 line, Im
         }
         case ImportValueKind::Path: {
             const QStringList levels = ImportPathLevels(text);
-            const int width = ImportFieldWidth(field);
+            const int width = mapped.width;
             for (const QString &level : levels) {
                 if (width > 0 && level.size() > width) {
                     problem(problems, field, ImportProblemKind::TooLong,
@@ -204,7 +215,7 @@ bool ImportRowReader::read(const QStringList &cells, qint64 row, qint64 line, Im
             break;
         }
         case ImportValueKind::Text: {
-            const int width = ImportFieldWidth(field);
+            const int width = mapped.width;
             if (width > 0 && text.size() > width)
                 problem(problems, field, ImportProblemKind::TooLong,
                         QStringLiteral("the text has %1 characters; the column holds %2").arg(text.size()).arg(width));

@@ -84,10 +84,21 @@ private:
     void problem(QList<ImportProblem> &problems, ImportField field, ImportProblemKind kind,
                  const QString &reason) const;
 
+    // A mapped field with what reading it needs, found once.
+    struct MappedField
+    {
+        ImportField field;
+        qsizetype column;
+        ImportValueKind value;
+        int width;
+        bool longText;
+    };
+
     const ImportMapping &m_mapping;
     QChar m_decimalMark;
     QLocale m_locale;
     QList<ImportField> m_fields;
+    QList<MappedField> m_mapped;
     QStringList m_header;
     ImportField m_nameField;
     qint64 m_row = 0;

@@ -1,5 +1,6 @@
 #include "ListWindowCore.h"
 
+#include "CategoryPaths.h"
 #include "ColumnWidths.h"
 #include "FilterConditions.h"
 #include "FilterDialog.h"
@@ -14,6 +15,7 @@
 #include "settings/ProgramFolder.h"
 #include "settings/SettingsFile.h"
 #include "shell/DialogServices.h"
+#include "shell/GridModel.h"
 #include "shell/OverdueRents.h"
 #include "shell/Prompts.h"
 #include "shell/RecordWidgets.h"
@@ -325,6 +327,9 @@ void ListWindowCore::LoadNode()
         m_grid->records() = std::move(records);
         // The picker does not sort a new node as the last header click did.
         m_grid->showRecords(m_kind->picker ? QString() : m_grid->SortClause);
+        // The export writes an item's category as its path; read when exported.
+        if (m_kind->regim == QLatin1String("Material"))
+            m_grid->gridModel()->setExportValue(QStringLiteral("Category"), ItemCategoryPathLookup());
         markOverdueRents();
         FormatGridHeader();
         ShowCount();

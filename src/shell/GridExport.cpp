@@ -35,6 +35,9 @@ QList<int> ShownColumns(const QTableView &view)
 
 QString CellText(const QModelIndex &index, const CsvFormat &format)
 {
+    const QVariant exported = index.data(GridExportRole);
+    if (exported.isValid())
+        return CsvValueText(exported, FieldType::Text, format);
     const QVariant type = index.data(GridTypeRole);
     if (type.isValid())
         return CsvValueText(index.data(GridValueRole), static_cast<FieldType>(type.toInt()), format);

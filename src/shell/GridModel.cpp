@@ -106,6 +106,14 @@ void GridModel::setRecordSet(RecordSet *records, bool withTime)
     endResetModel();
 }
 
+void GridModel::setExportValue(const QString &fieldName, std::function<QVariant(const QVariant &key)> value)
+{
+    if (value)
+        m_exportValues.insert(fieldName.toCaseFolded(), std::move(value));
+    else
+        m_exportValues.remove(fieldName.toCaseFolded());
+}
+
 void GridModel::clear()
 {
     setRecordSet(nullptr, false);
@@ -162,6 +170,10 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return static_cast<int>(m_types[static_cast<size_t>(index.column())]);
     if (role == GridValueRole)
         return valueShown(index.row(), index.column());
+    if (role == GridExportRole && !m_exportValues.isEmpty()) {
+        const auto value = m_exportValues.constFind(m_names.at(index.column()).toCaseFolded());
+        return value == m_exportValues.constEnd() ? QVariant() : (*value)(keyAt(index.row()));
+    }
     if (role == Qt::TextAlignmentRole)
         return QVariant(GridCellAlignment(m_types[static_cast<size_t>(index.column())]));
     if (role != Qt::DisplayRole)

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <functional>
+
 #include <vector>
 
 class RecordSet;
@@ -57,6 +59,11 @@ public:
     // The same with the values behind the texts, which GridValueRole then gives.
     void setRowTexts(int row, const QStringList &texts, const QVariantList &values);
 
+    // GridExportRole of the column whose field has the name (compared without
+    // regard to case): the function's value for the row's key (column 0).
+    // Kept across setRecordSet; an empty function removes it.
+    void setExportValue(const QString &fieldName, std::function<QVariant(const QVariant &key)> value);
+
     // The value of column 0 (the record key) of a row; null outside the rows.
     QVariant keyAt(int row) const;
 
@@ -82,4 +89,5 @@ private:
     QHash<int, QStringList> m_rowTexts;
     QHash<int, QVariantList> m_rowValues;
     QHash<int, QHash<int, QVariant>> m_header;
+    QHash<QString, std::function<QVariant(const QVariant &)>> m_exportValues; // by folded field name
 };

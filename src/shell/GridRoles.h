@@ -9,4 +9,8 @@
 enum GridRole {
     GridValueRole = Qt::UserRole + 0x4753, // arbitrary, clear of the roles models use for themselves
     GridTypeRole,
+    // What a CSV export writes in place of the value where the value reads
+    // differently outside the program (an item's category as its full path);
+    // invalid for every other cell.
+    GridExportRole,
 };
