@@ -184,7 +184,8 @@ void TestImportWizard::semicolonFileWithDecimalCommas()
                                  "A-2;\"Nut; M6\";1.234,50;2;4;Store:Shelf 2\r\n");
     auto wizard = openFile(path);
     QCOMPARE(wizard->currentId(), int(ImportWizard::ReadPage));
-    QCOMPARE(Control<QComboBox>(*wizard, QStringLiteral("cboSeparator"))->currentData().toChar(), QChar(u';'));
+    QCOMPARE(Control<QComboBox>(*wizard, QStringLiteral("cboSeparator"))->currentData().toChar(),
+             QChar(u';'));
     QCOMPARE(Control<QComboBox>(*wizard, QStringLiteral("cboDecimal"))->currentData().toChar(), QChar(u','));
     QCOMPARE(Control<QComboBox>(*wizard, QStringLiteral("cboEncoding"))->currentData().toInt(),
              int(CsvEncoding::Utf8));
@@ -218,7 +219,8 @@ void TestImportWizard::semicolonFileWithDecimalCommas()
     QVERIFY(wizard->pbSummary);
     QCOMPARE(wizard->pbSummary->added, 2);
     QVERIFY(QFile::exists(wizard->pbSummary->backupFile));
-    QCOMPARE(QFileInfo(wizard->pbSummary->backupFile).absolutePath(), QFileInfo(m_backups).absoluteFilePath());
+    QCOMPARE(QFileInfo(wizard->pbSummary->backupFile).absolutePath(),
+             QFileInfo(m_backups).absoluteFilePath());
     const QString summary = Control<QLabel>(*wizard, QStringLiteral("lblSummary"))->text();
     QVERIFY2(summary.contains(QStringLiteral("Records added: 2")) &&
                  summary.contains(QFileInfo(wizard->pbSummary->backupFile).fileName()),
@@ -288,7 +290,8 @@ void TestImportWizard::rowWithProblemRefusedThenSkipped()
     QCOMPARE(wizard->currentId(), int(ImportWizard::CheckPage));
     const QStringList problems = GridRows(*wizard, QStringLiteral("grdProblems"));
     QCOMPARE(problems.size(), 2);
-    QVERIFY2(problems.at(1).startsWith(QStringLiteral("2|Cost|")) && problems.at(1).contains(QStringLiteral("1x")),
+    QVERIFY2(problems.at(1).startsWith(QStringLiteral("2|Cost|")) &&
+                 problems.at(1).contains(QStringLiteral("1x")),
              qPrintable(problems.at(1)));
     QVERIFY(!Control<QAbstractButton>(*wizard, QStringLiteral("cmdImport"))->isEnabled());
 
@@ -297,9 +300,11 @@ void TestImportWizard::rowWithProblemRefusedThenSkipped()
     Click(*wizard, QStringLiteral("cmdSaveProblems"));
     QFile file(saved);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(file.readAll()).remove(QChar(0xFEFF)).split(QStringLiteral("\r\n"));
+    const QStringList lines =
+        QString::fromUtf8(file.readAll()).remove(QChar(0xFEFF)).split(QStringLiteral("\r\n"));
     QCOMPARE(lines.value(0), QStringLiteral("Row,Column,Reason"));
-    QVERIFY2(lines.value(1).startsWith(QStringLiteral("2,Cost,")) && lines.value(1).contains(QStringLiteral("1x")),
+    QVERIFY2(lines.value(1).startsWith(QStringLiteral("2,Cost,")) &&
+                 lines.value(1).contains(QStringLiteral("1x")),
              qPrintable(lines.join('\n')));
     QVERIFY(Items().isEmpty());
 

@@ -22,7 +22,8 @@ QString StepText(ImportStep step)
 
 } // namespace
 
-ImportProgressWindow::ImportProgressWindow(QWidget *parent, const QString &text, int showAfterMs) : m_text(text)
+ImportProgressWindow::ImportProgressWindow(QWidget *parent, const QString &text, int showAfterMs)
+    : m_text(text)
 {
     m_dialog = new QProgressDialog(parent);
     m_dialog->setObjectName(QStringLiteral("frmImportProgress"));

@@ -80,7 +80,8 @@ QTableView *Grid(const QString &name, QStandardItemModel *model, QWidget *parent
 }
 
 // Fills a grid's model; the columns as wide as their captions and cells.
-void FillGrid(QTableView &grid, QStandardItemModel &model, const QStringList &header, const QList<QStringList> &rows)
+void FillGrid(QTableView &grid, QStandardItemModel &model, const QStringList &header,
+              const QList<QStringList> &rows)
 {
     model.clear();
     model.setColumnCount(header.size());
@@ -128,7 +129,8 @@ ImportWizard::ImportWizard(ImportKind kind, QWidget *parent) : QWizard(parent), 
 {
     setObjectName(QStringLiteral("frmImport"));
     setProperty("helpTopic", kImportHelpTopic);
-    setWindowTitle(kind == ImportKind::Items ? QStringLiteral("Import items") : QStringLiteral("Import companies"));
+    setWindowTitle(kind == ImportKind::Items ? QStringLiteral("Import items")
+                                             : QStringLiteral("Import companies"));
     setWizardStyle(QWizard::ClassicStyle);
     setOption(QWizard::HaveHelpButton);
     setOption(QWizard::NoBackButtonOnLastPage);
@@ -274,8 +276,7 @@ QWizardPage *ImportWizard::makeExistingPage()
     m_existing = new QButtonGroup(page);
     auto *layout = new QVBoxLayout(page);
     const std::tuple<ExistingRecords, const char *, QString> choices[] = {
-        {ExistingRecords::Update, "optUpdate",
-         QStringLiteral("&Update the record with the row's values")},
+        {ExistingRecords::Update, "optUpdate", QStringLiteral("&Update the record with the row's values")},
         {ExistingRecords::Skip, "optSkip", QStringLiteral("S&kip: the record stays as it is")},
         {ExistingRecords::Add, "optAdd", QStringLiteral("&Add the row as a new record beside it")},
     };
@@ -417,11 +418,12 @@ void ImportWizard::buildColumnFields()
             box->addItem(info.caption, static_cast<int>(info.field));
         const QString header = m_sample.header.at(column);
         auto *caption = Caption(QStringLiteral("lblColumn%1").arg(column),
-                                header.isEmpty() ? QStringLiteral("(column %1)").arg(column + 1) : header, box,
-                                m_columnFields);
+                                header.isEmpty() ? QStringLiteral("(column %1)").arg(column + 1) : header,
+                                box, m_columnFields);
         caption->setTextFormat(Qt::PlainText);
         const QString first = m_sample.rows.isEmpty() ? QString() : m_sample.rows.first().value(column);
-        auto *sample = Named(new QLabel(first.left(60), m_columnFields), QStringLiteral("lblFirst%1").arg(column));
+        auto *sample =
+            Named(new QLabel(first.left(60), m_columnFields), QStringLiteral("lblFirst%1").arg(column));
         sample->setTextFormat(Qt::PlainText);
         m_columnGrid->addWidget(caption, column + 1, 0);
         m_columnGrid->addWidget(box, column + 1, 1);
@@ -520,7 +522,8 @@ void ImportWizard::runCheck()
     QList<QStringList> rows;
     for (const ImportProblem &problem : std::as_const(m_check.problems))
         rows.append({QString::number(problem.row), problem.column, problem.reason});
-    FillGrid(*m_problemGrid, *m_problemModel, {QStringLiteral("Row"), QStringLiteral("Column"), QStringLiteral("Reason")}, rows);
+    FillGrid(*m_problemGrid, *m_problemModel,
+             {QStringLiteral("Row"), QStringLiteral("Column"), QStringLiteral("Reason")}, rows);
     m_skipProblems->setEnabled(m_check.rowsWithProblems > 0);
     findChild<QPushButton *>(QStringLiteral("cmdSaveProblems"))->setEnabled(!m_check.problems.isEmpty());
     showCheck();
@@ -542,12 +545,15 @@ void ImportWizard::showCheck()
             lines << QStringLiteral("No row has a problem.");
         } else {
             lines << QStringLiteral("%1 rows have a problem (%2 problems).")
-                         .arg(locale.toString(m_check.rowsWithProblems), locale.toString(m_check.problemCount));
+                         .arg(locale.toString(m_check.rowsWithProblems),
+                              locale.toString(m_check.problemCount));
             if (m_check.problemCount > m_check.problems.size())
-                lines << QStringLiteral("The first %1 are listed.").arg(locale.toString(m_check.problems.size()));
+                lines << QStringLiteral("The first %1 are listed.")
+                             .arg(locale.toString(m_check.problems.size()));
             lines << (m_skipProblems->isChecked()
                           ? QStringLiteral("Those rows are left out; the others are imported.")
-                          : QStringLiteral("Correct the file, or leave out the rows with problems, to import."));
+                          : QStringLiteral(
+                                "Correct the file, or leave out the rows with problems, to import."));
         }
     }
     m_checkText->setText(lines.join(QLatin1Char(' ')));
