@@ -66,9 +66,8 @@ MainFormServices Services()
     services.importRecords = [](const QString &kind) {
         if (!RequireLogin())
             return QString();
-        const QString done =
-            RunImportWizard(kind == QLatin1String("Company") ? ImportKind::Companies : ImportKind::Items,
-                            QApplication::activeWindow());
+        const QString done = RunImportWizard(
+            kind == QLatin1String("Company") ? ImportKind::Companies : ImportKind::Items, QApplication::activeWindow());
         // The lists show the imported records at once.
         if (!done.isEmpty())
             PersonListF::reloadOpenWindows();

@@ -131,9 +131,8 @@ void MainForm1::createMenus()
     addEntry(file, "mnuRestore", QStringLiteral("Restore"), [this, run] { run(m_services.restoreDatabase); });
     QMenu *importMenu = file->addMenu(QStringLiteral("&Import"));
     importMenu->setObjectName(QStringLiteral("mnuImport"));
-    for (const auto &[name, caption, kind] :
-         {std::tuple{"mnuImportItems", "&Items\u2026", "Material"},
-          std::tuple{"mnuImportCompanies", "&Companies\u2026", "Company"}}) {
+    for (const auto &[name, caption, kind] : {std::tuple{"mnuImportItems", "&Items\u2026", "Material"},
+                                              std::tuple{"mnuImportCompanies", "&Companies\u2026", "Company"}}) {
         addEntry(importMenu, name, QString::fromUtf8(caption), [this, kind] {
             if (m_services.importRecords)
                 showStatus(m_services.importRecords(QString::fromLatin1(kind)));
@@ -314,10 +313,9 @@ void MainForm1::showStatus(const QString &text)
 void MainForm1::restorePlacement()
 {
     m_placementRestored = true;
-    const bool placementStored =
-        std::any_of(std::begin(kPlacementKeys), std::end(kPlacementKeys), [](const char *key) {
-            return !Setting(QString::fromLatin1(key), QString()).trimmed().isEmpty();
-        });
+    const bool placementStored = std::any_of(
+        std::begin(kPlacementKeys), std::end(kPlacementKeys),
+        [](const char *key) { return !Setting(QString::fromLatin1(key), QString()).trimmed().isEmpty(); });
     if (!placementStored && screen()) {
         // A first start: most of the screen, centred, as desktop programs open.
         const QRect frame = FirstStartPlacement(screen()->availableGeometry());
@@ -397,8 +395,7 @@ void MainForm1::makeRoomFor(QMdiSubWindow *window, int triesLeft)
 {
     if (!window)
         return;
-    const bool mainNormal =
-        !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+    const bool mainNormal = !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
     // Until the window manager has framed the window, a new size would also
     // put the window's top left corner where its frame belongs.
     if (mainNormal && isVisible() && windowHandle() && !windowHandle()->isExposed() && triesLeft > 0) {
@@ -430,8 +427,7 @@ void MainForm1::makeRoomFor(QMdiSubWindow *window, int triesLeft)
             resize(target);
             if (const QScreen *shown = screen()) {
                 const QMargins frame = FrameAllowance(*this);
-                const QRect grown(geometry().topLeft() - QPoint(frame.left(), frame.top()),
-                                  target.grownBy(frame));
+                const QRect grown(geometry().topLeft() - QPoint(frame.left(), frame.top()), target.grownBy(frame));
                 const QPoint inside = PositionWithin(grown, shown->availableGeometry());
                 if (inside != grown.topLeft())
                     move(inside);

@@ -7,10 +7,10 @@
 #include "access/frmLogin.h"
 #include "access/frmPassword.h"
 #include "contacts/CompanyEdit.h"
-#include "importing/wizard/ImportWizard.h"
 #include "inventory/MaterialEdit.h"
 #include "inventory/frmLocation.h"
 #include "inventory/frmMatAction.h"
+#include "importing/wizard/ImportWizard.h"
 #include "inventory/frmNew.h"
 #include "lists/FilterCompany.h"
 #include "lists/FilterMaterial.h"
@@ -47,9 +47,8 @@ inline void AddEveryDialog(int item, int company)
         });
     QTest::newRow("item editor") << WindowMaker(
         [item] { return Make<MaterialEdit>([item](MaterialEdit &editor) { editor.pbTekKey = item; }); });
-    QTest::newRow("company editor") << WindowMaker([company] {
-        return Make<CompanyEdit>([company](CompanyEdit &editor) { editor.pbTekKey = company; });
-    });
+    QTest::newRow("company editor") << WindowMaker(
+        [company] { return Make<CompanyEdit>([company](CompanyEdit &editor) { editor.pbTekKey = company; }); });
     for (const char *regim : {"Receiving", "Shipping", "Transfer"})
         QTest::newRow(qPrintable(QStringLiteral("movement ") + regim)) << WindowMaker([item, regim] {
             return Make<frmMatAction>([item, regim](frmMatAction &dialog) {
@@ -71,8 +70,7 @@ inline void AddEveryDialog(int item, int company)
             dialog.setEntries({FoundRecord{1, QStringLiteral("Cordless drill")}});
         });
     });
-    QTest::newRow("import wizard") << WindowMaker(
-        [] { return Make<ImportWizard>(nullptr, ImportKind::Items); });
+    QTest::newRow("import wizard") << WindowMaker([] { return Make<ImportWizard>(nullptr, ImportKind::Items); });
     // On its columns page: a list of a catalogue's columns, a field beside each.
     QTest::newRow("import wizard columns") << WindowMaker([] {
         const QString path = TestHome::path(QStringLiteral("wizard.csv"));
@@ -83,16 +81,14 @@ inline void AddEveryDialog(int item, int company)
                        "Store:Shelf 1\n") < 0)
             qFatal("cannot write %s", qPrintable(path));
         file.close();
-        return Make<ImportWizard>(
-            [path](ImportWizard &wizard) {
-                wizard.restart();
-                wizard.findChild<QLineEdit *>(QStringLiteral("txtFile"))->setText(path);
-                wizard.next();
-                wizard.next();
-                if (wizard.currentId() != ImportWizard::ColumnsPage)
-                    qFatal("the import wizard did not reach its columns page");
-            },
-            ImportKind::Items);
+        return Make<ImportWizard>([path](ImportWizard &wizard) {
+            wizard.restart();
+            wizard.findChild<QLineEdit *>(QStringLiteral("txtFile"))->setText(path);
+            wizard.next();
+            wizard.next();
+            if (wizard.currentId() != ImportWizard::ColumnsPage)
+                qFatal("the import wizard did not reach its columns page");
+        }, ImportKind::Items);
     });
     QTest::newRow("login") << WindowMaker([] { return Make<frmLogin>(); });
     QTest::newRow("password") << WindowMaker([] { return Make<frmPassword>(); });

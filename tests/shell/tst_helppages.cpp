@@ -54,9 +54,9 @@ void TestHelpPages::everyTopicHasItsSection_data()
 {
     QTest::addColumn<int>("topic");
     const QList<QPair<const char *, int>> topics = {
-        {"main window", 1000}, {"person list", 1010},   {"company list", 1012}, {"company editor", 1014},
-        {"item list", 1015},   {"item editor", 1016},   {"receiving", 1017},    {"shipping", 1018},
-        {"transfer", 1020},    {"import wizard", 1030}, {"user list", 1100},    {"document list", 2900},
+        {"main window", 1000}, {"person list", 1010}, {"company list", 1012},  {"company editor", 1014},
+        {"item list", 1015},   {"item editor", 1016}, {"receiving", 1017},     {"shipping", 1018},
+        {"transfer", 1020},    {"import wizard", 1030}, {"user list", 1100},   {"document list", 2900},
     };
     for (const auto &[name, topic] : topics)
         QTest::newRow(name) << topic;
