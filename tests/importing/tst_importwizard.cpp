@@ -109,6 +109,8 @@ private slots:
     void menuOpensTheWizardOfEachKind();
     void semicolonFileWithDecimalCommas();
     void columnChosenByTheUser();
+    void existingRecords_data();
+    void existingRecords();
     void unreadableFileStaysOnItsPage_data();
     void unreadableFileStaysOnItsPage();
     void rowWithProblemRefusedThenSkipped();
@@ -255,6 +257,36 @@ void TestImportWizard::columnChosenByTheUser()
     Click(*wizard, QStringLiteral("cmdImport"));
     QCOMPARE(wizard->currentId(), int(ImportWizard::SummaryPage));
     QCOMPARE(Items(), QStringList{"Hex bolt M6||0|0|grey"});
+}
+
+void TestImportWizard::existingRecords_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("update") << "optUpdate" << QStringList{"Bolt|A-1|0.9|0|"};
+    QTest::newRow("skip") << "optSkip" << QStringList{"Bolt|A-0|3|0|"};
+    QTest::newRow("add") << "optAdd" << QStringList{"Bolt|A-0|3|0|", "Bolt|A-1|0.9|0|"};
+}
+
+// The choice on the page of records already there is the one the import makes.
+void TestImportWizard::existingRecords()
+{
+    QFETCH(QString, option);
+    QFETCH(QStringList, items);
+    QVERIFY(ExecuteStatement(QStringLiteral(
+        "insert into Material (MaterialName, MaterialID, Cost, SalesPrice) values ('Bolt', 'A-0', 3, 0)")));
+    auto wizard = openFile(CsvFile("Name,SKU,Cost\nBolt,A-1,0.9\n"));
+    Click(*wizard, QStringLiteral("cmdNext"));
+    Click(*wizard, QStringLiteral("cmdNext"));
+    // On its round indicator: a radio button takes a click on its indicator
+    // and caption only, not on the rest of its width.
+    auto *choice = Control<QAbstractButton>(*wizard, option);
+    QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(choice->height() / 2, choice->height() / 2));
+    QVERIFY(choice->isChecked());
+    Click(*wizard, QStringLiteral("cmdNext"));
+    Click(*wizard, QStringLiteral("cmdImport"));
+    QCOMPARE(wizard->currentId(), int(ImportWizard::SummaryPage));
+    QCOMPARE(Items(), items);
 }
 
 void TestImportWizard::unreadableFileStaysOnItsPage_data()
