@@ -13,6 +13,7 @@
 #include "importing/wizard/ImportWizard.h"
 #include "settings/ProgramFolder.h"
 #include "settings/SettingsFile.h"
+#include "shell/HelpViewer.h"
 #include "shell/MainForm1.h"
 
 #include <QAbstractItemModel>
@@ -107,6 +108,7 @@ private slots:
     void cleanup();
 
     void menuOpensTheWizardOfEachKind();
+    void helpKeyOpensTheImportSection();
     void semicolonFileWithDecimalCommas();
     void columnChosenByTheUser();
     void existingRecords_data();
@@ -175,6 +177,20 @@ void TestImportWizard::menuOpensTheWizardOfEachKind()
     }
     QCOMPARE(asked, (QStringList{QStringLiteral("Material"), QStringLiteral("Company")}));
     QCOMPARE(window.statusBar()->currentMessage(), QStringLiteral("2 added"));
+}
+
+void TestImportWizard::helpKeyOpensTheImportSection()
+{
+    ImportWizard wizard(ImportKind::Companies);
+    wizard.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    QTest::keyClick(Control<QLineEdit>(wizard, QStringLiteral("txtFile")), Qt::Key_F1);
+    HelpViewer *help = HelpViewer::existing();
+    QVERIFY(help);
+    const QUrl shown = help->browser()->source();
+    QCOMPARE(shown.fileName(), QStringLiteral("files.html"));
+    QCOMPARE(shown.fragment(), QStringLiteral("import"));
+    delete help;
 }
 
 // Found from the file: a semicolon separator, hence decimal commas, and every
