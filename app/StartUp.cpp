@@ -7,6 +7,7 @@
 #include "data/CurrentUser.h"
 #include "data/DataOperations.h"
 #include "data/StockFigures.h"
+#include "importing/wizard/ImportWizard.h"
 #include "inventory/MaterialEdit.h"
 #include "inventory/MaterialEditors.h"
 #include "inventory/frmLocation.h"
@@ -64,6 +65,16 @@ MainFormServices Services()
             PersonListF::reloadOpenWindows();
     };
     services.showReorderList = [] { ShowReorderReport(QApplication::activeWindow()); };
+    services.importRecords = [](const QString &kind) {
+        if (!RequireLogin())
+            return QString();
+        const QString done = RunImportWizard(
+            kind == QLatin1String("Company") ? ImportKind::Companies : ImportKind::Items, QApplication::activeWindow());
+        // The lists show the imported records at once.
+        if (!done.isEmpty())
+            PersonListF::reloadOpenWindows();
+        return done;
+    };
     services.createListWindow = [](const QString &kind) -> QWidget * {
         auto *list = new PersonListF;
         list->pbRegim = kind;

@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -129,6 +130,15 @@ void MainForm1::createMenus()
             showStatus(m_services.backupDatabase());
     });
     addEntry(file, "mnuRestore", QStringLiteral("Restore"), [this, run] { run(m_services.restoreDatabase); });
+    QMenu *importMenu = file->addMenu(QStringLiteral("&Import"));
+    importMenu->setObjectName(QStringLiteral("mnuImport"));
+    for (const auto &[name, caption, kind] : {std::tuple{"mnuImportItems", "&Items\u2026", "Material"},
+                                              std::tuple{"mnuImportCompanies", "&Companies\u2026", "Company"}}) {
+        addEntry(importMenu, name, QString::fromUtf8(caption), [this, kind] {
+            if (m_services.importRecords)
+                showStatus(m_services.importRecords(QString::fromLatin1(kind)));
+        });
+    }
     addEntry(file, "mnuFormFont", QStringLiteral("Form Font"),
              [this, run] { run(m_services.chooseFormFont); });
     file->addSeparator()->setObjectName(QStringLiteral("mnuBar1"));

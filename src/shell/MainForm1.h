@@ -30,6 +30,9 @@ struct MainFormServices
     std::function<void()> openDatabase;
     std::function<QString()> backupDatabase;
     std::function<void()> restoreDatabase;
+    // File > Import of a kind ("Material" or "Company"): what the status bar
+    // says afterwards (empty: nothing was imported).
+    std::function<QString(const QString &kind)> importRecords;
     // Creates the list window of a kind ("Material", "Company", ...); nullptr
     // when there is none.
     std::function<QWidget *(const QString &kind)> createListWindow;

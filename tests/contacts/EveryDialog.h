@@ -3,12 +3,14 @@
 // The program's editors and dialogs, each made ready to show, as rows of a
 // Qt Test table: the window tests walk every one of them.
 
+#include "TestHome.h"
 #include "access/frmLogin.h"
 #include "access/frmPassword.h"
 #include "contacts/CompanyEdit.h"
 #include "inventory/MaterialEdit.h"
 #include "inventory/frmLocation.h"
 #include "inventory/frmMatAction.h"
+#include "importing/wizard/ImportWizard.h"
 #include "inventory/frmNew.h"
 #include "labels/LabelLayoutDialog.h"
 #include "labels/LabelPrintDialog.h"
@@ -18,6 +20,8 @@
 #include "lists/ListOptions.h"
 #include "lists/PersonListM.h"
 
+#include <QFile>
+#include <QLineEdit>
 #include <QTest>
 
 #include <functional>
@@ -25,9 +29,10 @@
 
 using WindowMaker = std::function<std::unique_ptr<QWidget>()>;
 
-template <typename Window> std::unique_ptr<QWidget> Make(const std::function<void(Window &)> &setUp = {})
+template <typename Window, typename... Arguments>
+std::unique_ptr<QWidget> Make(const std::function<void(Window &)> &setUp = {}, Arguments... arguments)
 {
-    auto window = std::make_unique<Window>();
+    auto window = std::make_unique<Window>(arguments...);
     if (setUp)
         setUp(*window);
     return window;
@@ -66,6 +71,26 @@ inline void AddEveryDialog(int item, int company)
         return Make<FindResult>([](FindResult &dialog) {
             dialog.setEntries({FoundRecord{1, QStringLiteral("Cordless drill")}});
         });
+    });
+    QTest::newRow("import wizard") << WindowMaker([] { return Make<ImportWizard>(nullptr, ImportKind::Items); });
+    // On its columns page: a list of a catalogue's columns, a field beside each.
+    QTest::newRow("import wizard columns") << WindowMaker([] {
+        const QString path = TestHome::path(QStringLiteral("wizard.csv"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write("Name;SKU;EAN;Unit;Cost;Price;Category;Supplier;Maker;Size;Colour;Model;Qty;Location\n"
+                       "Bolt M6;A-1;4006381333931;pc;0,80;1,25;Tools:Fixings;Acme;Fixit;M6;grey;DIN 933;10;"
+                       "Store:Shelf 1\n") < 0)
+            qFatal("cannot write %s", qPrintable(path));
+        file.close();
+        return Make<ImportWizard>([path](ImportWizard &wizard) {
+            wizard.restart();
+            wizard.findChild<QLineEdit *>(QStringLiteral("txtFile"))->setText(path);
+            wizard.next();
+            wizard.next();
+            if (wizard.currentId() != ImportWizard::ColumnsPage)
+                qFatal("the import wizard did not reach its columns page");
+        }, ImportKind::Items);
     });
     QTest::newRow("login") << WindowMaker([] { return Make<frmLogin>(); });
     QTest::newRow("password") << WindowMaker([] { return Make<frmPassword>(); });

@@ -1,3 +1,5 @@
+#include "shell/HelpViewer.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -54,7 +56,7 @@ void TestHelpPages::everyTopicHasItsSection_data()
     const QList<QPair<const char *, int>> topics = {
         {"main window", 1000}, {"person list", 1010}, {"company list", 1012},  {"company editor", 1014},
         {"item list", 1015},   {"item editor", 1016}, {"receiving", 1017},     {"shipping", 1018},
-        {"transfer", 1020},    {"user list", 1100},   {"document list", 2900},
+        {"transfer", 1020},    {"import wizard", 1030}, {"user list", 1100},   {"document list", 2900},
     };
     for (const auto &[name, topic] : topics)
         QTest::newRow(name) << topic;
@@ -63,8 +65,13 @@ void TestHelpPages::everyTopicHasItsSection_data()
 void TestHelpPages::everyTopicHasItsSection()
 {
     QFETCH(int, topic);
-    const QString section = PageText(QStringLiteral("index.html"))
-                                .section(QStringLiteral("<section id=\"%1\">").arg(topic), 1, 1)
+    // The page and the section the help window opens for the topic.
+    const QString target = HelpTopicTarget(topic);
+    const QString page = target.section(QLatin1Char('#'), 0, 0);
+    const QString anchor = target.section(QLatin1Char('#'), 1);
+    QVERIFY2(!anchor.isEmpty(), qPrintable(QStringLiteral("topic %1 opens the contents").arg(topic)));
+    const QString section = PageText(page)
+                                .section(QStringLiteral("<section id=\"%1\">").arg(anchor), 1, 1)
                                 .section(QStringLiteral("</section>"), 0, 0);
     QVERIFY2(section.contains(QStringLiteral("<h2>")), "no section with its own heading");
     QVERIFY2(section.size() > 300, "the section says too little to help");
