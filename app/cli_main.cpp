@@ -9,6 +9,8 @@
 //                                           the archive's database onto the target
 //   stocklane-cli check DBFILE [--repair]   every stock figure recomputed from the
 //                                           movements; differences listed, exit 1
+//   stocklane-cli stocktake start|count|review|apply|list DBFILE ...
+//                                           stocktakes (StocktakeCommand.h)
 //
 // On a database server, SERVER (--server HOST[:PORT] --database NAME [--user
 // ROLE]; HOST may be a socket folder) stands in place of DBFILE, the password
@@ -40,6 +42,8 @@
 #include "data/Values.h"
 #include "settings/ProgramFolder.h"
 
+#include "StocktakeCommand.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -54,9 +58,15 @@ const char kUsage[] = "usage: stocklane-cli sql [--csv] DBFILE \"SELECT ...\"\n"
                       "       stocklane-cli restore ZIPFILE TARGETFILE [--force]\n"
                       "       stocklane-cli check DBFILE [--repair]\n"
                       "       stocklane-cli reorder DBFILE [--csv]\n"
+                      "       stocklane-cli stocktake start DBFILE --location PATH [--with-sub] [--category PATH]\n"
+                      "       stocklane-cli stocktake count DBFILE N FILE.csv\n"
+                      "       stocklane-cli stocktake review DBFILE N [--csv]\n"
+                      "       stocklane-cli stocktake apply DBFILE N [--uncounted-zero]\n"
+                      "       stocklane-cli stocktake list DBFILE [--csv]\n"
                       "       stocklane-cli sql [--csv] SERVER \"SELECT ...\"\n"
                       "       stocklane-cli exec SERVER \"DELETE ...\"\n"
                       "       stocklane-cli reorder SERVER [--csv]\n"
+                      "       stocklane-cli stocktake start|count|review|apply|list SERVER ...\n"
                       "       stocklane-cli server-init SERVER\n"
                       "       stocklane-cli server-import DBFILE SERVER\n"
                       "where SERVER is --server HOST[:PORT] --database NAME [--user ROLE]\n";
@@ -354,6 +364,11 @@ int RunOnServer(QStringList args, const ServerOptions &options, QTextStream &out
         SetConnectionString(options.connectionString());
         return RunReorder(reorderCsv, out, err);
     }
+    if (command == QLatin1String("stocktake") && args.size() >= 2 && options.complete()) {
+        CurrentUser.LoggedIn = true;
+        SetConnectionString(options.connectionString());
+        return RunStocktakeCommand(args[1], args.mid(2), out, err);
+    }
     const bool setup = (command == QLatin1String("server-init") && args.size() == 1) ||
                        (command == QLatin1String("server-import") && args.size() == 2);
     if (!options.complete() || (!statement && !setup)) {
@@ -408,6 +423,16 @@ int main(int argc, char *argv[])
         SetConnectionString(BuildConnectionString(QStringLiteral("1"), QFileInfo(args[1]).absoluteFilePath(),
                                                   QString(), QString(), QString()));
         return RunReorder(args.size() == 3, out, err);
+    }
+    if (command == QLatin1String("stocktake") && args.size() >= 3) {
+        if (!QFileInfo(args[2]).isFile()) {
+            err << "stocklane-cli: no database file '" << args[2] << "'" << Qt::endl;
+            return 1;
+        }
+        CurrentUser.LoggedIn = true;
+        SetConnectionString(BuildConnectionString(QStringLiteral("1"), QFileInfo(args[2]).absoluteFilePath(),
+                                                  QString(), QString(), QString()));
+        return RunStocktakeCommand(args[1], args.mid(3), out, err);
     }
     if (args.size() != 3 || (args[0] != QLatin1String("sql") && args[0] != QLatin1String("exec"))) {
         err << kUsage;

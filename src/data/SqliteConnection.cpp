@@ -5,6 +5,7 @@
 #include "ItemMinimum.h"
 #include "SqlDialect.h"
 #include "StockFigures.h"
+#include "StocktakeTables.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -279,6 +280,7 @@ SqliteConnection::SqliteConnection(const QString &path, StockUpkeep upkeep) : m_
         if (upkeep == StockUpkeep::Ensure) {
             StockFigures::EnsureSound(*this);
             ItemMinimum::EnsureTable(*this);
+            StocktakeTables::EnsureTables(*this);
         }
     } catch (const StockFigures::SetUpCancelled &) {
         closeAfterFailedOpen();
