@@ -8,7 +8,9 @@
 #include "InventoryFixture.h"
 #include "ReportPdf.h"
 #include "ScriptedPrompts.h"
+#include "StocktakeFixture.h"
 #include "TestWidgets.h"
+#include "stocktake/windows/DatabaseStocktakeBook.h"
 #include "stocktake/windows/StocktakeCommands.h"
 #include "stocktake/windows/StocktakeLinesModel.h"
 #include "stocktake/windows/frmCountSheet.h"
@@ -88,6 +90,7 @@ private Q_SLOTS:
     void countSheet_data();
     void countSheet();
     void differencesReport();
+    void countAndApplyOverTheDatabase();
 
 private:
     // Starts a stocktake of the store through the command's dialog.
@@ -540,6 +543,53 @@ void TestStocktakeWindows::differencesReport()
                                    "Main store,Cordless drill,pcs,10,12,2,12.5,25",
                                    "Main store,Hand saw,pcs,37,34,-3,8,-24",
                                    "Main store,Wood glue (not counted),l,2.5,0,-2.5,3.2,-8"}));
+}
+
+void TestStocktakeWindows::countAndApplyOverTheDatabase()
+{
+    // The windows over the program's own stocktakes: goods received and
+    // moved away while counting end as counted, nothing else changes.
+    StocktakeBook::install(std::make_unique<DatabaseStocktakeBook>());
+    const StocktakeFixture::Stock stock = StocktakeFixture::MakeStock();
+    frmStocktake *counting = startStocktake(stock.store, true);
+    QVERIFY(counting);
+    auto *grid = Control<QTableView>(*counting, QStringLiteral("DataGrid1"));
+    QCOMPARE(grid->model()->rowCount(), 3); // drill, saw, screws; the back room is not counted
+
+    StocktakeFixture::Receive(stock.drill, 3, stock.store);
+    StocktakeFixture::Transfer(stock.saw, 1, stock.shelfA, stock.backRoom);
+    auto *scan = Control<QLineEdit>(*counting, QStringLiteral("txtScan"));
+    for (int scanned = 0; scanned < 12; ++scanned) {
+        QTest::keyClicks(scan, QStringLiteral("4006381333931"));
+        QTest::keyClick(scan, Qt::Key_Return);
+    }
+    QCOMPARE(Control<QLabel>(*counting, QStringLiteral("lblScanResult"))->text(), QStringLiteral("Drill: 12"));
+    QVERIFY(grid->model()->setData(grid->model()->index(RowOfItem(*grid, "Saw"), StocktakeLinesModel::Counted),
+                                   QStringLiteral("5")));
+
+    QStringList drillRow;
+    m_prompts->queueModal([&drillRow](QDialog &dialog) {
+        auto *counted = Control<QTableView>(dialog, QStringLiteral("DataGrid1"));
+        const int drill = RowOfItem(*counted, "Drill");
+        for (int column : {StocktakeLinesModel::Expected, StocktakeLinesModel::Moved, StocktakeLinesModel::OnHand,
+                           StocktakeLinesModel::Counted, StocktakeLinesModel::Difference})
+            drillRow << Cell(*counted, drill, column);
+        Click(dialog, QStringLiteral("cmdApply"));
+        return int(QDialog::Accepted);
+    });
+    m_prompts->queueAnswer(PromptAnswer::Yes);
+    m_prompts->queueAnswer(PromptAnswer::Ok);
+    Click(*counting, QStringLiteral("cmdReview"));
+    QCOMPARE(drillRow, (QStringList{"10", "3", "13", "12", "-1"}));
+    QCOMPARE(m_prompts->messages().last().text, QStringLiteral("Stocktake 1 is applied: 1 adjustments written."));
+
+    QCOMPARE(StocktakeFixture::Figure(stock.drill, stock.store), 12.0);
+    QCOMPARE(StocktakeFixture::Figure(stock.saw, stock.shelfA), 5.0);
+    QCOMPARE(StocktakeFixture::Figure(stock.screw, stock.shelfB), 100.0); // left out
+    QCOMPARE(StocktakeFixture::Figure(stock.drill, stock.backRoom), 4.0);
+    QCOMPARE(StocktakeFixture::Figure(stock.saw, stock.backRoom), 1.0);
+    QVERIFY(counting->isReadOnly());
+    QVERIFY(!Control<QLineEdit>(*counting, QStringLiteral("txtScan"))->isEnabled());
 }
 
 QTEST_MAIN(TestStocktakeWindows)
