@@ -28,6 +28,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QTreeWidgetItem>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -37,6 +39,8 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -236,6 +240,12 @@ void PersonListF::buildControls()
     attachWidgets(this, tree, grid, viewCombo, navigator);
 
     connect(tree, &ListTree::rowDropped, this, &PersonListF::TreeView1_DragDrop);
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tree, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
+        const std::unique_ptr<QMenu> menu(nodeMenu(this->tree()->itemAt(position)));
+        if (menu)
+            menu->exec(this->tree()->viewport()->mapToGlobal(position));
+    });
     tree->installEventFilter(this);
     connect(grid, &ListGrid::editRequested, this, &PersonListF::cmdEdit_Click);
     connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {

@@ -7,6 +7,7 @@
 #include "RecordWidgets.h"
 #include "ReminderTimer.h"
 #include "ScreenFit.h"
+#include "StocktakeService.h"
 #include "SubgroupsOption.h"
 #include "TextContrast.h"
 #include "Twips.h"
@@ -154,6 +155,11 @@ void MainForm1::createMenus()
         subgroups->setChecked(SubgroupsOption::instance().isOn());
     });
     connect(subgroups, &QAction::toggled, this, [](bool on) { SubgroupsOption::instance().setOn(on); });
+
+    QMenu *stock = menuBar()->addMenu(QStringLiteral("&Stock"));
+    stock->setObjectName(QStringLiteral("mnuStock"));
+    QAction *stocktake = addEntry(stock, "mnuStocktake", QStringLiteral("Stocktake..."), [] { RunStocktakeCommand(0); });
+    connect(stock, &QMenu::aboutToShow, stocktake, [stocktake] { stocktake->setEnabled(HasStocktakeCommand()); });
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));

@@ -11,6 +11,8 @@
 #include "StocktakeFixture.h"
 #include "TestWidgets.h"
 #include "stocktake/windows/DatabaseStocktakeBook.h"
+#include "shell/MainForm1.h"
+#include "shell/StocktakeService.h"
 #include "stocktake/windows/StocktakeCommands.h"
 #include "stocktake/windows/StocktakeLinesModel.h"
 #include "stocktake/windows/frmCountSheet.h"
@@ -18,12 +20,15 @@
 #include "stocktake/windows/frmStocktakeReview.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -81,6 +86,7 @@ private Q_SLOTS:
 
     void startAtLocationAndRefuseSecond();
     void leaveAndContinue();
+    void stockMenuOpensOneWindowPerStocktake();
     void countByTyping_data();
     void countByTyping();
     void countByScans();
@@ -241,6 +247,36 @@ void TestStocktakeWindows::leaveAndContinue()
     QVERIFY(!StocktakeCommand(0, {}));
     QCOMPARE(hidden, 0);
     QCOMPARE(shown, 1);
+}
+
+void TestStocktakeWindows::stockMenuOpensOneWindowPerStocktake()
+{
+    MainForm1 main{MainFormServices()};
+    InstallStocktakeCommandIn(main.mdiArea());
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    auto *stocktake = main.findChild<QAction *>(QStringLiteral("mnuStocktake"));
+    QVERIFY(stocktake);
+    m_prompts->queueModal([](QDialog &dialog) {
+        Click(dialog, QStringLiteral("cmdStart"));
+        return dialog.result();
+    });
+    stocktake->trigger();
+    QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+    auto *counting = qobject_cast<frmStocktake *>(main.mdiArea()->subWindowList().first()->widget());
+    QVERIFY(counting);
+    QCOMPARE(counting->windowTitle(), QStringLiteral("Stocktake 1: Back room")); // the first location
+
+    // Continued again: the open window comes to the front, showing the count made meanwhile.
+    m_book->setCount(1, 1, 4);
+    m_prompts->queueModal([](QDialog &dialog) {
+        Click(dialog, QStringLiteral("cmdContinue"));
+        return dialog.result();
+    });
+    stocktake->trigger();
+    QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
+    QCOMPARE(Control<QLabel>(*counting, QStringLiteral("lblProgress"))->text(), QStringLiteral("1 of 1 lines counted"));
+    InstallStocktakeCommand({});
 }
 
 void TestStocktakeWindows::countByTyping_data()

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QMdiArea;
 class QWidget;
 class frmStocktake;
 
@@ -17,3 +18,11 @@ frmStocktake *StocktakeCommand(qint32 location, const std::function<void(frmStoc
 
 // The counting window of a stocktake, loaded; nullptr when it could not be.
 frmStocktake *OpenStocktakeWindow(StocktakeNumber number, const std::function<void(frmStocktake *)> &host);
+
+// Installs the stocktake command of the Stock menu and the location nodes
+// (shell/StocktakeService.h): its counting windows are child windows of the
+// workspace, one per stocktake (an open one is brought to the front).
+void InstallStocktakeCommandIn(QMdiArea *area);
+
+// The workspace's counting window of the stocktake, or nullptr.
+frmStocktake *OpenStocktakeWindowOf(QMdiArea *area, StocktakeNumber number);
