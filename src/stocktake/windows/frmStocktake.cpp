@@ -10,6 +10,7 @@
 #include "shell/DialogLayout.h"
 #include "shell/HelpViewer.h"
 #include "shell/Prompts.h"
+#include "shell/WindowFit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -157,6 +158,14 @@ bool frmStocktake::load()
     applyLineFilter();
     updateProgress();
     return true;
+}
+
+void frmStocktake::showEvent(QShowEvent *event)
+{
+    // On its own (not in the workspace) it fits the screen as dialogs do.
+    if (isWindow() && !event->spontaneous())
+        FitToScreen(*this, FitMode::Opening);
+    QWidget::showEvent(event);
 }
 
 void frmStocktake::keyPressEvent(QKeyEvent *event)

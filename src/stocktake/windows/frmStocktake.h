@@ -38,6 +38,7 @@ Q_SIGNALS:
     void applied(StocktakeNumber number);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
