@@ -34,7 +34,7 @@ struct HelpTopic
     const char *target;
 };
 
-constexpr std::array<HelpTopic, 11> kTopics = {{
+constexpr std::array<HelpTopic, 12> kTopics = {{
     {1000, "index.html#1000"}, // main window, message boxes
     {1010, "index.html#1010"}, // person list
     {1012, "index.html#1012"}, // company list
@@ -46,6 +46,7 @@ constexpr std::array<HelpTopic, 11> kTopics = {{
     {1020, "index.html#1020"}, // transfer
     {1100, "index.html#1100"}, // user list
     {2900, "index.html#2900"}, // document list
+    {3000, "index.html#3000"}, // stocktake
 }};
 
 QString HelpFile(const QString &page)

@@ -424,7 +424,7 @@ void TestStocktakeWindows::reviewWithMovementAfterStart()
             QCOMPARE(uncounted->model()->rowCount(), 1);
             QCOMPARE(Cell(*uncounted, 0, StocktakeLinesModel::Item), QStringLiteral("Wood glue"));
             QCOMPARE(Control<QLabel>(dialog, QStringLiteral("lblUncounted"))->text(),
-                     QStringLiteral("Not counted: 1 lines"));
+                     QStringLiteral("Not counted: 1 line"));
             auto *totals = Control<QLabel>(dialog, QStringLiteral("lblTotals"));
             QCOMPARE(totals->text(),
                      QStringLiteral("1 adjustments. Value at cost: gains 0.00, losses -12.50, total -12.50"));

@@ -43,7 +43,10 @@ QTableView *LinesGrid(const QString &name, StocktakeLinesModel *model, QWidget *
     for (int column = 0; column < StocktakeLinesModel::ColumnCount; ++column)
         grid->setColumnHidden(column, !model->showsColumn(column));
     grid->setColumnWidth(StocktakeLinesModel::Location, 150);
-    grid->setColumnWidth(StocktakeLinesModel::Unit, 50);
+    // The figures' columns as wide as their headings and numbers.
+    for (int column : {StocktakeLinesModel::Unit, StocktakeLinesModel::Expected, StocktakeLinesModel::Moved,
+                       StocktakeLinesModel::OnHand, StocktakeLinesModel::Counted, StocktakeLinesModel::Difference})
+        grid->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     return grid;
 }
 
@@ -151,7 +154,8 @@ bool frmStocktakeReview::load()
         (line.isCounted() ? counted : uncounted) << line;
     m_counted->setLines(counted);
     m_uncounted->setLines(uncounted);
-    m_uncountedCaption->setText(QStringLiteral("Not counted: %1 lines").arg(uncounted.size()));
+    m_uncountedCaption->setText(uncounted.size() == 1 ? QStringLiteral("Not counted: 1 line")
+                                                      : QStringLiteral("Not counted: %1 lines").arg(uncounted.size()));
     if (closed) {
         const QSignalBlocker quiet(m_uncountedChoice);
         m_uncountedChoice->setCurrentIndex(m_uncountedChoice->findData(
