@@ -29,7 +29,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QTreeWidgetItem>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -38,6 +37,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
+#include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
 #include <memory>

@@ -158,7 +158,8 @@ void MainForm1::createMenus()
 
     QMenu *stock = menuBar()->addMenu(QStringLiteral("&Stock"));
     stock->setObjectName(QStringLiteral("mnuStock"));
-    QAction *stocktake = addEntry(stock, "mnuStocktake", QStringLiteral("Stocktake..."), [] { RunStocktakeCommand(0); });
+    QAction *stocktake =
+        addEntry(stock, "mnuStocktake", QStringLiteral("Stocktake..."), [] { RunStocktakeCommand(0); });
     connect(stock, &QMenu::aboutToShow, stocktake, [stocktake] { stocktake->setEnabled(HasStocktakeCommand()); });
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));

@@ -96,7 +96,8 @@ public:
 
     void setCount(StocktakeNumber number, qint32 lineKey, std::optional<double> quantity) override
     {
-        calls << QStringLiteral("setCount %1 %2").arg(lineKey).arg(quantity ? QString::number(*quantity) : "-");
+        calls
+            << QStringLiteral("setCount %1 %2").arg(lineKey).arg(quantity ? QString::number(*quantity) : "-");
         openTaking(number);
         if (quantity && *quantity < 0)
             throw StocktakeRefused(QStringLiteral("A count cannot be below 0."));
@@ -123,7 +124,8 @@ public:
                 return result;
             }
         }
-        StocktakeLine added = lineOf(counting.info.scope.location, item->key, figure(counting.info.scope.location, item->key));
+        StocktakeLine added =
+            lineOf(counting.info.scope.location, item->key, figure(counting.info.scope.location, item->key));
         added.addedWhileCounting = true;
         added.counted = 1;
         counting.lines << added;
@@ -160,11 +162,13 @@ public:
     {
         const Taking &reviewed = taking(number);
         if (reviewed.info.status == StocktakeStatus::Closed)
-            uncounted = reviewed.info.uncountedAsZero ? UncountedLines::CountAsZero : UncountedLines::LeaveOut;
+            uncounted =
+                reviewed.info.uncountedAsZero ? UncountedLines::CountAsZero : UncountedLines::LeaveOut;
         StocktakeDifferences differences;
         for (const StocktakeLine &line : lines(number)) {
-            const double adjustment = reviewed.info.status == StocktakeStatus::Closed ? line.adjustment
-                                                                                      : adjustmentOf(line, uncounted);
+            const double adjustment = reviewed.info.status == StocktakeStatus::Closed
+                                          ? line.adjustment
+                                          : adjustmentOf(line, uncounted);
             if (adjustment == 0)
                 continue;
             StocktakeDifference row;
@@ -226,7 +230,8 @@ private:
     {
         Taking &found = taking(number);
         if (found.info.status == StocktakeStatus::Closed)
-            throw StocktakeRefused(QStringLiteral("Stocktake %1 is applied and cannot be changed.").arg(number));
+            throw StocktakeRefused(
+                QStringLiteral("Stocktake %1 is applied and cannot be changed.").arg(number));
         return found;
     }
 

@@ -10,9 +10,9 @@
 #include "ScriptedPrompts.h"
 #include "StocktakeFixture.h"
 #include "TestWidgets.h"
-#include "stocktake/windows/DatabaseStocktakeBook.h"
 #include "shell/MainForm1.h"
 #include "shell/StocktakeService.h"
+#include "stocktake/windows/DatabaseStocktakeBook.h"
 #include "stocktake/windows/StocktakeCommands.h"
 #include "stocktake/windows/StocktakeLinesModel.h"
 #include "stocktake/windows/frmCountSheet.h"
@@ -126,10 +126,12 @@ void TestStocktakeWindows::init()
     m_backRoom = AddLocation(QStringLiteral("Back room"));
     auto book = std::make_unique<FakeStocktakeBook>();
     m_book = book.get();
-    m_book->locationPaths = {{m_store, QStringLiteral("Main store")}, {m_backRoom, QStringLiteral("Back room")}};
+    m_book->locationPaths = {{m_store, QStringLiteral("Main store")},
+                             {m_backRoom, QStringLiteral("Back room")}};
     m_drill = m_book->addItem(QStringLiteral("Cordless drill"), QStringLiteral("4006381333931"), 12.5);
     m_saw = m_book->addItem(QStringLiteral("Hand saw"), QStringLiteral("4006381333948"), 8);
-    m_glue = m_book->addItem(QStringLiteral("Wood glue"), QStringLiteral("4006381333955"), 3.2, QStringLiteral("l"));
+    m_glue = m_book->addItem(QStringLiteral("Wood glue"), QStringLiteral("4006381333955"), 3.2,
+                             QStringLiteral("l"));
     m_tape = m_book->addItem(QStringLiteral("Measuring tape"), QStringLiteral("4006381333962"), 4);
     m_book->move(m_store, m_drill, 10);
     m_book->move(m_store, m_saw, 37);
@@ -178,7 +180,8 @@ void TestStocktakeWindows::startAtLocationAndRefuseSecond()
     QCOMPARE(counting->windowTitle(), QStringLiteral("Stocktake 1: Main store"));
     auto *grid = Control<QTableView>(*counting, QStringLiteral("DataGrid1"));
     QCOMPARE(grid->model()->rowCount(), 3);
-    QCOMPARE(Control<QLabel>(*counting, QStringLiteral("lblProgress"))->text(), QStringLiteral("0 of 3 lines counted"));
+    QCOMPARE(Control<QLabel>(*counting, QStringLiteral("lblProgress"))->text(),
+             QStringLiteral("0 of 3 lines counted"));
 
     // A second stocktake there: the book's reason, and the dialog stays.
     bool stayedOpen = false;
@@ -191,7 +194,8 @@ void TestStocktakeWindows::startAtLocationAndRefuseSecond()
     m_prompts->queueAnswer(PromptAnswer::Ok);
     QVERIFY(!StocktakeCommand(m_store, {}));
     QVERIFY(stayedOpen);
-    QCOMPARE(m_prompts->messageTexts(), QStringList{QStringLiteral("Stocktake 1 is open at Main store: apply it first.")});
+    QCOMPARE(m_prompts->messageTexts(),
+             QStringList{QStringLiteral("Stocktake 1 is open at Main store: apply it first.")});
 
     // Another location is counted at the same time.
     m_prompts->queueModal([this](QDialog &dialog) {
@@ -211,8 +215,9 @@ void TestStocktakeWindows::leaveAndContinue()
     frmStocktake *counting = startStocktake(m_store);
     QVERIFY(counting);
     auto *grid = Control<QTableView>(*counting, QStringLiteral("DataGrid1"));
-    QVERIFY(grid->model()->setData(grid->model()->index(RowOfItem(*grid, "Hand saw"), StocktakeLinesModel::Counted),
-                                   QStringLiteral("36")));
+    QVERIFY(grid->model()->setData(
+        grid->model()->index(RowOfItem(*grid, "Hand saw"), StocktakeLinesModel::Counted),
+        QStringLiteral("36")));
     Click(*counting, QStringLiteral("cmdClose"));
     QTRY_VERIFY(m_windows.first().isNull());
 
@@ -275,7 +280,8 @@ void TestStocktakeWindows::stockMenuOpensOneWindowPerStocktake()
     });
     stocktake->trigger();
     QCOMPARE(main.mdiArea()->subWindowList().size(), 1);
-    QCOMPARE(Control<QLabel>(*counting, QStringLiteral("lblProgress"))->text(), QStringLiteral("1 of 1 lines counted"));
+    QCOMPARE(Control<QLabel>(*counting, QStringLiteral("lblProgress"))->text(),
+             QStringLiteral("1 of 1 lines counted"));
     InstallStocktakeCommand({});
 }
 
@@ -286,11 +292,26 @@ void TestStocktakeWindows::countByTyping_data()
     QTest::addColumn<QString>("saved"); // the book's last call; empty: none
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("whole") << "9" << "9" << "setCount %1 9" << "";
-    QTest::newRow("fraction") << "2.5" << "2.5" << "setCount %1 2.5" << "";
-    QTest::newRow("zero") << "0" << "0" << "setCount %1 0" << "";
-    QTest::newRow("negative refused") << "-1" << "" << "setCount %1 -1" << "A count cannot be below 0.";
-    QTest::newRow("no number") << "lots" << "" << "" << "\"lots\" is no quantity.";
+    QTest::newRow("whole") << "9"
+                           << "9"
+                           << "setCount %1 9"
+                           << "";
+    QTest::newRow("fraction") << "2.5"
+                              << "2.5"
+                              << "setCount %1 2.5"
+                              << "";
+    QTest::newRow("zero") << "0"
+                          << "0"
+                          << "setCount %1 0"
+                          << "";
+    QTest::newRow("negative refused") << "-1"
+                                      << ""
+                                      << "setCount %1 -1"
+                                      << "A count cannot be below 0.";
+    QTest::newRow("no number") << "lots"
+                               << ""
+                               << ""
+                               << "\"lots\" is no quantity.";
 }
 
 void TestStocktakeWindows::countByTyping()
@@ -323,7 +344,8 @@ void TestStocktakeWindows::countByTyping()
     QApplication::processEvents();
 
     QCOMPARE(Cell(*grid, row, StocktakeLinesModel::Counted), shown);
-    QCOMPARE(m_book->calls.isEmpty() ? QString() : m_book->calls.last(), saved.isEmpty() ? saved : saved.arg(lineKey));
+    QCOMPARE(m_book->calls.isEmpty() ? QString() : m_book->calls.last(),
+             saved.isEmpty() ? saved : saved.arg(lineKey));
     QCOMPARE(m_prompts->messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
     QTRY_COMPARE(Control<QLabel>(*counting, QStringLiteral("lblProgress"))->text(),
                  QStringLiteral("%1 of 3 lines counted").arg(shown.isEmpty() ? 0 : 1));
@@ -345,7 +367,8 @@ void TestStocktakeWindows::countByScans()
         QTest::keyClick(scan, Qt::Key_Return);
     }
     QCOMPARE(scan->text(), QString());
-    QCOMPARE(Cell(*grid, RowOfItem(*grid, "Cordless drill"), StocktakeLinesModel::Counted), QStringLiteral("3"));
+    QCOMPARE(Cell(*grid, RowOfItem(*grid, "Cordless drill"), StocktakeLinesModel::Counted),
+             QStringLiteral("3"));
     QCOMPARE(result->text(), QStringLiteral("Cordless drill: 3"));
     QCOMPARE(grid->currentIndex().row(), RowOfItem(*grid, "Cordless drill"));
 
@@ -364,7 +387,8 @@ void TestStocktakeWindows::countByScans()
     QCOMPARE(Cell(*grid, added, StocktakeLinesModel::Item), QStringLiteral("Measuring tape *"));
     QCOMPARE(Cell(*grid, added, StocktakeLinesModel::Counted), QStringLiteral("1"));
     QCOMPARE(result->text(), QStringLiteral("Measuring tape: 1 (added: not on the sheet)"));
-    QCOMPARE(Control<QLabel>(*counting, QStringLiteral("lblProgress"))->text(), QStringLiteral("2 of 4 lines counted"));
+    QCOMPARE(Control<QLabel>(*counting, QStringLiteral("lblProgress"))->text(),
+             QStringLiteral("2 of 4 lines counted"));
     QCOMPARE(m_book->calls, (QStringList{"scan 4006381333931", "scan 4006381333931", "scan 4006381333931",
                                          "scan 999", "scan 4006381333962"}));
 }
@@ -374,8 +398,9 @@ void TestStocktakeWindows::uncountedLinesApart()
     frmStocktake *counting = startStocktake(m_store);
     QVERIFY(counting);
     auto *grid = Control<QTableView>(*counting, QStringLiteral("DataGrid1"));
-    QVERIFY(grid->model()->setData(grid->model()->index(RowOfItem(*grid, "Wood glue"), StocktakeLinesModel::Counted),
-                                   QStringLiteral("2")));
+    QVERIFY(grid->model()->setData(
+        grid->model()->index(RowOfItem(*grid, "Wood glue"), StocktakeLinesModel::Counted),
+        QStringLiteral("2")));
     auto *notCounted = Control<QCheckBox>(*counting, QStringLiteral("chkNotCounted"));
     notCounted->setChecked(true);
     QVERIFY(grid->isRowHidden(RowOfItem(*grid, "Wood glue")));
@@ -398,10 +423,12 @@ void TestStocktakeWindows::reviewWithMovementAfterStart()
     m_book->move(m_store, m_drill, 5);
     m_book->move(m_store, m_saw, -7);
     auto *grid = Control<QTableView>(*counting, QStringLiteral("DataGrid1"));
-    QVERIFY(grid->model()->setData(grid->model()->index(RowOfItem(*grid, "Cordless drill"), StocktakeLinesModel::Counted),
-                                   QStringLiteral("14")));
-    QVERIFY(grid->model()->setData(grid->model()->index(RowOfItem(*grid, "Hand saw"), StocktakeLinesModel::Counted),
-                                   QStringLiteral("30")));
+    QVERIFY(grid->model()->setData(
+        grid->model()->index(RowOfItem(*grid, "Cordless drill"), StocktakeLinesModel::Counted),
+        QStringLiteral("14")));
+    QVERIFY(grid->model()->setData(
+        grid->model()->index(RowOfItem(*grid, "Hand saw"), StocktakeLinesModel::Counted),
+        QStringLiteral("30")));
 
     bool checked = false;
     m_prompts->queueModal([&checked](QDialog &dialog) {
@@ -412,8 +439,9 @@ void TestStocktakeWindows::reviewWithMovementAfterStart()
         const int saw = RowOfItem(*counted, "Hand saw");
         QStringList drillRow;
         QStringList sawRow;
-        for (int column : {StocktakeLinesModel::Expected, StocktakeLinesModel::Moved, StocktakeLinesModel::OnHand,
-                           StocktakeLinesModel::Counted, StocktakeLinesModel::Difference}) {
+        for (int column :
+             {StocktakeLinesModel::Expected, StocktakeLinesModel::Moved, StocktakeLinesModel::OnHand,
+              StocktakeLinesModel::Counted, StocktakeLinesModel::Difference}) {
             drillRow << Cell(*counted, drill, column);
             sawRow << Cell(*counted, saw, column);
         }
@@ -448,10 +476,12 @@ void TestStocktakeWindows::applyOnceThenReadOnly()
     QVERIFY(counting);
     m_book->move(m_store, m_drill, 5); // received after the start
     auto *grid = Control<QTableView>(*counting, QStringLiteral("DataGrid1"));
-    QVERIFY(grid->model()->setData(grid->model()->index(RowOfItem(*grid, "Cordless drill"), StocktakeLinesModel::Counted),
-                                   QStringLiteral("16")));
-    QVERIFY(grid->model()->setData(grid->model()->index(RowOfItem(*grid, "Hand saw"), StocktakeLinesModel::Counted),
-                                   QStringLiteral("37")));
+    QVERIFY(grid->model()->setData(
+        grid->model()->index(RowOfItem(*grid, "Cordless drill"), StocktakeLinesModel::Counted),
+        QStringLiteral("16")));
+    QVERIFY(grid->model()->setData(
+        grid->model()->index(RowOfItem(*grid, "Hand saw"), StocktakeLinesModel::Counted),
+        QStringLiteral("37")));
 
     bool applyStillOffered = true;
     bool choiceFixed = false;
@@ -476,7 +506,8 @@ void TestStocktakeWindows::applyOnceThenReadOnly()
     QVERIFY(m_prompts->messages().at(0).text.startsWith(
         QStringLiteral("Apply stocktake 1 to Main store?\n\n2 adjustments with a value at cost of 4.50")));
     QCOMPARE(m_prompts->messages().at(0).defaultButton, PromptAnswer::No);
-    QCOMPARE(m_prompts->messages().at(2).text, QStringLiteral("Stocktake 1 is applied: 2 adjustments written."));
+    QCOMPARE(m_prompts->messages().at(2).text,
+             QStringLiteral("Stocktake 1 is applied: 2 adjustments written."));
     QCOMPARE(applied.count(), 1);
     QVERIFY(!applyStillOffered);
     QVERIFY(choiceFixed);
@@ -491,8 +522,11 @@ void TestStocktakeWindows::applyOnceThenReadOnly()
     const QModelIndex cell = grid->model()->index(0, StocktakeLinesModel::Counted);
     QVERIFY(!(grid->model()->flags(cell) & Qt::ItemIsEditable));
     QVERIFY(!grid->model()->setData(cell, QStringLiteral("1")));
-    QVERIFY(Control<QLabel>(*counting, QStringLiteral("lblScope"))->text().endsWith(QStringLiteral("read-only.")));
-    QCOMPARE(Control<QPushButton>(*counting, QStringLiteral("cmdReview"))->text(), QStringLiteral("&Differences..."));
+    QVERIFY(Control<QLabel>(*counting, QStringLiteral("lblScope"))
+                ->text()
+                .endsWith(QStringLiteral("read-only.")));
+    QCOMPARE(Control<QPushButton>(*counting, QStringLiteral("cmdReview"))->text(),
+             QStringLiteral("&Differences..."));
 }
 
 void TestStocktakeWindows::countSheet_data()
@@ -547,10 +581,12 @@ void TestStocktakeWindows::differencesReport()
     QVERIFY(counting);
     auto *grid = Control<QTableView>(*counting, QStringLiteral("DataGrid1"));
     // 2 drills more (25.00 at cost), 3 saws fewer (-24.00), the glue not counted.
-    QVERIFY(grid->model()->setData(grid->model()->index(RowOfItem(*grid, "Cordless drill"), StocktakeLinesModel::Counted),
-                                   QStringLiteral("12")));
-    QVERIFY(grid->model()->setData(grid->model()->index(RowOfItem(*grid, "Hand saw"), StocktakeLinesModel::Counted),
-                                   QStringLiteral("34")));
+    QVERIFY(grid->model()->setData(
+        grid->model()->index(RowOfItem(*grid, "Cordless drill"), StocktakeLinesModel::Counted),
+        QStringLiteral("12")));
+    QVERIFY(grid->model()->setData(
+        grid->model()->index(RowOfItem(*grid, "Hand saw"), StocktakeLinesModel::Counted),
+        QStringLiteral("34")));
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("differences.pdf"));
     const QString csv = folder.filePath(QStringLiteral("differences.csv"));
@@ -599,16 +635,18 @@ void TestStocktakeWindows::countAndApplyOverTheDatabase()
         QTest::keyClicks(scan, QStringLiteral("4006381333931"));
         QTest::keyClick(scan, Qt::Key_Return);
     }
-    QCOMPARE(Control<QLabel>(*counting, QStringLiteral("lblScanResult"))->text(), QStringLiteral("Drill: 12"));
-    QVERIFY(grid->model()->setData(grid->model()->index(RowOfItem(*grid, "Saw"), StocktakeLinesModel::Counted),
-                                   QStringLiteral("5")));
+    QCOMPARE(Control<QLabel>(*counting, QStringLiteral("lblScanResult"))->text(),
+             QStringLiteral("Drill: 12"));
+    QVERIFY(grid->model()->setData(
+        grid->model()->index(RowOfItem(*grid, "Saw"), StocktakeLinesModel::Counted), QStringLiteral("5")));
 
     QStringList drillRow;
     m_prompts->queueModal([&drillRow](QDialog &dialog) {
         auto *counted = Control<QTableView>(dialog, QStringLiteral("DataGrid1"));
         const int drill = RowOfItem(*counted, "Drill");
-        for (int column : {StocktakeLinesModel::Expected, StocktakeLinesModel::Moved, StocktakeLinesModel::OnHand,
-                           StocktakeLinesModel::Counted, StocktakeLinesModel::Difference})
+        for (int column :
+             {StocktakeLinesModel::Expected, StocktakeLinesModel::Moved, StocktakeLinesModel::OnHand,
+              StocktakeLinesModel::Counted, StocktakeLinesModel::Difference})
             drillRow << Cell(*counted, drill, column);
         Click(dialog, QStringLiteral("cmdApply"));
         return int(QDialog::Accepted);
@@ -617,7 +655,8 @@ void TestStocktakeWindows::countAndApplyOverTheDatabase()
     m_prompts->queueAnswer(PromptAnswer::Ok);
     Click(*counting, QStringLiteral("cmdReview"));
     QCOMPARE(drillRow, (QStringList{"10", "3", "13", "12", "-1"}));
-    QCOMPARE(m_prompts->messages().last().text, QStringLiteral("Stocktake 1 is applied: 1 adjustments written."));
+    QCOMPARE(m_prompts->messages().last().text,
+             QStringLiteral("Stocktake 1 is applied: 1 adjustments written."));
 
     QCOMPARE(StocktakeFixture::Figure(stock.drill, stock.store), 12.0);
     QCOMPARE(StocktakeFixture::Figure(stock.saw, stock.shelfA), 5.0);

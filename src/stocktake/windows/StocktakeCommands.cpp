@@ -10,7 +10,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
-frmStocktake *StocktakeCommand(qint32 location, const std::function<void(frmStocktake *)> &host, QWidget *parent)
+frmStocktake *StocktakeCommand(qint32 location, const std::function<void(frmStocktake *)> &host,
+                               QWidget *parent)
 {
     frmStocktakeStart start(parent);
     start.pbLocation = location;

@@ -22,7 +22,9 @@ std::optional<double> ParseTypedQuantity(const QString &text, bool *ok)
     return value;
 }
 
-StocktakeLinesModel::StocktakeLinesModel(Use use, QObject *parent) : QAbstractTableModel(parent), m_use(use) {}
+StocktakeLinesModel::StocktakeLinesModel(Use use, QObject *parent) : QAbstractTableModel(parent), m_use(use)
+{
+}
 
 void StocktakeLinesModel::setLines(const QList<StocktakeLine> &lines)
 {
@@ -79,7 +81,8 @@ QVariant StocktakeLinesModel::data(const QModelIndex &index, int role) const
     case Location:
         return line.locationPath;
     case Item:
-        return line.addedWhileCounting && role == Qt::DisplayRole ? line.item + QStringLiteral(" *") : line.item;
+        return line.addedWhileCounting && role == Qt::DisplayRole ? line.item + QStringLiteral(" *")
+                                                                  : line.item;
     case BarCode:
         return line.barCode;
     case Unit:

@@ -112,12 +112,16 @@ StocktakeReportContents DifferencesContents(const StocktakeInfo &stocktake,
     contents.total = QStringLiteral("8"); // the value
     int row = 0;
     for (const StocktakeDifference &difference : differences.rows) {
-        const QString item = difference.wasCounted ? difference.item
-                                                   : difference.item + QStringLiteral(" (not counted)");
-        grid.rows << QStringList{QString::number(++row),        difference.locationPath,
-                                 item,                           difference.unit,
-                                 FigureText(difference.book),    FigureText(difference.counted),
-                                 FigureText(difference.difference), MoneyText(difference.cost),
+        const QString item =
+            difference.wasCounted ? difference.item : difference.item + QStringLiteral(" (not counted)");
+        grid.rows << QStringList{QString::number(++row),
+                                 difference.locationPath,
+                                 item,
+                                 difference.unit,
+                                 FigureText(difference.book),
+                                 FigureText(difference.counted),
+                                 FigureText(difference.difference),
+                                 MoneyText(difference.cost),
                                  MoneyText(difference.value)};
     }
     return contents;
@@ -175,8 +179,9 @@ bool PrintStocktakeReport(const StocktakeReportContents &contents, QWidget *pare
 
 bool SaveStocktakeReportPdf(const StocktakeReportContents &contents, const QString &fileName, QWidget *parent)
 {
-    const QString path = AskFile(QStringLiteral("Save as PDF"), QStringLiteral("PDF files (*.pdf);;All files (*)"),
-                                 QStringLiteral("pdf"), fileName + QStringLiteral(".pdf"), parent);
+    const QString path =
+        AskFile(QStringLiteral("Save as PDF"), QStringLiteral("PDF files (*.pdf);;All files (*)"),
+                QStringLiteral("pdf"), fileName + QStringLiteral(".pdf"), parent);
     if (path.isEmpty())
         return false;
     QString error;
@@ -186,15 +191,16 @@ bool SaveStocktakeReportPdf(const StocktakeReportContents &contents, const QStri
         saved = SaveReportPdf(BuildStocktakeReport(contents), path, &error);
     }
     if (!saved)
-        ShowFailure(QStringLiteral("The PDF file could not be written: %1").arg(error), QStringLiteral("Save as PDF"),
-                    parent);
+        ShowFailure(QStringLiteral("The PDF file could not be written: %1").arg(error),
+                    QStringLiteral("Save as PDF"), parent);
     return saved;
 }
 
 bool SaveStocktakeReportCsv(const StocktakeReportContents &contents, const QString &fileName, QWidget *parent)
 {
-    const QString path = AskFile(QStringLiteral("Save as CSV"), QStringLiteral("CSV files (*.csv);;All files (*)"),
-                                 QStringLiteral("csv"), fileName + QStringLiteral(".csv"), parent);
+    const QString path =
+        AskFile(QStringLiteral("Save as CSV"), QStringLiteral("CSV files (*.csv);;All files (*)"),
+                QStringLiteral("csv"), fileName + QStringLiteral(".csv"), parent);
     if (path.isEmpty())
         return false;
     try {

@@ -50,5 +50,7 @@ void WriteStocktakeCsv(const StocktakeReportContents &contents, CsvWriter &write
 // written.
 bool PreviewStocktakeReport(const StocktakeReportContents &contents, QWidget *parent);
 bool PrintStocktakeReport(const StocktakeReportContents &contents, QWidget *parent);
-bool SaveStocktakeReportPdf(const StocktakeReportContents &contents, const QString &fileName, QWidget *parent);
-bool SaveStocktakeReportCsv(const StocktakeReportContents &contents, const QString &fileName, QWidget *parent);
+bool SaveStocktakeReportPdf(const StocktakeReportContents &contents, const QString &fileName,
+                            QWidget *parent);
+bool SaveStocktakeReportCsv(const StocktakeReportContents &contents, const QString &fileName,
+                            QWidget *parent);

@@ -17,16 +17,18 @@ frmCountSheet::frmCountSheet(QWidget *parent) : QDialog(parent)
     m_blind = Named(new QCheckBox(QStringLiteral("&Blind count: leave the expected quantities out"), this),
                     QStringLiteral("chkBlind"));
     auto *fields = new QVBoxLayout;
-    auto *what = Named(new QLabel(QStringLiteral("Location, item, bar code and unit of every line, and a column "
-                                                 "to write the counted quantity in."),
-                                  this),
-                       QStringLiteral("lblWhat"));
+    auto *what =
+        Named(new QLabel(QStringLiteral("Location, item, bar code and unit of every line, and a column "
+                                        "to write the counted quantity in."),
+                         this),
+              QStringLiteral("lblWhat"));
     what->setWordWrap(true);
     what->setMinimumWidth(360);
     fields->addWidget(what);
     fields->addWidget(m_blind);
 
-    QPushButton *preview = MakeDialogButton(*this, QStringLiteral("cmdPreview"), QStringLiteral("Pre&view"), true);
+    QPushButton *preview =
+        MakeDialogButton(*this, QStringLiteral("cmdPreview"), QStringLiteral("Pre&view"), true);
     QPushButton *print = MakeDialogButton(*this, QStringLiteral("cmdPrint"), QStringLiteral("&Print..."));
     QPushButton *pdf = MakeDialogButton(*this, QStringLiteral("cmdPdf"), QStringLiteral("P&DF..."));
     QPushButton *csv = MakeDialogButton(*this, QStringLiteral("cmdCsv"), QStringLiteral("C&SV..."));
@@ -36,8 +38,10 @@ frmCountSheet::frmCountSheet(QWidget *parent) : QDialog(parent)
 
     connect(preview, &QPushButton::clicked, this, [this] { PreviewStocktakeReport(contents(), this); });
     connect(print, &QPushButton::clicked, this, [this] { PrintStocktakeReport(contents(), this); });
-    connect(pdf, &QPushButton::clicked, this, [this] { SaveStocktakeReportPdf(contents(), fileName(), this); });
-    connect(csv, &QPushButton::clicked, this, [this] { SaveStocktakeReportCsv(contents(), fileName(), this); });
+    connect(pdf, &QPushButton::clicked, this,
+            [this] { SaveStocktakeReportPdf(contents(), fileName(), this); });
+    connect(csv, &QPushButton::clicked, this,
+            [this] { SaveStocktakeReportCsv(contents(), fileName(), this); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(help, &QPushButton::clicked, this, [] { ShowHelpTopic(kStocktakeHelpTopic); });
 }

@@ -61,13 +61,16 @@ frmStocktake::frmStocktake(QWidget *parent) : QWidget(parent)
     m_scanResult->setMinimumWidth(160);
     m_notCountedOnly = Named(new QCheckBox(QStringLiteral("Only lines &not counted"), this),
                              QStringLiteral("chkNotCounted"));
-    m_blind = Named(new QCheckBox(QStringLiteral("&Blind count (expected hidden)"), this), QStringLiteral("chkBlind"));
+    m_blind = Named(new QCheckBox(QStringLiteral("&Blind count (expected hidden)"), this),
+                    QStringLiteral("chkBlind"));
 
     m_model = new StocktakeLinesModel(StocktakeLinesModel::Use::Counting, this);
-    m_model->setCountHandler(
-        [this](const StocktakeLine &line, std::optional<double> quantity) { return countTyped(line, quantity); });
-    connect(m_model, &StocktakeLinesModel::notANumber, this,
-            [this](const QString &text) { ShowWarning(QStringLiteral("\"%1\" is no quantity.").arg(text), this); });
+    m_model->setCountHandler([this](const StocktakeLine &line, std::optional<double> quantity) {
+        return countTyped(line, quantity);
+    });
+    connect(m_model, &StocktakeLinesModel::notANumber, this, [this](const QString &text) {
+        ShowWarning(QStringLiteral("\"%1\" is no quantity.").arg(text), this);
+    });
     m_grid = Named(new QTableView(this), QStringLiteral("DataGrid1"));
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -198,9 +201,10 @@ void frmStocktake::scanned()
     showLines(result.lineKey);
     const int row = m_model->rowOfLine(result.lineKey);
     const QString item = row >= 0 ? m_model->lineAt(row).item : code;
-    m_scanResult->setText(QStringLiteral("%1: %2%3")
-                              .arg(item, QLocale().toString(result.counted),
-                                   result.lineAdded ? QStringLiteral(" (added: not on the sheet)") : QString()));
+    m_scanResult->setText(
+        QStringLiteral("%1: %2%3")
+            .arg(item, QLocale().toString(result.counted),
+                 result.lineAdded ? QStringLiteral(" (added: not on the sheet)") : QString()));
     m_scanResult->setProperty("refused", false);
 }
 

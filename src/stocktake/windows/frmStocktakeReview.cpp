@@ -44,8 +44,9 @@ QTableView *LinesGrid(const QString &name, StocktakeLinesModel *model, QWidget *
         grid->setColumnHidden(column, !model->showsColumn(column));
     grid->setColumnWidth(StocktakeLinesModel::Location, 150);
     // The figures' columns as wide as their headings and numbers.
-    for (int column : {StocktakeLinesModel::Unit, StocktakeLinesModel::Expected, StocktakeLinesModel::Moved,
-                       StocktakeLinesModel::OnHand, StocktakeLinesModel::Counted, StocktakeLinesModel::Difference})
+    for (int column :
+         {StocktakeLinesModel::Unit, StocktakeLinesModel::Expected, StocktakeLinesModel::Moved,
+          StocktakeLinesModel::OnHand, StocktakeLinesModel::Counted, StocktakeLinesModel::Difference})
         grid->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     return grid;
 }
@@ -118,7 +119,8 @@ frmStocktakeReview::frmStocktakeReview(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
 
     connect(m_uncountedChoice, &QComboBox::currentIndexChanged, this, &frmStocktakeReview::showDifferences);
-    connect(preview, &QPushButton::clicked, this, [this] { PreviewStocktakeReport(differencesReport(), this); });
+    connect(preview, &QPushButton::clicked, this,
+            [this] { PreviewStocktakeReport(differencesReport(), this); });
     connect(pdf, &QPushButton::clicked, this,
             [this] { SaveStocktakeReportPdf(differencesReport(), fileName(), this); });
     connect(csv, &QPushButton::clicked, this,
@@ -154,12 +156,13 @@ bool frmStocktakeReview::load()
         (line.isCounted() ? counted : uncounted) << line;
     m_counted->setLines(counted);
     m_uncounted->setLines(uncounted);
-    m_uncountedCaption->setText(uncounted.size() == 1 ? QStringLiteral("Not counted: 1 line")
-                                                      : QStringLiteral("Not counted: %1 lines").arg(uncounted.size()));
+    m_uncountedCaption->setText(uncounted.size() == 1
+                                    ? QStringLiteral("Not counted: 1 line")
+                                    : QStringLiteral("Not counted: %1 lines").arg(uncounted.size()));
     if (closed) {
         const QSignalBlocker quiet(m_uncountedChoice);
-        m_uncountedChoice->setCurrentIndex(m_uncountedChoice->findData(
-            static_cast<int>(m_info.uncountedAsZero ? UncountedLines::CountAsZero : UncountedLines::LeaveOut)));
+        m_uncountedChoice->setCurrentIndex(m_uncountedChoice->findData(static_cast<int>(
+            m_info.uncountedAsZero ? UncountedLines::CountAsZero : UncountedLines::LeaveOut)));
     }
     m_uncountedChoice->setEnabled(!closed);
     m_apply->setEnabled(!closed);
@@ -203,12 +206,13 @@ void frmStocktakeReview::apply()
         return;
     showDifferences();
     PromptMessage question;
-    question.text = QStringLiteral("Apply stocktake %1 to %2?\n\n%3 adjustments with a value at cost of %4 will be "
-                                   "written, and the stocktake is then closed: it cannot be changed afterwards.")
-                        .arg(m_info.number)
-                        .arg(m_info.locationPath)
-                        .arg(m_differences.rows.size())
-                        .arg(MoneyText(m_differences.totalValue));
+    question.text =
+        QStringLiteral("Apply stocktake %1 to %2?\n\n%3 adjustments with a value at cost of %4 will be "
+                       "written, and the stocktake is then closed: it cannot be changed afterwards.")
+            .arg(m_info.number)
+            .arg(m_info.locationPath)
+            .arg(m_differences.rows.size())
+            .arg(MoneyText(m_differences.totalValue));
     question.title = QStringLiteral("Apply stocktake");
     question.buttons = PromptButtons::YesNo;
     question.icon = PromptIcon::Question;
@@ -228,7 +232,8 @@ void frmStocktakeReview::apply()
     pbApplied = true;
     load();
     PromptMessage done;
-    done.text = QStringLiteral("Stocktake %1 is applied: %2 adjustments written.").arg(m_info.number).arg(written);
+    done.text =
+        QStringLiteral("Stocktake %1 is applied: %2 adjustments written.").arg(m_info.number).arg(written);
     done.title = QStringLiteral("Apply stocktake");
     done.icon = PromptIcon::Information;
     done.parent = this;

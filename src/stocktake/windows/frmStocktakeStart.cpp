@@ -41,21 +41,26 @@ frmStocktakeStart::frmStocktakeStart(QWidget *parent) : QDialog(parent)
     setProperty("helpTopic", kStocktakeHelpTopic);
 
     m_location = Named(new QComboBox(this), QStringLiteral("cboLocation"));
-    m_withSub = Named(new QCheckBox(QStringLiteral("With its &sub-locations"), this), QStringLiteral("chkSubLocations"));
+    m_withSub = Named(new QCheckBox(QStringLiteral("With its &sub-locations"), this),
+                      QStringLiteral("chkSubLocations"));
     m_category = Named(new QComboBox(this), QStringLiteral("cboCategory"));
     m_stocktakes = Named(new QTreeWidget(this), QStringLiteral("lstStocktakes"));
     m_stocktakes->setRootIsDecorated(false);
     m_stocktakes->setAllColumnsShowFocus(true);
-    m_stocktakes->setHeaderLabels({QStringLiteral("No."), QStringLiteral("Location"), QStringLiteral("Category"),
-                                   QStringLiteral("Started"), QStringLiteral("Counted"), QStringLiteral("Status")});
+    m_stocktakes->setHeaderLabels({QStringLiteral("No."), QStringLiteral("Location"),
+                                   QStringLiteral("Category"), QStringLiteral("Started"),
+                                   QStringLiteral("Counted"), QStringLiteral("Status")});
     m_stocktakes->setMinimumSize(520, 140);
-    m_showClosed = Named(new QCheckBox(QStringLiteral("Show c&losed stocktakes"), this), QStringLiteral("chkShowClosed"));
+    m_showClosed = Named(new QCheckBox(QStringLiteral("Show c&losed stocktakes"), this),
+                         QStringLiteral("chkShowClosed"));
 
     auto *fields = new QVBoxLayout;
     auto *scope = new QFormLayout;
-    scope->addRow(Caption(QStringLiteral("lblLocation"), QStringLiteral("&Location:"), m_location, this), m_location);
+    scope->addRow(Caption(QStringLiteral("lblLocation"), QStringLiteral("&Location:"), m_location, this),
+                  m_location);
     scope->addRow(QString(), m_withSub);
-    scope->addRow(Caption(QStringLiteral("lblCategory"), QStringLiteral("C&ategory:"), m_category, this), m_category);
+    scope->addRow(Caption(QStringLiteral("lblCategory"), QStringLiteral("C&ategory:"), m_category, this),
+                  m_category);
     fields->addLayout(scope);
     fields->addSpacing(8);
     fields->addWidget(Caption(QStringLiteral("lblStocktakes"), QStringLiteral("Stocktakes s&tarted before:"),
@@ -63,7 +68,8 @@ frmStocktakeStart::frmStocktakeStart(QWidget *parent) : QDialog(parent)
     fields->addWidget(m_stocktakes);
     fields->addWidget(m_showClosed);
 
-    QPushButton *startButton = MakeDialogButton(*this, QStringLiteral("cmdStart"), QStringLiteral("&Start"), true);
+    QPushButton *startButton =
+        MakeDialogButton(*this, QStringLiteral("cmdStart"), QStringLiteral("&Start"), true);
     m_continue = MakeDialogButton(*this, QStringLiteral("cmdContinue"), QStringLiteral("C&ontinue"));
     QPushButton *cancel = MakeDialogButton(*this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"));
     QPushButton *help = MakeDialogButton(*this, QStringLiteral("cmdHelp"), QStringLiteral("&Help"));
@@ -122,8 +128,9 @@ void frmStocktakeStart::fillStocktakes()
         auto *row = new QTreeWidgetItem(m_stocktakes);
         row->setData(0, Qt::UserRole, info.number);
         row->setText(0, QString::number(info.number));
-        row->setText(1, info.locationPath + (info.scope.withSubLocations ? QStringLiteral(" (with sub-locations)")
-                                                                          : QString()));
+        row->setText(1,
+                     info.locationPath +
+                         (info.scope.withSubLocations ? QStringLiteral(" (with sub-locations)") : QString()));
         row->setText(2, info.categoryPath);
         row->setText(3, locale.toString(info.started, QLocale::ShortFormat));
         row->setText(4, QStringLiteral("%1 of %2").arg(info.countedLines).arg(info.lines));
