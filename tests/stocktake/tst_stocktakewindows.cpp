@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -91,6 +92,7 @@ private Q_SLOTS:
     void countByTyping();
     void countByScans();
     void uncountedLinesApart();
+    void itemColumnKeepsItsRoom();
     void reviewWithMovementAfterStart();
     void applyOnceThenReadOnly();
     void countSheet_data();
@@ -413,6 +415,32 @@ void TestStocktakeWindows::uncountedLinesApart()
     QVERIFY(!grid->isColumnHidden(StocktakeLinesModel::OnHand));
     Control<QCheckBox>(*counting, QStringLiteral("chkBlind"))->setChecked(true);
     QVERIFY(grid->isColumnHidden(StocktakeLinesModel::OnHand));
+}
+
+void TestStocktakeWindows::itemColumnKeepsItsRoom()
+{
+    frmStocktake *counting = startStocktake(m_store);
+    QVERIFY(counting);
+    auto *grid = Control<QTableView>(*counting, QStringLiteral("DataGrid1"));
+    QHeaderView *header = grid->horizontalHeader();
+    const auto othersWidth = [header] {
+        int width = 0;
+        for (int column = 0; column < header->count(); ++column) {
+            if (column != StocktakeLinesModel::Item && !header->isSectionHidden(column))
+                width += header->sectionSize(column);
+        }
+        return width;
+    };
+    // Wide: the item names take the room the other columns leave.
+    counting->resize(1000, 500);
+    QTRY_COMPARE(header->sectionSize(StocktakeLinesModel::Item) + othersWidth(), grid->viewport()->width());
+    // A column hidden gives its room to the items.
+    const int before = header->sectionSize(StocktakeLinesModel::Item);
+    Control<QCheckBox>(*counting, QStringLiteral("chkBlind"))->setChecked(true);
+    QTRY_VERIFY(header->sectionSize(StocktakeLinesModel::Item) > before);
+    // Narrow: the grid scrolls sideways rather than squeezing the names away.
+    counting->resize(480, 500);
+    QTRY_COMPARE(header->sectionSize(StocktakeLinesModel::Item), 200);
 }
 
 void TestStocktakeWindows::reviewWithMovementAfterStart()

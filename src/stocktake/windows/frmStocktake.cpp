@@ -1,6 +1,7 @@
 #include "frmStocktake.h"
 
 #include "StocktakeBook.h"
+#include "StocktakeGrid.h"
 #include "StocktakeHelp.h"
 #include "StocktakeLinesModel.h"
 #include "StocktakeReports.h"
@@ -78,8 +79,9 @@ frmStocktake::frmStocktake(QWidget *parent) : QWidget(parent)
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
     m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
     m_grid->horizontalHeader()->setStretchLastSection(false);
-    m_grid->horizontalHeader()->setSectionResizeMode(StocktakeLinesModel::Item, QHeaderView::Stretch);
+    FitItemColumn(m_grid, StocktakeLinesModel::Item, 200);
     for (int column = 0; column < StocktakeLinesModel::ColumnCount; ++column)
         m_grid->setColumnHidden(column, !m_model->showsColumn(column));
     m_grid->setColumnWidth(StocktakeLinesModel::Location, 160);

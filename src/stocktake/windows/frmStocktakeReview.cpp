@@ -1,6 +1,7 @@
 #include "frmStocktakeReview.h"
 
 #include "StocktakeBook.h"
+#include "StocktakeGrid.h"
 #include "StocktakeHelp.h"
 #include "StocktakeLinesModel.h"
 #include "StocktakeReports.h"
@@ -39,7 +40,8 @@ QTableView *LinesGrid(const QString &name, StocktakeLinesModel *model, QWidget *
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setSectionResizeMode(StocktakeLinesModel::Item, QHeaderView::Stretch);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
+    FitItemColumn(grid, StocktakeLinesModel::Item, 200);
     for (int column = 0; column < StocktakeLinesModel::ColumnCount; ++column)
         grid->setColumnHidden(column, !model->showsColumn(column));
     grid->setColumnWidth(StocktakeLinesModel::Location, 150);
