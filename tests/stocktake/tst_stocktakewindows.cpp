@@ -483,7 +483,7 @@ void TestStocktakeWindows::reviewWithMovementAfterStart()
                      QStringLiteral("Not counted: 1 line"));
             auto *totals = Control<QLabel>(dialog, QStringLiteral("lblTotals"));
             QCOMPARE(totals->text(),
-                     QStringLiteral("1 adjustments. Value at cost: gains 0.00, losses -12.50, total -12.50"));
+                     QStringLiteral("1 adjustment. Value at cost: gains 0.00, losses -12.50, total -12.50"));
             // Counting the glue as 0 writes it off: 2.5 l at 3.20.
             auto *choice = Control<QComboBox>(dialog, QStringLiteral("cboUncounted"));
             choice->setCurrentIndex(choice->findData(static_cast<int>(UncountedLines::CountAsZero)));
@@ -684,7 +684,7 @@ void TestStocktakeWindows::countAndApplyOverTheDatabase()
     Click(*counting, QStringLiteral("cmdReview"));
     QCOMPARE(drillRow, (QStringList{"10", "3", "13", "12", "-1"}));
     QCOMPARE(m_prompts->messages().last().text,
-             QStringLiteral("Stocktake 1 is applied: 1 adjustments written."));
+             QStringLiteral("Stocktake 1 is applied: 1 adjustment written."));
 
     QCOMPARE(StocktakeFixture::Figure(stock.drill, stock.store), 12.0);
     QCOMPARE(StocktakeFixture::Figure(stock.saw, stock.shelfA), 5.0);

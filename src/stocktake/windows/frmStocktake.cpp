@@ -23,6 +23,7 @@
 #include <QLocale>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -234,9 +235,12 @@ void frmStocktake::showLines(qint32 currentLineKey)
     const int row = m_model->rowOfLine(currentLineKey);
     if (row < 0)
         return;
+    // Brought into view up and down only: a grid scrolled sideways stays so.
+    const int across = m_grid->horizontalScrollBar()->value();
     const QModelIndex index = m_model->index(row, StocktakeLinesModel::Counted);
     m_grid->setCurrentIndex(index);
     m_grid->scrollTo(index);
+    m_grid->horizontalScrollBar()->setValue(across);
 }
 
 void frmStocktake::updateProgress()

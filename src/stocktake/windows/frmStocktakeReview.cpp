@@ -53,6 +53,11 @@ QTableView *LinesGrid(const QString &name, StocktakeLinesModel *model, QWidget *
     return grid;
 }
 
+QString AdjustmentsText(qsizetype count)
+{
+    return count == 1 ? QStringLiteral("1 adjustment") : QStringLiteral("%1 adjustments").arg(count);
+}
+
 } // namespace
 
 frmStocktakeReview::frmStocktakeReview(QWidget *parent) : QDialog(parent)
@@ -186,8 +191,8 @@ void frmStocktakeReview::showDifferences()
         ShowWarning(error.description(), this);
         m_differences = {};
     }
-    m_totals->setText(QStringLiteral("%1 adjustments. Value at cost: gains %2, losses %3, total %4")
-                          .arg(m_differences.rows.size())
+    m_totals->setText(QStringLiteral("%1. Value at cost: gains %2, losses %3, total %4")
+                          .arg(AdjustmentsText(m_differences.rows.size()))
                           .arg(MoneyText(m_differences.gainValue), MoneyText(m_differences.lossValue),
                                MoneyText(m_differences.totalValue)));
 }
@@ -209,12 +214,11 @@ void frmStocktakeReview::apply()
     showDifferences();
     PromptMessage question;
     question.text =
-        QStringLiteral("Apply stocktake %1 to %2?\n\n%3 adjustments with a value at cost of %4 will be "
+        QStringLiteral("Apply stocktake %1 to %2?\n\n%3 with a value at cost of %4 will be "
                        "written, and the stocktake is then closed: it cannot be changed afterwards.")
             .arg(m_info.number)
             .arg(m_info.locationPath)
-            .arg(m_differences.rows.size())
-            .arg(MoneyText(m_differences.totalValue));
+            .arg(AdjustmentsText(m_differences.rows.size()), MoneyText(m_differences.totalValue));
     question.title = QStringLiteral("Apply stocktake");
     question.buttons = PromptButtons::YesNo;
     question.icon = PromptIcon::Question;
@@ -234,8 +238,9 @@ void frmStocktakeReview::apply()
     pbApplied = true;
     load();
     PromptMessage done;
-    done.text =
-        QStringLiteral("Stocktake %1 is applied: %2 adjustments written.").arg(m_info.number).arg(written);
+    done.text = QStringLiteral("Stocktake %1 is applied: %2 written.")
+                    .arg(m_info.number)
+                    .arg(AdjustmentsText(written));
     done.title = QStringLiteral("Apply stocktake");
     done.icon = PromptIcon::Information;
     done.parent = this;
