@@ -50,9 +50,9 @@ bool IsHeader(const QStringList &row)
 {
     if (row.size() >= 2)
         return !ReadQuantity(row[1]).has_value();
-    static const QStringList names{QStringLiteral("code"),    QStringLiteral("barcode"), QStringLiteral("bar code"),
-                                   QStringLiteral("ean"),     QStringLiteral("item"),    QStringLiteral("name"),
-                                   QStringLiteral("article"), QStringLiteral("sku")};
+    static const QStringList names{
+        QStringLiteral("code"), QStringLiteral("barcode"), QStringLiteral("bar code"), QStringLiteral("ean"),
+        QStringLiteral("item"), QStringLiteral("name"),    QStringLiteral("article"),  QStringLiteral("sku")};
     return !row.isEmpty() && names.contains(row[0].trimmed().toLower());
 }
 
@@ -182,9 +182,12 @@ int Count(const QStringList &arguments, QTextStream &out, QTextStream &err)
         const std::optional<double> quantity =
             quantityText.isEmpty() ? std::optional<double>(1.0) : ReadQuantity(quantityText);
         if (code.isEmpty() || !quantity) {
-            unreadable << QStringLiteral("%1 line %2: %3").arg(path).arg(row.line).arg(
-                code.isEmpty() ? QStringLiteral("no bar code or item name")
-                               : QStringLiteral("the quantity '%1' is no number").arg(quantityText));
+            unreadable << QStringLiteral("%1 line %2: %3")
+                              .arg(path)
+                              .arg(row.line)
+                              .arg(code.isEmpty()
+                                       ? QStringLiteral("no bar code or item name")
+                                       : QStringLiteral("the quantity '%1' is no number").arg(quantityText));
             continue;
         }
         entries << CountEntry{code, *quantity, row.cells.value(2).trimmed()};
@@ -221,9 +224,9 @@ int Review(const QStringList &arguments, QTextStream &out, QTextStream &err)
         return kRefused;
     const QList<StocktakeLine> lines = Stocktakes::Lines(*number);
     QList<QStringList> rows;
-    rows << QStringList{QStringLiteral("Location"), QStringLiteral("Item"),      QStringLiteral("Bar code"),
-                        QStringLiteral("Unit"),     QStringLiteral("Expected"),  QStringLiteral("Moved"),
-                        QStringLiteral("On hand"),  QStringLiteral("Counted"),   QStringLiteral("Difference"),
+    rows << QStringList{QStringLiteral("Location"), QStringLiteral("Item"),     QStringLiteral("Bar code"),
+                        QStringLiteral("Unit"),     QStringLiteral("Expected"), QStringLiteral("Moved"),
+                        QStringLiteral("On hand"),  QStringLiteral("Counted"),  QStringLiteral("Difference"),
                         QStringLiteral("Cost"),     QStringLiteral("Value")};
     // Counted lines first, then those not counted, apart.
     for (const bool countedPart : {true, false}) {
@@ -274,13 +277,15 @@ int List(const QStringList &arguments, QTextStream &out, QTextStream &err)
         return kRefused;
     }
     QList<QStringList> rows;
-    rows << QStringList{QStringLiteral("Number"), QStringLiteral("Status"),  QStringLiteral("Location"),
-                        QStringLiteral("Sub-locations"), QStringLiteral("Category"), QStringLiteral("Started"),
-                        QStringLiteral("Applied"), QStringLiteral("Lines"), QStringLiteral("Counted")};
+    rows << QStringList{
+        QStringLiteral("Number"),        QStringLiteral("Status"),   QStringLiteral("Location"),
+        QStringLiteral("Sub-locations"), QStringLiteral("Category"), QStringLiteral("Started"),
+        QStringLiteral("Applied"),       QStringLiteral("Lines"),    QStringLiteral("Counted")};
     const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
     for (const StocktakeInfo &info : Stocktakes::List()) {
         rows << QStringList{QString::number(info.number),
-                            info.status == StocktakeStatus::Open ? QStringLiteral("open") : QStringLiteral("closed"),
+                            info.status == StocktakeStatus::Open ? QStringLiteral("open")
+                                                                 : QStringLiteral("closed"),
                             info.locationPath,
                             info.scope.withSubLocations ? QStringLiteral("yes") : QStringLiteral("no"),
                             info.categoryPath,

@@ -87,7 +87,8 @@ bool DataTransaction::lockRow(const QString &table, const QString &keyColumn, qi
 {
     const QString select = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(table, keyColumn);
     if (m_server) {
-        const QString mode = lock == RowLock::Share ? QStringLiteral(" FOR SHARE") : QStringLiteral(" FOR UPDATE");
+        const QString mode =
+            lock == RowLock::Share ? QStringLiteral(" FOR SHARE") : QStringLiteral(" FOR UPDATE");
         return m_server->execute(serverSql(select) + mode, {QVariant(key)}).rows() > 0;
     }
     SqliteStatement &statement = m_file->cachedStatement(select);

@@ -22,10 +22,11 @@ bool HasTable(SqliteConnection &connection, const char *name)
 // the stocktake is applied, with the Adjustment and the movement (MovementKey)
 // that made it. StartMovement is the highest movement key at the start: the
 // movements entered since then are those above it.
-const char kStocktake[] = "Stocktake (PKey INTEGER PRIMARY KEY AUTOINCREMENT, Location INTEGER DEFAULT 0, "
-                          "WithSub INTEGER DEFAULT 0, Category INTEGER DEFAULT 0, Started DATETIME, "
-                          "CountDate DATETIME, StartMovement INTEGER DEFAULT 0, Closed INTEGER DEFAULT 0, "
-                          "Applied DATETIME, UncountedAsZero INTEGER DEFAULT 0, UserRecord INTEGER DEFAULT 0)";
+const char kStocktake[] =
+    "Stocktake (PKey INTEGER PRIMARY KEY AUTOINCREMENT, Location INTEGER DEFAULT 0, "
+    "WithSub INTEGER DEFAULT 0, Category INTEGER DEFAULT 0, Started DATETIME, "
+    "CountDate DATETIME, StartMovement INTEGER DEFAULT 0, Closed INTEGER DEFAULT 0, "
+    "Applied DATETIME, UncountedAsZero INTEGER DEFAULT 0, UserRecord INTEGER DEFAULT 0)";
 const char kStocktakeLine[] =
     "StocktakeLine (PKey INTEGER PRIMARY KEY AUTOINCREMENT, StocktakeKey INTEGER, MaterialKey INTEGER, "
     "Location INTEGER, Expected DOUBLE DEFAULT 0, Counted DOUBLE, Added INTEGER DEFAULT 0, OnHand DOUBLE, "

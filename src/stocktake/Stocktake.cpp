@@ -5,7 +5,7 @@
 #include "data/DataTransaction.h"
 #include "data/RecordSet.h"
 #include "data/Values.h"
-#include "stocktake/StocktakeTree.h"
+#include "stocktake/LocationTree.h"
 
 #include <QHash>
 #include <QSet>
@@ -60,8 +60,9 @@ struct StocktakeRow
 
 QString StocktakeSql(StocktakeNumber number)
 {
-    return QStringLiteral("select PKey, Location, WithSub, Category, Started, CountDate, StartMovement, Closed, "
-                          "Applied, UncountedAsZero from Stocktake where PKey=") +
+    return QStringLiteral(
+               "select PKey, Location, WithSub, Category, Started, CountDate, StartMovement, Closed, "
+               "Applied, UncountedAsZero from Stocktake where PKey=") +
            Number(number);
 }
 
@@ -90,10 +91,11 @@ std::optional<StocktakeRow> RowOf(RecordSet &rows)
 
 [[noreturn]] void RefuseClosed(const StocktakeRow &row)
 {
-    throw StocktakeRefused(QStringLiteral("Stocktake %1 was applied on %2 and is closed: it cannot be changed "
-                                          "or applied again.")
-                               .arg(row.number)
-                               .arg(row.applied.date().toString(Qt::ISODate)));
+    throw StocktakeRefused(
+        QStringLiteral("Stocktake %1 was applied on %2 and is closed: it cannot be changed "
+                       "or applied again.")
+            .arg(row.number)
+            .arg(row.applied.date().toString(Qt::ISODate)));
 }
 
 // Reads the stocktake inside the transaction, its row held (shared by the
@@ -131,7 +133,29 @@ QString LinesSql(StocktakeNumber number)
                "LEFT JOIN StockOnLocation ON StockOnLocation.MaterialKey = StocktakeLine.MaterialKey "
                "AND StockOnLocation.Location = StocktakeLine.Location "
                "where StocktakeLine.StocktakeKey = ") +
-           Number(number);
+           Number(number) +
+           // Item names in the database's order (letter case aside); the
+           // locations' paths are sorted after the read.
+           QStringLiteral(" order by Material.MaterialName, StocktakeLine.PKey");
+}
+
+// By location path (without regard to case), keeping the statement's order
+// of item names within a location.
+QList<StocktakeLine> SortedByPath(QList<StocktakeLine> lines, const QHash<qint32, QString> &paths)
+{
+    if (paths.size() < 2)
+        return lines;
+    QList<std::pair<QString, qint32>> byPath;
+    for (auto it = paths.cbegin(); it != paths.cend(); ++it)
+        byPath.append({it.value().toCaseFolded(), it.key()});
+    std::sort(byPath.begin(), byPath.end());
+    QHash<qint32, int> rank;
+    for (qsizetype i = 0; i < byPath.size(); ++i)
+        rank.insert(byPath[i].second, static_cast<int>(i));
+    std::stable_sort(lines.begin(), lines.end(), [&rank](const StocktakeLine &a, const StocktakeLine &b) {
+        return rank.value(a.location) < rank.value(b.location);
+    });
+    return lines;
 }
 
 QList<StocktakeLine> ReadLines(RecordSet &rows, bool closed, const LocationTree &locations)
@@ -154,11 +178,15 @@ QList<StocktakeLine> ReadLines(RecordSet &rows, bool closed, const LocationTree 
 
     QList<StocktakeLine> lines;
     lines.reserve(rows.recordCount());
+    QHash<qint32, QString> paths; // most lines share a few locations
     for (int row = 0; row < rows.recordCount(); ++row) {
         StocktakeLine line;
         line.key = ToLong(rows.valueAt(row, lineKey));
         line.location = ToLong(rows.valueAt(row, location));
-        line.locationPath = locations.path(line.location);
+        auto path = paths.constFind(line.location);
+        if (path == paths.cend())
+            path = paths.insert(line.location, locations.path(line.location));
+        line.locationPath = path.value();
         line.itemKey = ToLong(rows.valueAt(row, itemKey));
         line.item = rows.valueAt(row, item).toString();
         line.barCode = rows.valueAt(row, barCode).toString().trimmed();
@@ -178,29 +206,23 @@ QList<StocktakeLine> ReadLines(RecordSet &rows, bool closed, const LocationTree 
             line.cost = ToDouble(rows.valueAt(row, itemCost));
         }
         line.moved = Rounded(line.onHand - line.expected);
-        lines << line;
+        lines.append(std::move(line));
     }
-    std::sort(lines.begin(), lines.end(), [](const StocktakeLine &a, const StocktakeLine &b) {
-        if (const int byPath = a.locationPath.compare(b.locationPath, Qt::CaseInsensitive))
-            return byPath < 0;
-        if (const int byItem = a.item.compare(b.item, Qt::CaseInsensitive))
-            return byItem < 0;
-        return a.key < b.key;
-    });
-    return lines;
+    return SortedByPath(std::move(lines), paths);
 }
 
 // --- Counting ------------------------------------------------------------------
 
 QString LinesOfItemSql(StocktakeNumber number, qint32 itemKey)
 {
-    return QStringLiteral("select PKey, Location, Counted from StocktakeLine where StocktakeKey=") + Number(number) +
-           QStringLiteral(" and MaterialKey=") + Number(itemKey);
+    return QStringLiteral("select PKey, Location, Counted from StocktakeLine where StocktakeKey=") +
+           Number(number) + QStringLiteral(" and MaterialKey=") + Number(itemKey);
 }
 
 // The item's figure at the location when the stocktake started, as far as
 // the movements entered since then tell: the kept figure now less their share.
-double FigureAtStart(DataTransaction &transaction, const StocktakeRow &stocktake, qint32 itemKey, qint32 location)
+double FigureAtStart(DataTransaction &transaction, const StocktakeRow &stocktake, qint32 itemKey,
+                     qint32 location)
 {
     RecordSet now;
     transaction.query(now, QStringLiteral("select Quantity from StockOnLocation where MaterialKey=") +
@@ -208,12 +230,13 @@ double FigureAtStart(DataTransaction &transaction, const StocktakeRow &stocktake
     const double figure = now.eof() ? 0.0 : ToDouble(now.value(QStringLiteral("Quantity")));
     const QString at = Number(location);
     RecordSet since;
-    transaction.query(since, QStringLiteral("select Sum(iif(ToLocation=") + at + QStringLiteral(", Quantity, 0) + iif(FromLocation=") +
-                                 at + QStringLiteral(", iif(TypeAct=2, -Quantity, Quantity), 0)) As Moved "
-                                                     "from MaterialAction where MaterialKey=") +
-                                 Number(itemKey) + QStringLiteral(" and PKey>") + Number(stocktake.startMovement) +
-                                 QStringLiteral(" and (ToLocation=") + at + QStringLiteral(" or FromLocation=") + at +
-                                 QLatin1Char(')'));
+    transaction.query(since, QStringLiteral("select Sum(iif(ToLocation=") + at +
+                                 QStringLiteral(", Quantity, 0) + iif(FromLocation=") + at +
+                                 QStringLiteral(", iif(TypeAct=2, -Quantity, Quantity), 0)) As Moved "
+                                                "from MaterialAction where MaterialKey=") +
+                                 Number(itemKey) + QStringLiteral(" and PKey>") +
+                                 Number(stocktake.startMovement) + QStringLiteral(" and (ToLocation=") + at +
+                                 QStringLiteral(" or FromLocation=") + at + QLatin1Char(')'));
     const double moved = since.eof() ? 0.0 : ToDouble(since.value(QStringLiteral("Moved")));
     return Rounded(figure - moved);
 }
@@ -221,7 +244,8 @@ double FigureAtStart(DataTransaction &transaction, const StocktakeRow &stocktake
 QString ItemName(DataTransaction &transaction, qint32 itemKey)
 {
     RecordSet rows;
-    transaction.query(rows, QStringLiteral("select PKey, MaterialName from Material where PKey=") + Number(itemKey));
+    transaction.query(rows, QStringLiteral("select PKey, MaterialName from Material where PKey=") +
+                                Number(itemKey));
     if (rows.eof())
         throw StocktakeRefused(QStringLiteral("There is no item %1.").arg(itemKey));
     return rows.value(QStringLiteral("MaterialName")).toString();
@@ -243,8 +267,9 @@ CountResult AddInTransaction(DataTransaction &transaction, const StocktakeRow &s
             for (lines.moveFirst(); !lines.eof(); lines.moveNext())
                 paths << locations.path(ToLong(lines.value(QStringLiteral("Location"))));
             std::sort(paths.begin(), paths.end());
-            throw StocktakeRefused(QStringLiteral("%1 is counted at several locations (%2): name the location.")
-                                       .arg(item, paths.join(QStringLiteral(", "))));
+            throw StocktakeRefused(
+                QStringLiteral("%1 is counted at several locations (%2): name the location.")
+                    .arg(item, paths.join(QStringLiteral(", "))));
         }
         location = lines.eof() ? stocktake.scope.location : ToLong(lines.value(QStringLiteral("Location")));
     }
@@ -262,23 +287,25 @@ CountResult AddInTransaction(DataTransaction &transaction, const StocktakeRow &s
     CountResult result;
     if (found) {
         // The database adds: a count another workstation added meanwhile stays.
-        transaction.execute(QStringLiteral("update StocktakeLine set Counted = coalesce(Counted, 0) + ? where StocktakeKey = ? "
-                                           "and MaterialKey = ? and Location = ?"),
-                            {QVariant(quantity), QVariant(stocktake.number), QVariant(itemKey),
-                             QVariant(location)});
+        transaction.execute(
+            QStringLiteral(
+                "update StocktakeLine set Counted = coalesce(Counted, 0) + ? where StocktakeKey = ? "
+                "and MaterialKey = ? and Location = ?"),
+            {QVariant(quantity), QVariant(stocktake.number), QVariant(itemKey), QVariant(location)});
     } else {
         if (!locations.scopeOf(stocktake.scope).contains(location))
-            throw StocktakeRefused(QStringLiteral("%1 is not a location of stocktake %2.")
-                                       .arg(locations.path(location).isEmpty() ? Number(location)
-                                                                               : locations.path(location))
-                                       .arg(stocktake.number));
+            throw StocktakeRefused(
+                QStringLiteral("%1 is not a location of stocktake %2.")
+                    .arg(locations.path(location).isEmpty() ? Number(location) : locations.path(location))
+                    .arg(stocktake.number));
         RecordSet elsewhere;
-        transaction.query(elsewhere,
-                          QStringLiteral("select StocktakeLine.StocktakeKey As Other from StocktakeLine INNER JOIN "
-                                         "Stocktake ON Stocktake.PKey = StocktakeLine.StocktakeKey where "
-                                         "Stocktake.Closed = 0 and StocktakeLine.MaterialKey=") +
-                              Number(itemKey) + QStringLiteral(" and StocktakeLine.Location=") + Number(location) +
-                              QStringLiteral(" and StocktakeLine.StocktakeKey<>") + Number(stocktake.number));
+        transaction.query(
+            elsewhere,
+            QStringLiteral("select StocktakeLine.StocktakeKey As Other from StocktakeLine INNER JOIN "
+                           "Stocktake ON Stocktake.PKey = StocktakeLine.StocktakeKey where "
+                           "Stocktake.Closed = 0 and StocktakeLine.MaterialKey=") +
+                Number(itemKey) + QStringLiteral(" and StocktakeLine.Location=") + Number(location) +
+                QStringLiteral(" and StocktakeLine.StocktakeKey<>") + Number(stocktake.number));
         if (!elsewhere.eof())
             throw StocktakeRefused(QStringLiteral("%1 at %2 is counted in stocktake %3.")
                                        .arg(item, locations.path(location))
@@ -287,9 +314,10 @@ CountResult AddInTransaction(DataTransaction &transaction, const StocktakeRow &s
         // Two workstations adding the same unexpected item meet on the line's
         // unique key: the second adds to the line the first one made.
         transaction.execute(
-            QStringLiteral("insert into StocktakeLine (StocktakeKey, MaterialKey, Location, Expected, Counted, Added) "
-                           "values (?, ?, ?, ?, ?, 1) on conflict (StocktakeKey, MaterialKey, Location) do update "
-                           "set Counted = coalesce(StocktakeLine.Counted, 0) + excluded.Counted"),
+            QStringLiteral(
+                "insert into StocktakeLine (StocktakeKey, MaterialKey, Location, Expected, Counted, Added) "
+                "values (?, ?, ?, ?, ?, 1) on conflict (StocktakeKey, MaterialKey, Location) do update "
+                "set Counted = coalesce(StocktakeLine.Counted, 0) + excluded.Counted"),
             {QVariant(stocktake.number), QVariant(itemKey), QVariant(location), QVariant(expected),
              QVariant(quantity)});
         result.lineAdded = true;
@@ -310,8 +338,8 @@ CountResult AddInTransaction(DataTransaction &transaction, const StocktakeRow &s
 QList<qint32> ItemsWithBarCode(DataTransaction &transaction, const QString &code)
 {
     RecordSet rows;
-    transaction.query(rows, QStringLiteral("select PKey from Material where trim(BarCode)='") + QuoteSql(code.trimmed()) +
-                                QStringLiteral("' order by PKey"));
+    transaction.query(rows, QStringLiteral("select PKey from Material where trim(BarCode)='") +
+                                QuoteSql(code.trimmed()) + QStringLiteral("' order by PKey"));
     QList<qint32> keys;
     for (rows.moveFirst(); !rows.eof(); rows.moveNext())
         keys << ToLong(rows.value(QStringLiteral("PKey")));
@@ -321,8 +349,8 @@ QList<qint32> ItemsWithBarCode(DataTransaction &transaction, const QString &code
 QList<qint32> ItemsNamed(DataTransaction &transaction, const QString &name)
 {
     RecordSet rows;
-    transaction.query(rows, QStringLiteral("select PKey from Material where MaterialName='") + QuoteSql(name) +
-                                QStringLiteral("' order by PKey"));
+    transaction.query(rows, QStringLiteral("select PKey from Material where MaterialName='") +
+                                QuoteSql(name) + QStringLiteral("' order by PKey"));
     QList<qint32> keys;
     for (rows.moveFirst(); !rows.eof(); rows.moveNext())
         keys << ToLong(rows.value(QStringLiteral("PKey")));
@@ -337,8 +365,9 @@ qint32 ItemOfCode(DataTransaction &transaction, StocktakeNumber number, const QS
     if (items.isEmpty() && orName)
         items = ItemsNamed(transaction, code);
     if (items.isEmpty())
-        throw StocktakeRefused(orName ? QStringLiteral("No item has the bar code or name \"%1\".").arg(code)
-                                      : QStringLiteral("No item has the bar code \"%1\".").arg(code.trimmed()));
+        throw StocktakeRefused(orName
+                                   ? QStringLiteral("No item has the bar code or name \"%1\".").arg(code)
+                                   : QStringLiteral("No item has the bar code \"%1\".").arg(code.trimmed()));
     if (items.size() == 1)
         return items.first();
     QList<qint32> onSheet;
@@ -405,8 +434,9 @@ StocktakeNumber Start(const StocktakeScope &scope)
     const QSet<qint32> counted = locations.scopeOf(scope);
     const QSet<qint32> ofCategory = categories.categoryScope(scope.category);
     RecordSet open;
-    transaction.query(open, QStringLiteral("select PKey, Location, WithSub, Category from Stocktake where Closed=0 "
-                                           "order by PKey"));
+    transaction.query(open,
+                      QStringLiteral("select PKey, Location, WithSub, Category from Stocktake where Closed=0 "
+                                     "order by PKey"));
     for (open.moveFirst(); !open.eof(); open.moveNext()) {
         StocktakeScope other;
         other.location = ToLong(open.value(QStringLiteral("Location")));
@@ -430,11 +460,12 @@ StocktakeNumber Start(const StocktakeScope &scope)
 
     RecordSet last;
     transaction.query(last, QStringLiteral("select max(PKey) As LastMovement from MaterialAction"));
-    const qint64 startMovement = last.eof() ? 0 : ToDouble(last.value(QStringLiteral("LastMovement")));
+    const qint64 startMovement = last.eof() ? 0 : ToLong(last.value(QStringLiteral("LastMovement")));
     const QDateTime now = QDateTime::currentDateTime();
     const StocktakeNumber number = static_cast<StocktakeNumber>(transaction.insert(
-        QStringLiteral("insert into Stocktake (Location, WithSub, Category, Started, CountDate, StartMovement, "
-                       "Closed, UserRecord) values (?, ?, ?, ?, ?, ?, 0, ?)"),
+        QStringLiteral(
+            "insert into Stocktake (Location, WithSub, Category, Started, CountDate, StartMovement, "
+            "Closed, UserRecord) values (?, ?, ?, ?, ?, ?, 0, ?)"),
         {QVariant(scope.location), QVariant(scope.withSubLocations ? 1 : 0), QVariant(scope.category),
          QVariant(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()))),
          QVariant(now.date()), QVariant(startMovement), QVariant(CurrentUser.UserKey)},
@@ -442,13 +473,14 @@ StocktakeNumber Start(const StocktakeScope &scope)
 
     // The expected quantities are the kept figures, read in the same
     // transaction as the start: no movement falls between them.
-    QString lines = QStringLiteral("insert into StocktakeLine (StocktakeKey, MaterialKey, Location, Expected, Added) "
-                                   "select ") +
-                    Number(number) +
-                    QStringLiteral(", StockOnLocation.MaterialKey, StockOnLocation.Location, "
-                                   "StockOnLocation.Quantity, 0 from StockOnLocation INNER JOIN Material ON "
-                                   "Material.PKey = StockOnLocation.MaterialKey where StockOnLocation.Location in (") +
-                    KeyList(counted) + QStringLiteral(") and abs(StockOnLocation.Quantity) > 0.000000001");
+    QString lines =
+        QStringLiteral("insert into StocktakeLine (StocktakeKey, MaterialKey, Location, Expected, Added) "
+                       "select ") +
+        Number(number) +
+        QStringLiteral(", StockOnLocation.MaterialKey, StockOnLocation.Location, "
+                       "StockOnLocation.Quantity, 0 from StockOnLocation INNER JOIN Material ON "
+                       "Material.PKey = StockOnLocation.MaterialKey where StockOnLocation.Location in (") +
+        KeyList(counted) + QStringLiteral(") and abs(StockOnLocation.Quantity) > 0.000000001");
     if (scope.category != 0)
         lines += QStringLiteral(" and Material.Categories in (") + KeyList(ofCategory) + QLatin1Char(')');
     transaction.execute(lines);
@@ -471,14 +503,15 @@ qint32 CategoryOfPath(const QString &path)
 QList<StocktakeInfo> List(std::optional<StocktakeStatus> only)
 {
     QString sql = QStringLiteral(
-        "select Stocktake.PKey, Stocktake.Location, Stocktake.WithSub, Stocktake.Category, Stocktake.Started, "
+        "select Stocktake.PKey, Stocktake.Location, Stocktake.WithSub, Stocktake.Category, "
+        "Stocktake.Started, "
         "Stocktake.CountDate, Stocktake.StartMovement, Stocktake.Closed, Stocktake.Applied, "
         "Stocktake.UncountedAsZero, Lines.LineCount, Lines.CountedCount from Stocktake LEFT JOIN "
         "[SELECT StocktakeKey, count(*) AS LineCount, count(Counted) AS CountedCount from StocktakeLine "
         "GROUP BY StocktakeKey]. AS Lines ON Lines.StocktakeKey = Stocktake.PKey");
     if (only)
-        sql += QStringLiteral(" where Stocktake.Closed=") + (*only == StocktakeStatus::Closed ? QStringLiteral("1")
-                                                                                             : QStringLiteral("0"));
+        sql += QStringLiteral(" where Stocktake.Closed=") +
+               (*only == StocktakeStatus::Closed ? QStringLiteral("1") : QStringLiteral("0"));
     sql += QStringLiteral(" order by Stocktake.PKey desc");
     RecordSet rows;
     OpenQueryDirect(rows, sql);
@@ -528,15 +561,20 @@ QList<StocktakeLine> Lines(StocktakeNumber number)
     return ReadLines(rows, row->closed, ReadLocationsDirect());
 }
 
+QString LinesStatement(StocktakeNumber number)
+{
+    return LinesSql(number);
+}
+
 void SetCount(StocktakeNumber number, qint32 lineKey, std::optional<double> quantity)
 {
     if (quantity && (!std::isfinite(*quantity) || *quantity < 0))
         throw StocktakeRefused(QStringLiteral("A count must be a number of 0 or more."));
     DataTransaction transaction;
     HoldOpen(transaction, number, DataTransaction::RowLock::Share);
-    const int changed =
-        transaction.execute(QStringLiteral("update StocktakeLine set Counted = ? where PKey = ? and StocktakeKey = ?"),
-                            {quantity ? QVariant(*quantity) : QVariant(), QVariant(lineKey), QVariant(number)});
+    const int changed = transaction.execute(
+        QStringLiteral("update StocktakeLine set Counted = ? where PKey = ? and StocktakeKey = ?"),
+        {quantity ? QVariant(*quantity) : QVariant(), QVariant(lineKey), QVariant(number)});
     if (changed != 1)
         throw StocktakeRefused(QStringLiteral("Stocktake %1 has no line %2.").arg(number).arg(lineKey));
     transaction.commit();
@@ -552,7 +590,8 @@ CountResult AddCount(StocktakeNumber number, qint32 itemKey, double quantity, qi
     return result;
 }
 
-CountResult AddCountByBarCode(StocktakeNumber number, const QString &barCode, double quantity, qint32 location)
+CountResult AddCountByBarCode(StocktakeNumber number, const QString &barCode, double quantity,
+                              qint32 location)
 {
     DataTransaction transaction;
     const StocktakeRow stocktake = HoldOpen(transaction, number, DataTransaction::RowLock::Share);
@@ -577,10 +616,12 @@ QList<CountEntryResult> AddCounts(StocktakeNumber number, const QList<CountEntry
             if (!entry.locationPath.trimmed().isEmpty()) {
                 location = locations.keyOfPath(entry.locationPath);
                 if (location == 0)
-                    throw StocktakeRefused(QStringLiteral("There is no location \"%1\".").arg(entry.locationPath));
+                    throw StocktakeRefused(
+                        QStringLiteral("There is no location \"%1\".").arg(entry.locationPath));
             }
             const qint32 item = ItemOfCode(transaction, number, entry.code, true);
-            outcome.result = AddInTransaction(transaction, stocktake, item, entry.quantity, location, locations);
+            outcome.result =
+                AddInTransaction(transaction, stocktake, item, entry.quantity, location, locations);
             outcome.counted = true;
         } catch (const StocktakeRefused &refused) {
             outcome.refusal = refused.description();
@@ -598,11 +639,12 @@ int Apply(StocktakeNumber number, UncountedLines uncounted)
     if (transaction.onServer()) {
         // A movement another workstation saves now waits for the commit and
         // then counts on top of the counted figure (a file is locked whole).
-        transaction.execute(QStringLiteral("select StockOnLocation.Quantity from StockOnLocation INNER JOIN "
-                                           "StocktakeLine ON StocktakeLine.MaterialKey = StockOnLocation.MaterialKey "
-                                           "AND StocktakeLine.Location = StockOnLocation.Location where "
-                                           "StocktakeLine.StocktakeKey = ") +
-                            Number(number) + QStringLiteral(" for update of StockOnLocation"));
+        transaction.execute(
+            QStringLiteral("select StockOnLocation.Quantity from StockOnLocation INNER JOIN "
+                           "StocktakeLine ON StocktakeLine.MaterialKey = StockOnLocation.MaterialKey "
+                           "AND StocktakeLine.Location = StockOnLocation.Location where "
+                           "StocktakeLine.StocktakeKey = ") +
+            Number(number) + QStringLiteral(" for update of StockOnLocation"));
     }
     RecordSet rows;
     transaction.query(rows, LinesSql(number));
@@ -619,26 +661,29 @@ int Apply(StocktakeNumber number, UncountedLines uncounted)
                 RecordSet found;
                 transaction.query(found, QStringLiteral("select PKey from Company where CompanyName='") +
                                              QuoteSql(kCompanyName) + QStringLiteral("' order by PKey"));
-                company = found.eof() ? static_cast<qint32>(transaction.insert(
-                                            QStringLiteral("insert into Company (CompanyName, FullName) values (?, ?)"),
-                                            {QVariant(kCompanyName), QVariant(kCompanyName)}, QStringLiteral("PKey")))
-                                      : ToLong(found.value(QStringLiteral("PKey")));
+                company =
+                    found.eof()
+                        ? static_cast<qint32>(transaction.insert(
+                              QStringLiteral("insert into Company (CompanyName, FullName) values (?, ?)"),
+                              {QVariant(kCompanyName), QVariant(kCompanyName)}, QStringLiteral("PKey")))
+                        : ToLong(found.value(QStringLiteral("PKey")));
             }
             const bool gain = adjustment > 0;
             // The kept figures follow through the movements' own triggers.
             movement = transaction.insert(
-                QStringLiteral("insert into MaterialAction (MaterialKey, TypeAct, DateAct, Quantity, Price, Company, "
-                               "FromLocation, ToLocation, Rent, DateBack) values (?, ?, ?, ?, ?, ?, ?, ?, 0, ?)"),
+                QStringLiteral(
+                    "insert into MaterialAction (MaterialKey, TypeAct, DateAct, Quantity, Price, Company, "
+                    "FromLocation, ToLocation, Rent, DateBack) values (?, ?, ?, ?, ?, ?, ?, ?, 0, ?)"),
                 {QVariant(line.itemKey), QVariant(gain ? kReceiving : kShipping), QVariant(countDate),
-                 QVariant(adjustment), QVariant(line.cost), QVariant(company), QVariant(gain ? 0 : line.location),
-                 QVariant(gain ? line.location : 0), QVariant(countDate)},
+                 QVariant(adjustment), QVariant(line.cost), QVariant(company),
+                 QVariant(gain ? 0 : line.location), QVariant(gain ? line.location : 0), QVariant(countDate)},
                 QStringLiteral("PKey"));
             ++written;
         }
         transaction.execute(QStringLiteral("update StocktakeLine set OnHand = ?, Cost = ?, Adjustment = ?, "
                                            "MovementKey = ? where PKey = ?"),
-                            {QVariant(line.onHand), QVariant(line.cost), QVariant(adjustment), QVariant(movement),
-                             QVariant(line.key)});
+                            {QVariant(line.onHand), QVariant(line.cost), QVariant(adjustment),
+                             QVariant(movement), QVariant(line.key)});
     }
     const QDateTime now = QDateTime::currentDateTime();
     transaction.execute(

@@ -50,12 +50,12 @@ struct StocktakeInfo
 {
     StocktakeNumber number = 0;
     StocktakeScope scope;
-    QString locationPath;  // "Store:Shelf 2" (LocationPath's form)
-    QString categoryPath;  // "Tools:Hand tools"; empty for every category
-    QDateTime started;     // when the expected quantities were taken
-    QDate countDate;       // the day of the count: the adjustments are dated so
+    QString locationPath; // "Store:Shelf 2" (LocationPath's form)
+    QString categoryPath; // "Tools:Hand tools"; empty for every category
+    QDateTime started;    // when the expected quantities were taken
+    QDate countDate;      // the day of the count: the adjustments are dated so
     StocktakeStatus status = StocktakeStatus::Open;
-    QDateTime applied;     // closed: when the adjustments were written
+    QDateTime applied;            // closed: when the adjustments were written
     bool uncountedAsZero = false; // closed: how uncounted lines were applied
     int lines = 0;
     int countedLines = 0;
@@ -64,13 +64,13 @@ struct StocktakeInfo
 // One line of the count sheet, the counting grid and the review.
 struct StocktakeLine
 {
-    qint32 key = 0;   // StocktakeLine.PKey
+    qint32 key = 0; // StocktakeLine.PKey
     qint32 location = 0;
     QString locationPath;
     qint32 itemKey = 0; // Material.PKey
     QString item;       // MaterialName
     QString barCode;
-    QString unit; // MUnit
+    QString unit;    // MUnit
     double cost = 0; // the item's cost; for a closed stocktake the cost it was applied at
     double expected = 0;
     double moved = 0;
@@ -119,24 +119,24 @@ struct StocktakeDifference
 struct StocktakeDifferences
 {
     QList<StocktakeDifference> rows; // by location path, then item
-    double gainValue = 0;  // sum of the positive values
-    double lossValue = 0;  // sum of the negative values (negative)
-    double totalValue = 0; // gain + loss
+    double gainValue = 0;            // sum of the positive values
+    double lossValue = 0;            // sum of the negative values (negative)
+    double totalValue = 0;           // gain + loss
 };
 
 // What adding to a count did.
 struct CountResult
 {
     qint32 lineKey = 0;
-    double counted = 0;      // the line's count after the addition
-    bool lineAdded = false;  // the item was not on the sheet: a line was added
+    double counted = 0;     // the line's count after the addition
+    bool lineAdded = false; // the item was not on the sheet: a line was added
 };
 
 // One entry of a batch of counts (a handheld scanner's export).
 struct CountEntry
 {
-    QString code;        // a bar code, or failing that an item name
-    double quantity = 1; // added to the line's count
+    QString code;         // a bar code, or failing that an item name
+    double quantity = 1;  // added to the line's count
     QString locationPath; // needed only when the item has lines at several locations
 };
 
@@ -180,6 +180,10 @@ StocktakeInfo Read(StocktakeNumber number);
 // The lines, by location path and item name, with the figures as they stand
 // now (for a closed stocktake, as they were applied).
 QList<StocktakeLine> Lines(StocktakeNumber number);
+
+// The one statement Lines reads the lines with (the program's SQL); the
+// paths and the order are added after it. For measuring it on its own.
+QString LinesStatement(StocktakeNumber number);
 
 // Sets the count of a line as typed (replacing what was counted); nothing
 // makes the line uncounted again. One small write: what other workstations

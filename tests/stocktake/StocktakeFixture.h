@@ -87,19 +87,21 @@ inline qint32 Transfer(qint32 item, double quantity, qint32 from, qint32 to)
 // The kept figure of the item at the location (0 for none).
 inline double Figure(qint32 item, qint32 location)
 {
-    return ToDouble(Scalar(
-        QStringLiteral("select Quantity from StockOnLocation where MaterialKey=%1 and Location=%2").arg(item).arg(
-            location)));
+    return ToDouble(
+        Scalar(QStringLiteral("select Quantity from StockOnLocation where MaterialKey=%1 and Location=%2")
+                   .arg(item)
+                   .arg(location)));
 }
 
 // The same summed from the movements, to check the kept figure against.
 inline double SummedFigure(qint32 item, qint32 location)
 {
-    return ToDouble(Scalar(QStringLiteral("select Sum(iif(ToLocation=%2, Quantity, 0) + iif(FromLocation=%2, "
-                                          "iif(TypeAct=2, -Quantity, Quantity), 0)) from MaterialAction where "
-                                          "MaterialKey=%1")
-                               .arg(item)
-                               .arg(location)));
+    return ToDouble(
+        Scalar(QStringLiteral("select Sum(iif(ToLocation=%2, Quantity, 0) + iif(FromLocation=%2, "
+                              "iif(TypeAct=2, -Quantity, Quantity), 0)) from MaterialAction where "
+                              "MaterialKey=%1")
+                   .arg(item)
+                   .arg(location)));
 }
 
 struct Stock
@@ -111,9 +113,9 @@ struct Stock
     qint32 tools = 0;
     qint32 handTools = 0; // beneath tools
     qint32 screws = 0;
-    qint32 drill = 0; // tools, 10 at the store, 4 in the back room
-    qint32 saw = 0;   // hand tools, 6 on shelf A
-    qint32 screw = 0; // screws, 100 on shelf B
+    qint32 drill = 0;  // tools, 10 at the store, 4 in the back room
+    qint32 saw = 0;    // hand tools, 6 on shelf A
+    qint32 screw = 0;  // screws, 100 on shelf B
     qint32 hammer = 0; // hand tools, no stock
 };
 

@@ -68,6 +68,7 @@ private slots:
     void uncountedLines_data();
     void uncountedLines();
     void appliedStocktakeIsClosed();
+    void failedApplyWritesNothing();
     void overlappingStocktakes_data();
     void overlappingStocktakes();
     void batchCountsRefuseSomeAndCountTheRest();
@@ -130,9 +131,9 @@ void TestStocktake::startTakesTheScopesFigures()
     StocktakeScope asked;
     asked.location = scope.startsWith(QLatin1String("shelfB")) ? m_stock.shelfB : m_stock.store;
     asked.withSubLocations = scope.contains(QLatin1String("+sub"));
-    asked.category = scope.endsWith(QLatin1String(" tools"))       ? m_stock.tools
+    asked.category = scope.endsWith(QLatin1String(" tools"))      ? m_stock.tools
                      : scope.endsWith(QLatin1String("handtools")) ? m_stock.handTools
-                                                                   : 0;
+                                                                  : 0;
     const StocktakeNumber number = Stocktakes::Start(asked);
     QStringList got;
     for (const StocktakeLine &line : Stocktakes::Lines(number)) {
@@ -227,15 +228,16 @@ void TestStocktake::adjustmentsAreReceivingsAndShippingsOfTheStocktake()
     const Stock &s = m_stock;
     const StocktakeNumber number = Stocktakes::Start(Scope(s.store, true));
     const QList<StocktakeLine> lines = Stocktakes::Lines(number);
-    Stocktakes::SetCount(number, LineOf(lines, s.drill, s.store)->key, 12);  // 2 found
-    Stocktakes::SetCount(number, LineOf(lines, s.saw, s.shelfA)->key, 5);    // 1 missing
+    Stocktakes::SetCount(number, LineOf(lines, s.drill, s.store)->key, 12);   // 2 found
+    Stocktakes::SetCount(number, LineOf(lines, s.saw, s.shelfA)->key, 5);     // 1 missing
     Stocktakes::SetCount(number, LineOf(lines, s.screw, s.shelfB)->key, 100); // right
     QCOMPARE(Stocktakes::Apply(number, UncountedLines::LeaveOut), 2);
 
     RecordSet written;
-    OpenQuery(written, QStringLiteral("select MaterialAction.PKey, MaterialKey, TypeAct, DateAct, Quantity, Price, "
-                                      "FromLocation, ToLocation, Rent, CompanyName from MaterialAction INNER JOIN "
-                                      "Company ON Company.PKey = MaterialAction.Company order by MaterialKey"));
+    OpenQuery(written,
+              QStringLiteral("select MaterialAction.PKey, MaterialKey, TypeAct, DateAct, Quantity, Price, "
+                             "FromLocation, ToLocation, Rent, CompanyName from MaterialAction INNER JOIN "
+                             "Company ON Company.PKey = MaterialAction.Company order by MaterialKey"));
     QCOMPARE(written.recordCount(), 2);
     const QList<StocktakeLine> applied = Stocktakes::Lines(number);
     for (written.moveFirst(); !written.eof(); written.moveNext()) {
@@ -296,7 +298,8 @@ void TestStocktake::unexpectedItemsGetALine()
     hammer = Stocktakes::AddCountByBarCode(number, QStringLiteral("444"));
     QCOMPARE(hammer.counted, 3.0);
     // The drill has no line on shelf A: scanned there it gets one.
-    const CountResult drill = Stocktakes::AddCountByBarCode(number, QStringLiteral("4006381333931"), 1, s.shelfA);
+    const CountResult drill =
+        Stocktakes::AddCountByBarCode(number, QStringLiteral("4006381333931"), 1, s.shelfA);
     QVERIFY(drill.lineAdded);
 
     const QList<StocktakeLine> lines = Stocktakes::Lines(number);
@@ -319,13 +322,20 @@ void TestStocktake::countsAreRefused_data()
 {
     QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("refusal");
-    QTest::newRow("a code no item has") << "code 999" << "No item has the bar code \"999\".";
-    QTest::newRow("a location outside the count") << "backroom" << "Back room is not a location of stocktake";
-    QTest::newRow("an item at two locations, none named") << "twice" << "Drill is counted at several locations";
-    QTest::newRow("a count below 0") << "negative" << "The count of Saw would fall below 0.";
-    QTest::newRow("a typed count below 0") << "typed" << "A count must be a number of 0 or more.";
-    QTest::newRow("a line of another stocktake") << "line" << "has no line";
-    QTest::newRow("no such stocktake") << "missing" << "There is no stocktake";
+    QTest::newRow("a code no item has") << "code 999"
+                                        << "No item has the bar code \"999\".";
+    QTest::newRow("a location outside the count") << "backroom"
+                                                  << "Back room is not a location of stocktake";
+    QTest::newRow("an item at two locations, none named") << "twice"
+                                                          << "Drill is counted at several locations";
+    QTest::newRow("a count below 0") << "negative"
+                                     << "The count of Saw would fall below 0.";
+    QTest::newRow("a typed count below 0") << "typed"
+                                           << "A count must be a number of 0 or more.";
+    QTest::newRow("a line of another stocktake") << "line"
+                                                 << "has no line";
+    QTest::newRow("no such stocktake") << "missing"
+                                       << "There is no stocktake";
 }
 
 // What is refused changes nothing.
@@ -403,10 +413,11 @@ void TestStocktake::uncountedLines()
     const StocktakeDifferences report = Stocktakes::Differences(number, uncounted);
     QStringList rows;
     for (const StocktakeDifference &row : report.rows)
-        rows << QStringList{row.item, FigureText(row.book), FigureText(row.difference), FigureText(row.value)}.join(
-            QLatin1Char(' '));
-    QCOMPARE(rows.join(QLatin1Char('|')), asZero ? QStringLiteral("Drill 10 -1 -40|Saw 6 -6 -75|Screw 70 -70 -7")
-                                                 : QStringLiteral("Drill 10 -1 -40"));
+        rows << QStringList{row.item, FigureText(row.book), FigureText(row.difference), FigureText(row.value)}
+                    .join(QLatin1Char(' '));
+    QCOMPARE(rows.join(QLatin1Char('|')), asZero
+                                              ? QStringLiteral("Drill 10 -1 -40|Saw 6 -6 -75|Screw 70 -70 -7")
+                                              : QStringLiteral("Drill 10 -1 -40"));
     QCOMPARE(report.totalValue, asZero ? -122.0 : -40.0);
 
     QCOMPARE(Stocktakes::Apply(number, uncounted), asZero ? 3 : 1);
@@ -437,7 +448,9 @@ void TestStocktake::appliedStocktakeIsClosed()
         }
         return QString();
     };
-    QVERIFY(refused([&] { Stocktakes::Apply(number, UncountedLines::CountAsZero); }).contains(QLatin1String("closed")));
+    QVERIFY(refused([&] {
+                Stocktakes::Apply(number, UncountedLines::CountAsZero);
+            }).contains(QLatin1String("closed")));
     QVERIFY(refused([&] { Stocktakes::SetCount(number, line, 3); }).contains(QLatin1String("closed")));
     QVERIFY(refused([&] { Stocktakes::AddCount(number, s.drill, 1); }).contains(QLatin1String("closed")));
     QCOMPARE(Movements(), movements);
@@ -454,6 +467,36 @@ void TestStocktake::appliedStocktakeIsClosed()
     QVERIFY(info.applied.isValid());
     QCOMPARE(Stocktakes::List(StocktakeStatus::Open).size(), 0);
     QCOMPARE(Stocktakes::List(StocktakeStatus::Closed).size(), 1);
+}
+
+// Apply is one transaction: a movement the database refuses half-way leaves
+// no adjustment, no line changed and the stocktake open, to be applied again.
+void TestStocktake::failedApplyWritesNothing()
+{
+    QFETCH_GLOBAL(bool, server);
+    if (server)
+        QSKIP("the refusing trigger is written for a file");
+    const Stock &s = m_stock;
+    const StocktakeNumber number = Stocktakes::Start(Scope(s.store, true));
+    const QList<StocktakeLine> lines = Stocktakes::Lines(number);
+    for (const StocktakeLine &line : lines)
+        Stocktakes::SetCount(number, line.key, line.expected + 1);
+    // The screw's line comes last (by item name): two movements are written first.
+    Run(QStringLiteral("create trigger RefuseScrew before insert on MaterialAction when new.MaterialKey = %1 "
+                       "begin select raise(abort, 'refused by the test'); end")
+            .arg(s.screw));
+    const int movements = Movements();
+    QVERIFY_THROWS_EXCEPTION(DataError, Stocktakes::Apply(number, UncountedLines::LeaveOut));
+    QCOMPARE(Movements(), movements);
+    QCOMPARE(Figure(s.drill, s.store), 10.0);
+    QCOMPARE(Stocktakes::Read(number).status, StocktakeStatus::Open);
+    for (const StocktakeLine &line : Stocktakes::Lines(number))
+        QCOMPARE(line.movementKey, 0);
+    QCOMPARE(Key(QStringLiteral("select count(*) from Company where CompanyName='Stocktake'")), 0);
+
+    Run(QStringLiteral("drop trigger RefuseScrew"));
+    QCOMPARE(Stocktakes::Apply(number, UncountedLines::LeaveOut), 3);
+    QCOMPARE(Figure(s.screw, s.shelfB), 101.0);
 }
 
 void TestStocktake::overlappingStocktakes_data()
@@ -493,7 +536,9 @@ void TestStocktake::overlappingStocktakes()
         StocktakeScope scope;
         scope.withSubLocations = where.endsWith(QLatin1String("+sub"));
         const QString name = scope.withSubLocations ? where.chopped(4) : where;
-        scope.location = name == QLatin1String("store") ? s.store : name == QLatin1String("shelfA") ? s.shelfA : s.backRoom;
+        scope.location = name == QLatin1String("store")    ? s.store
+                         : name == QLatin1String("shelfA") ? s.shelfA
+                                                           : s.backRoom;
         scope.category = category == QLatin1String("tools")       ? s.tools
                          : category == QLatin1String("handtools") ? s.handTools
                          : category == QLatin1String("screws")    ? s.screws
@@ -536,7 +581,8 @@ void TestStocktake::batchCountsRefuseSomeAndCountTheRest()
     for (const CountEntryResult &result : results)
         outcomes << (result.counted ? QString::number(result.result.counted) : result.refusal);
     QCOMPARE(outcomes.join(QLatin1Char('|')),
-             QStringLiteral("4|2|No item has the bar code or name \"nothing\".|9|1|There is no location \"Cellar\"."));
+             QStringLiteral(
+                 "4|2|No item has the bar code or name \"nothing\".|9|1|There is no location \"Cellar\"."));
     QCOMPARE(LineOf(Stocktakes::Lines(number), s.hammer, s.shelfB)->counted.value_or(-1), 1.0);
 
     // A closed stocktake refuses the whole batch.

@@ -115,7 +115,7 @@ QStringList TestStocktakeCli::database() const
     if (!m_file.isEmpty())
         return {m_file};
     return {QStringLiteral("--server"), ServerTestDatabase::host(), QStringLiteral("--database"),
-            m_engine.server()->name(), QStringLiteral("--user"), ServerTestDatabase::user()};
+            m_engine.server()->name(),  QStringLiteral("--user"),   ServerTestDatabase::user()};
 }
 
 CliRun TestStocktakeCli::stocktake(const QString &subcommand, const QStringList &arguments) const
@@ -147,8 +147,9 @@ void TestStocktakeCli::countFromStartToApply()
     run = stocktake(QStringLiteral("count"), {number, scans});
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.out.trimmed(), QStringLiteral("5 counts added to stocktake %1, 2 rows refused").arg(number));
-    QVERIFY2(run.err.contains(QStringLiteral("scans.csv line 6: No item has the bar code or name \"unknown\"")),
-             qPrintable(run.err));
+    QVERIFY2(
+        run.err.contains(QStringLiteral("scans.csv line 6: No item has the bar code or name \"unknown\"")),
+        qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral("scans.csv line 8: the quantity 'two' is no number")),
              qPrintable(run.err));
     // One scan, no header, no quantity: one more screw.
@@ -165,22 +166,25 @@ void TestStocktakeCli::countFromStartToApply()
     run = stocktake(QStringLiteral("review"), {number, QStringLiteral("--csv")});
     QCOMPARE(run.exitCode, 0);
     const QList<QStringList> rows = CsvRows(run.out);
-    QCOMPARE(rows.value(0).join(QLatin1Char('|')),
-             QStringLiteral("Location|Item|Bar code|Unit|Expected|Moved|On hand|Counted|Difference|Cost|Value"));
+    QCOMPARE(
+        rows.value(0).join(QLatin1Char('|')),
+        QStringLiteral("Location|Item|Bar code|Unit|Expected|Moved|On hand|Counted|Difference|Cost|Value"));
     QStringList review;
     for (const QStringList &row : rows.mid(1))
-        review << QStringList{row.value(0), row.value(1), row.value(4), row.value(5), row.value(7), row.value(8),
-                              row.value(10)}
+        review << QStringList{row.value(0), row.value(1), row.value(4), row.value(5),
+                              row.value(7), row.value(8), row.value(10)}
                       .join(QLatin1Char(' '));
     QCOMPARE(review.join(QLatin1Char('|')),
-             QStringLiteral("Store Drill 10 2 12 0 0|Store:Shelf A Saw 6 0 5 -1 -12.5|Store:Shelf B Hammer 0 0 2 2 16|"
-                            "Store:Shelf B Screw 100 0 101 1 0.1"));
+             QStringLiteral(
+                 "Store Drill 10 2 12 0 0|Store:Shelf A Saw 6 0 5 -1 -12.5|Store:Shelf B Hammer 0 0 2 2 16|"
+                 "Store:Shelf B Screw 100 0 101 1 0.1"));
 
     run = stocktake(QStringLiteral("apply"), {number});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out.trimmed(), QStringLiteral("stocktake %1 applied: 3 adjustments, value at cost 3.6 (gains 16.1, "
-                                               "losses -12.5)")
-                                    .arg(number));
+    QCOMPARE(run.out.trimmed(),
+             QStringLiteral("stocktake %1 applied: 3 adjustments, value at cost 3.6 (gains 16.1, "
+                            "losses -12.5)")
+                 .arg(number));
     run = stocktake(QStringLiteral("apply"), {number});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(QLatin1String("cannot be changed or applied again")), qPrintable(run.err));
@@ -215,15 +219,15 @@ void TestStocktakeCli::refusals_data()
     QTest::newRow("the same location again")
         << QStringList{QStringLiteral("start"), QStringLiteral("--location"), QStringLiteral("Store")}
         << "is open and counts Store";
-    QTest::newRow("no such stocktake") << QStringList{QStringLiteral("review"), QStringLiteral("99")}
-                                       << "There is no stocktake 99.";
+    QTest::newRow("no such stocktake")
+        << QStringList{QStringLiteral("review"), QStringLiteral("99")} << "There is no stocktake 99.";
     QTest::newRow("no number") << QStringList{QStringLiteral("apply"), QStringLiteral("first")}
                                << "'first' is no stocktake number";
     QTest::newRow("a missing count file")
         << QStringList{QStringLiteral("count"), QStringLiteral("N"), QStringLiteral("/nonexistent/scans.csv")}
         << "cannot read '/nonexistent/scans.csv'";
-    QTest::newRow("an unknown subcommand") << QStringList{QStringLiteral("undo"), QStringLiteral("N")}
-                                           << "usage:";
+    QTest::newRow("an unknown subcommand")
+        << QStringList{QStringLiteral("undo"), QStringLiteral("N")} << "usage:";
 }
 
 // Each refusal exits 1 with one reason on standard error and changes nothing.

@@ -1,4 +1,4 @@
-#include "stocktake/StocktakeTree.h"
+#include "stocktake/LocationTree.h"
 
 #include "data/RecordSet.h"
 #include "data/Values.h"
