@@ -10,6 +10,7 @@
 #include "ScriptedPrompts.h"
 #include "StocktakeFixture.h"
 #include "TestWidgets.h"
+#include "reports/ReportPreview.h"
 #include "shell/MainForm1.h"
 #include "shell/StocktakeService.h"
 #include "stocktake/windows/DatabaseStocktakeBook.h"
@@ -623,11 +624,19 @@ void TestStocktakeWindows::differencesReport()
         choice->setCurrentIndex(choice->findData(static_cast<int>(UncountedLines::CountAsZero)));
         Click(dialog, QStringLiteral("cmdPdf"));
         Click(dialog, QStringLiteral("cmdCsv"));
+        Click(dialog, QStringLiteral("cmdPreview"));
+        return int(QDialog::Rejected);
+    });
+    QString previewed;
+    m_prompts->queueModal([&previewed](QDialog &dialog) {
+        if (auto *preview = qobject_cast<ReportPreview *>(&dialog))
+            previewed = preview->report().title();
         return int(QDialog::Rejected);
     });
     m_prompts->queueFileName(pdf);
     m_prompts->queueFileName(csv);
     Click(*counting, QStringLiteral("cmdReview"));
+    QCOMPARE(previewed, QStringLiteral("Stocktake 1: differences"));
 
     const QString text = ReportPdf::Simplified(ReportPdf::Text(pdf));
     QVERIFY2(text.contains(QStringLiteral("Stocktake 1: differences")), qPrintable(text));
