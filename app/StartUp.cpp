@@ -27,8 +27,12 @@
 #include "shell/Prompts.h"
 #include "shell/StartupFiles.h"
 #include "shell/WindowFit.h"
+#include "stocktake/windows/DatabaseStocktakeBook.h"
+#include "stocktake/windows/StocktakeCommands.h"
 
 #include <QApplication>
+
+#include <memory>
 
 namespace {
 
@@ -147,6 +151,8 @@ MainForm1 *StartStocklane()
     InstallEditorOpeners(QStringLiteral("Material"), MaterialEditorOpeners(mainWindow->mdiArea()));
     // The vendor "..." of the item editor and the parent "..." of the company
     // editor open the company picker where the editor placed it.
+    StocktakeBook::install(std::make_unique<DatabaseStocktakeBook>());
+    InstallStocktakeCommandIn(mainWindow->mdiArea());
     MaterialEdit::setVendorPicker(PickCompany);
     CompanyEdit::setParentPicker(PickCompany);
     mainWindow->show();

@@ -30,6 +30,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -38,7 +39,10 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
+#include <QTreeWidgetItem>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -251,6 +255,12 @@ void PersonListF::buildControls()
     attachWidgets(this, tree, grid, viewCombo, navigator);
 
     connect(tree, &ListTree::rowDropped, this, &PersonListF::TreeView1_DragDrop);
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tree, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
+        const std::unique_ptr<QMenu> menu(nodeMenu(this->tree()->itemAt(position)));
+        if (menu)
+            menu->exec(this->tree()->viewport()->mapToGlobal(position));
+    });
     tree->installEventFilter(this);
     // Installed after the window's own filter, so it sees a scan's Enter first.
     m_scan = new ScanInput(this);

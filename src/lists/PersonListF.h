@@ -15,6 +15,8 @@ class FilterDialog;
 class ListNavigator;
 class ListSidePanel;
 class QLabel;
+class QMenu;
+class QTreeWidgetItem;
 class QSplitter;
 class ScanInput;
 class QStatusBar;
@@ -65,6 +67,11 @@ public:
     // "dollar", "enum", "product2", "person", "product", "project",
     // "company", "lt").
     static QIcon listPicture(const QString &key);
+
+    // The commands of a tree node's context menu (the caller owns it): a
+    // location node of the item list offers "Stocktake..." (mnuNodeStocktake)
+    // when the program has the command. nullptr when the node has none.
+    QMenu *nodeMenu(QTreeWidgetItem *node);
 
     // Replaces what closing the item list does (ending the program); tests.
     static void setEndProgramFunction(std::function<void()> endProgram);

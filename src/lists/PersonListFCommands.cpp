@@ -18,9 +18,12 @@
 #include "shell/MainForm1.h"
 #include "shell/Prompts.h"
 #include "shell/RecordWidgets.h"
+#include "shell/StocktakeService.h"
 #include "shell/Twips.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -344,6 +347,22 @@ void PersonListF::cmdDeleteGroup_Click()
 }
 
 // --- Drop on the tree ------------------------------------------------------------------
+
+QMenu *PersonListF::nodeMenu(QTreeWidgetItem *node)
+{
+    if (!node || pbSelect || pbRegim != QLatin1String("Material") || !isView(ViewLocations) ||
+        !HasStocktakeCommand())
+        return nullptr;
+    const qint32 location = NodeIdOfKey(ListTree::keyOf(node));
+    if (location <= 0)
+        return nullptr;
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("mnuTreeNode"));
+    QAction *stocktake = menu->addAction(QStringLiteral("Stocktake..."));
+    stocktake->setObjectName(QStringLiteral("mnuNodeStocktake"));
+    connect(stocktake, &QAction::triggered, this, [location] { RunStocktakeCommand(location); });
+    return menu;
+}
 
 void PersonListF::TreeView1_DragDrop(const QString &targetNodeKey)
 {

@@ -34,7 +34,7 @@ struct HelpTopic
     const char *target;
 };
 
-constexpr std::array<HelpTopic, 12> kTopics = {{
+constexpr std::array<HelpTopic, 13> kTopics = {{
     {1000, "index.html#1000"}, // main window, message boxes
     {1010, "index.html#1010"}, // person list
     {1012, "index.html#1012"}, // company list
@@ -47,6 +47,7 @@ constexpr std::array<HelpTopic, 12> kTopics = {{
     {1030, "files.html#import"}, // import wizard
     {1100, "index.html#1100"}, // user list
     {2900, "index.html#2900"}, // document list
+    {3000, "index.html#3000"}, // stocktake
 }};
 
 QString HelpFile(const QString &page)

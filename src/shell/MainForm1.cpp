@@ -7,6 +7,7 @@
 #include "RecordWidgets.h"
 #include "ReminderTimer.h"
 #include "ScreenFit.h"
+#include "StocktakeService.h"
 #include "SubgroupsOption.h"
 #include "TextContrast.h"
 #include "Twips.h"
@@ -166,6 +167,11 @@ void MainForm1::createMenus()
     });
     connect(subgroups, &QAction::toggled, this, [](bool on) { SubgroupsOption::instance().setOn(on); });
 
+    QMenu *stock = menuBar()->addMenu(QStringLiteral("&Stock"));
+    stock->setObjectName(QStringLiteral("mnuStock"));
+    QAction *stocktake =
+        addEntry(stock, "mnuStocktake", QStringLiteral("Stocktake..."), [] { RunStocktakeCommand(0); });
+    connect(stock, &QMenu::aboutToShow, stocktake, [stocktake] { stocktake->setEnabled(HasStocktakeCommand()); });
     QMenu *reports = menuBar()->addMenu(QStringLiteral("&Reports"));
     reports->setObjectName(QStringLiteral("mnuReports"));
     addEntry(reports, "mnuReorderList", QStringLiteral("Reorder list"), [this, run] {

@@ -23,6 +23,11 @@
 #include "shell/ScreenFit.h"
 #include "shell/TextContrast.h"
 #include "shell/WindowFit.h"
+#include "stocktake/windows/DatabaseStocktakeBook.h"
+#include "stocktake/windows/frmCountSheet.h"
+#include "stocktake/windows/frmStocktake.h"
+#include "stocktake/windows/frmStocktakeReview.h"
+#include "stocktake/windows/frmStocktakeStart.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -248,6 +253,37 @@ void TestWindowFit::addWindows()
     AddEveryDialog(m_item, m_company);
     QTest::newRow("report preview") << WindowMaker([] {
         return std::unique_ptr<QWidget>(new ReportPreview(std::make_shared<const RptList>()));
+    });
+    // The stocktake windows, over a stocktake of the store started for each.
+    const auto startStocktake = [] {
+        StocktakeBook::install(std::make_unique<DatabaseStocktakeBook>());
+        return Stocktakes::Start(StocktakeScope{Stocktakes::LocationOfPath(QStringLiteral("Main store")), true, 0});
+    };
+    QTest::newRow("stocktake start") << WindowMaker([startStocktake] {
+        startStocktake();
+        return Make<frmStocktakeStart>();
+    });
+    QTest::newRow("stocktake counting") << WindowMaker([startStocktake] {
+        const StocktakeNumber number = startStocktake();
+        return Make<frmStocktake>([number](frmStocktake &window) {
+            window.setAttribute(Qt::WA_DeleteOnClose, false);
+            window.pbNumber = number;
+            window.load();
+        });
+    });
+    QTest::newRow("count sheet") << WindowMaker([startStocktake] {
+        const StocktakeNumber number = startStocktake();
+        return Make<frmCountSheet>([number](frmCountSheet &dialog) {
+            dialog.pbStocktake = Stocktakes::Read(number);
+            dialog.pbLines = Stocktakes::Lines(number);
+        });
+    });
+    QTest::newRow("stocktake review") << WindowMaker([startStocktake] {
+        const StocktakeNumber number = startStocktake();
+        return Make<frmStocktakeReview>([number](frmStocktakeReview &dialog) {
+            dialog.pbNumber = number;
+            dialog.load();
+        });
     });
 }
 

@@ -10,6 +10,7 @@
 #include "shell/EditorServices.h"
 #include "shell/MainForm1.h"
 #include "shell/ScanInput.h"
+#include "shell/StocktakeService.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMetaEnum>
 #include <QPushButton>
 #include <QQueue>
@@ -26,6 +28,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 using namespace ListWindowFixture;
 
@@ -129,6 +132,7 @@ private Q_SLOTS:
 
     void dropOnAnotherCategory();
     void dropInTheLocationView();
+    void locationNodeStartsStocktake();
 
     void findInTheGridWrapsAround();
     void findByBarCodeSelectsTheNode();
@@ -618,6 +622,34 @@ void TestListCommandsWindow::dropInTheLocationView()
     SelectKey(list.grid(), drill);
     list.window().TreeView1_DragDrop(Gr(hall));
     QCOMPARE(m_movements.size(), 1);
+}
+
+void TestListCommandsWindow::locationNodeStartsStocktake()
+{
+    const qint32 hall = AddLocation("Hall");
+    const qint32 shelf = AddLocation("Shelf", hall);
+    ListWindow list("Material");
+    list.chooseView("Locations");
+    QVERIFY(list.clickNode(Gr(hall)));
+    // Without the command the node has no menu.
+    QVERIFY(!std::unique_ptr<QMenu>(list.window().nodeMenu(list.tree()->node(Gr(hall)))));
+
+    QList<qint32> started;
+    InstallStocktakeCommand([&started](qint32 location) { started << location; });
+    for (const qint32 location : {hall, shelf}) {
+        const std::unique_ptr<QMenu> menu(list.window().nodeMenu(list.tree()->node(Gr(location))));
+        QVERIFY(menu);
+        auto *stocktake = menu->findChild<QAction *>("mnuNodeStocktake");
+        QVERIFY(stocktake);
+        QCOMPARE(stocktake->text(), QString("Stocktake..."));
+        stocktake->trigger();
+    }
+    QCOMPARE(started, (QList<qint32>{hall, shelf}));
+    // The root names no location; the categories are no locations.
+    QVERIFY(!std::unique_ptr<QMenu>(list.window().nodeMenu(list.tree()->node("gr"))));
+    list.chooseView("Categories");
+    QVERIFY(!std::unique_ptr<QMenu>(list.window().nodeMenu(list.tree()->node("gr"))));
+    InstallStocktakeCommand({});
 }
 
 // --- Find -------------------------------------------------------------------------------

@@ -56,7 +56,7 @@ void TestHelpPages::everyTopicHasItsSection_data()
     const QList<QPair<const char *, int>> topics = {
         {"main window", 1000}, {"person list", 1010}, {"company list", 1012},  {"company editor", 1014},
         {"item list", 1015},   {"item editor", 1016}, {"receiving", 1017},     {"shipping", 1018},
-        {"transfer", 1020},    {"import wizard", 1030}, {"user list", 1100},   {"document list", 2900},
+        {"transfer", 1020},    {"import wizard", 1030}, {"user list", 1100},   {"document list", 2900}, {"stocktake", 3000},
     };
     for (const auto &[name, topic] : topics)
         QTest::newRow(name) << topic;
