@@ -699,7 +699,12 @@ std::unique_ptr<PgConnection> connect(const QString &connectionString)
     if (found != idle.end()) {
         std::unique_ptr<PgConnection> connection = std::move(found->second);
         idle.erase(found);
-        if (connection->stillConnected()) {
+        // Given back a moment ago (the next step of the same operation, a
+        // save after its query): not looked at, a system call each time. A
+        // server's end of it in that moment is met as one after the look is:
+        // a read or an uncommitted batch goes to a new connection.
+        constexpr auto kFresh = std::chrono::milliseconds(2);
+        if (std::chrono::steady_clock::now() - connection->keptSince() < kFresh || connection->stillConnected()) {
             connection->markReused();
             return connection;
         }
@@ -712,6 +717,7 @@ void release(std::unique_ptr<PgConnection> connection)
     if (!connection || !connection->isIdle())
         return; // broken, or a transaction left open: never reused
     const QString identity = connection->identity();
+    connection->markKept();
     IdleConnections()[identity] = std::move(connection);
 }
 

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -94,6 +95,9 @@ public:
     // ended, the connection is made once more and a statement that changes
     // nothing by running twice (BEGIN, SELECT) is sent again.
     void markReused() { m_reused = true; }
+    // When the connection was last given back to be kept.
+    std::chrono::steady_clock::time_point keptSince() const { return m_keptSince; }
+    void markKept() { m_keptSince = std::chrono::steady_clock::now(); }
 
     // What the catalog says of a column of a table (PQftable/PQftablecol),
     // remembered per connection.
@@ -141,6 +145,7 @@ private:
 
     pg_conn *m_conn = nullptr;
     bool m_reused = false;
+    std::chrono::steady_clock::time_point m_keptSince;
     QString m_identity;
     std::unordered_map<quint64, BaseColumn> m_baseColumns;
     QHash<QByteArray, KeptStatement> m_statements;
