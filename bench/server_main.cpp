@@ -157,7 +157,7 @@ public:
                 .arg(m_subjects.busiestLocation)
                 .toUtf8();
         const MedianPair times = MedianPairMs(
-            3,
+            m_runs,
             [&] {
                 for (int n = 0; n < kSaves; ++n) {
                     RecordSet records;
@@ -271,7 +271,7 @@ int main(int argc, char **argv)
         const Subjects &s = benchmark.subjects();
         std::printf("Server database %s: %lld items, %lld movements\n", Text(database).c_str(),
                     static_cast<long long>(s.items), static_cast<long long>(s.movements));
-        std::printf("Medians of %d runs (saves: 3 runs), program and libpq measured in alternation; %s\n\n",
+        std::printf("Medians of %d runs, program and libpq measured in alternation; %s\n\n",
                     runs, Text(QDateTime::currentDateTime().toString(Qt::ISODate)).c_str());
         benchmark.measureQueries();
         benchmark.measureSaves();

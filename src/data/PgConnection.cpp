@@ -245,12 +245,13 @@ void PgConnection::executeScript(const QString &script)
     PQclear(result);
 }
 
-namespace {
-
 // The parameters of one statement as libpq takes them: text, bytes as binary.
-struct Parameters
+struct PgConnection::Parameters
 {
     explicit Parameters(const std::vector<QVariant> &parameters);
+    // The statement text with which parameters are bytes: a kept statement's
+    // parameter types are fixed when it is prepared.
+    QByteArray key(const QByteArray &sql) const;
 
     int count = 0;
     std::vector<QByteArray> held;
@@ -260,7 +261,7 @@ struct Parameters
     std::vector<Oid> types;
 };
 
-Parameters::Parameters(const std::vector<QVariant> &parameters)
+PgConnection::Parameters::Parameters(const std::vector<QVariant> &parameters)
     : count(static_cast<int>(parameters.size())), held(parameters.size()), values(parameters.size(), nullptr),
       lengths(parameters.size(), 0), formats(parameters.size(), 0), types(parameters.size(), 0)
 {
@@ -293,29 +294,127 @@ Parameters::Parameters(const std::vector<QVariant> &parameters)
     }
 }
 
+QByteArray PgConnection::Parameters::key(const QByteArray &sql) const
+{
+    if (std::find(types.begin(), types.end(), kBytea) == types.end())
+        return sql;
+    QByteArray key = sql;
+    key.append('\0');
+    for (const Oid type : types)
+        key.append(type == kBytea ? 'b' : '-');
+    return key;
+}
+
+namespace {
+
 bool Failed(PGresult *result)
 {
     const ExecStatusType status = PQresultStatus(result);
     return status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK;
 }
 
+// The server refused a kept statement that a change of the schema made stale
+// ("cached plan must not change result type"), or no longer has it.
+bool StaleStatement(PGresult *result)
+{
+    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    return state && (qstrcmp(state, "0A000") == 0 || qstrcmp(state, "26000") == 0);
+}
+
 } // namespace
+
+PgConnection::KeptStatement *PgConnection::keptStatement(const QByteArray &key, bool inTransaction)
+{
+    if (inTransaction)
+        return nullptr;
+    const auto found = m_statements.find(key);
+    if (found != m_statements.end()) {
+        found->lastUse = ++m_statementUses;
+        return &*found;
+    }
+    // First met: remembered, sent whole. A text met once (a key written into
+    // it) is never prepared.
+    if (m_statements.size() >= static_cast<qsizetype>(m_keptStatementLimit)) {
+        const auto oldest = std::min_element(
+            m_statements.begin(), m_statements.end(),
+            [](const KeptStatement &a, const KeptStatement &b) { return a.lastUse < b.lastUse; });
+        if (!oldest->name.isEmpty())
+            m_unusedStatements.push_back(oldest->name);
+        m_statements.erase(oldest);
+    }
+    m_statements.insert(key, KeptStatement{QByteArray(), ++m_statementUses});
+    return nullptr;
+}
+
+void PgConnection::forgetStatement(const QByteArray &key)
+{
+    // Given up on the server; the text stays met, so it is prepared anew the
+    // next time it is sent.
+    const auto found = m_statements.find(key);
+    if (found == m_statements.end() || found->name.isEmpty())
+        return;
+    m_unusedStatements.push_back(found->name);
+    found->name.clear();
+}
+
+void PgConnection::forgetAllStatements()
+{
+    m_statements.clear();
+    m_unusedStatements.clear();
+}
+
+void PgConnection::deallocateUnused()
+{
+    if (m_unusedStatements.empty() || PQtransactionStatus(m_conn) != PQTRANS_IDLE)
+        return;
+    // Rare: only when more texts than the limit are in use. A name the server
+    // no longer has is no fault.
+    for (const QByteArray &name : m_unusedStatements)
+        PQclear(PQexec(m_conn, QByteArray("DEALLOCATE " + name).constData()));
+    m_unusedStatements.clear();
+}
 
 PgResult PgConnection::execute(const QString &sql, const std::vector<QVariant> &parameters)
 {
-    Parameters p(parameters);
-    PGresult *result =
-        run(sql.toUtf8(), p.count, p.types.data(), p.values.data(), p.lengths.data(), p.formats.data());
+    const Parameters p(parameters);
+    PGresult *result = run(sql.toUtf8(), p);
     const ExecStatusType status = PQresultStatus(result);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         fail(result);
     return PgResult(result);
 }
 
-PGresult *PgConnection::run(const QByteArray &sql, int count, const Oid *types, const char *const *values,
-                            const int *lengths, const int *formats)
+PGresult *PgConnection::send(const QByteArray &sql, const Parameters &p)
 {
-    PGresult *result = PQexecParams(m_conn, sql.constData(), count, types, values, lengths, formats, 0);
+    deallocateUnused();
+    const QByteArray key = p.key(sql);
+    KeptStatement *kept = keptStatement(key, PQtransactionStatus(m_conn) != PQTRANS_IDLE);
+    if (!kept)
+        return PQexecParams(m_conn, sql.constData(), p.count, p.types.data(), p.values.data(), p.lengths.data(),
+                            p.formats.data(), 0);
+    if (kept->name.isEmpty()) {
+        const QByteArray name = "stocklane_" + QByteArray::number(++m_statementNames);
+        PGresult *prepared = PQprepare(m_conn, name.constData(), sql.constData(), p.count, p.types.data());
+        if (Failed(prepared))
+            return prepared; // the statement's own fault, as running it would have given
+        PQclear(prepared);
+        kept->name = name;
+    }
+    PGresult *result = PQexecPrepared(m_conn, kept->name.constData(), p.count, p.values.data(), p.lengths.data(),
+                                      p.formats.data(), 0);
+    if (!StaleStatement(result))
+        return result;
+    // Outside a transaction the refused statement changed nothing: sent once
+    // more as text, prepared anew when met again.
+    PQclear(result);
+    forgetStatement(key);
+    return PQexecParams(m_conn, sql.constData(), p.count, p.types.data(), p.values.data(), p.lengths.data(),
+                        p.formats.data(), 0);
+}
+
+PGresult *PgConnection::run(const QByteArray &sql, const Parameters &p)
+{
+    PGresult *result = send(sql, p);
     const bool firstOnKept = m_reused;
     m_reused = false;
     if (!firstOnKept || PQstatus(m_conn) != CONNECTION_BAD)
@@ -328,33 +427,83 @@ PGresult *PgConnection::run(const QByteArray &sql, int count, const Oid *types, 
     if (!repeatable.match(QString::fromUtf8(sql)).hasMatch())
         return result;
     PQreset(m_conn);
+    forgetAllStatements();
     if (PQstatus(m_conn) != CONNECTION_OK)
         return result;
     PQclear(result);
-    return PQexecParams(m_conn, sql.constData(), count, types, values, lengths, formats, 0);
+    return send(sql, p);
 }
 
-std::vector<PGresult *> PgConnection::sendBatch(const std::vector<Statement> &statements)
+std::vector<PGresult *> PgConnection::sendBatch(const std::vector<Statement> &statements, bool *keptAnswers)
 {
     std::vector<PGresult *> results(statements.size(), nullptr);
+    deallocateUnused();
     if (!PQenterPipelineMode(m_conn))
         return results;
+    // Per statement whether its text is prepared in this batch, and which
+    // kept statement answers it.
+    std::vector<bool> preparing(statements.size(), false);
+    std::vector<QByteArray> keys(statements.size());
+    bool anyKept = false;
+    // Once the first statement is sent the state reads "active": taken before.
+    const bool inTransaction = PQtransactionStatus(m_conn) != PQTRANS_IDLE;
     size_t sent = 0;
     for (const Statement &statement : statements) {
         const Parameters p(statement.parameters);
-        if (!PQsendQueryParams(m_conn, statement.sql.toUtf8().constData(), p.count, p.types.data(),
-                               p.values.data(), p.lengths.data(), p.formats.data(), 0))
+        const QByteArray sql = statement.sql.toUtf8();
+        keys[sent] = p.key(sql);
+        // A BEGIN in the batch does not change what is kept: a stale kept
+        // statement after it aborts only what the batch sent, which is sent
+        // again.
+        KeptStatement *kept = keptStatement(keys[sent], inTransaction);
+        bool queued = false;
+        if (!kept) {
+            queued = PQsendQueryParams(m_conn, sql.constData(), p.count, p.types.data(), p.values.data(),
+                                       p.lengths.data(), p.formats.data(), 0);
+        } else {
+            if (kept->name.isEmpty()) {
+                const QByteArray name = "stocklane_" + QByteArray::number(++m_statementNames);
+                if (!PQsendPrepare(m_conn, name.constData(), sql.constData(), p.count, p.types.data()))
+                    break;
+                kept->name = name;
+                preparing[sent] = true;
+            }
+            anyKept = true;
+            queued = PQsendQueryPrepared(m_conn, kept->name.constData(), p.count, p.values.data(),
+                                         p.lengths.data(), p.formats.data(), 0);
+        }
+        if (!queued)
             break;
         ++sent;
     }
     if (sent == statements.size() && PQpipelineSync(m_conn)) {
-        // Per statement its result, then a null; at the end the sync's.
+        // Per statement its result (after its PREPARE's), then a null; at
+        // the end the sync's.
+        const auto next = [this]() {
+            PGresult *result = PQgetResult(m_conn);
+            if (result) {
+                while (PGresult *more = PQgetResult(m_conn))
+                    PQclear(more);
+            }
+            return result;
+        };
         for (size_t i = 0; i < sent; ++i) {
-            results[i] = PQgetResult(m_conn);
+            if (preparing[i]) {
+                PGresult *prepared = next();
+                if (!prepared)
+                    break;
+                if (Failed(prepared)) {
+                    // The statement's own fault: its answer, the run skipped.
+                    m_statements.remove(keys[i]);
+                    PQclear(next());
+                    results[i] = prepared;
+                    continue;
+                }
+                PQclear(prepared);
+            }
+            results[i] = next();
             if (!results[i])
                 break;
-            while (PGresult *more = PQgetResult(m_conn))
-                PQclear(more);
         }
         while (PGresult *rest = PQgetResult(m_conn)) {
             const bool synced = PQresultStatus(rest) == PGRES_PIPELINE_SYNC;
@@ -363,32 +512,55 @@ std::vector<PGresult *> PgConnection::sendBatch(const std::vector<Statement> &st
                 break;
         }
     }
-    if (!PQexitPipelineMode(m_conn) && PQstatus(m_conn) == CONNECTION_OK)
+    if (!PQexitPipelineMode(m_conn) && PQstatus(m_conn) == CONNECTION_OK) {
         PQreset(m_conn); // answers left unread: never the case on a sound connection
+        forgetAllStatements();
+    }
+    if (keptAnswers)
+        *keptAnswers = anyKept;
     return results;
 }
 
 std::vector<PgResult> PgConnection::executeBatch(const std::vector<Statement> &statements)
 {
-    std::vector<PGresult *> answers = sendBatch(statements);
+    bool keptAnswers = false;
+    std::vector<PGresult *> answers = sendBatch(statements, &keptAnswers);
     const bool firstOnKept = m_reused;
     m_reused = false;
+    static const QRegularExpression commit(QStringLiteral("^\\s*(commit|end)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const auto commits = [](const Statement &statement) { return commit.match(statement.sql).hasMatch(); };
+    const auto sendAgain = [&] {
+        for (PGresult *answer : answers)
+            PQclear(answer);
+        answers = sendBatch(statements);
+    };
     if (firstOnKept && PQstatus(m_conn) == CONNECTION_BAD && !statements.empty()) {
         static const QRegularExpression begin(QStringLiteral("^\\s*begin\\s*$"),
                                               QRegularExpression::CaseInsensitiveOption);
-        static const QRegularExpression commit(QStringLiteral("^\\s*(commit|end)\\b"),
-                                               QRegularExpression::CaseInsensitiveOption);
-        const bool uncommitted =
-            begin.match(statements.front().sql).hasMatch() &&
-            std::none_of(statements.begin(), statements.end(),
-                         [](const Statement &statement) { return commit.match(statement.sql).hasMatch(); });
+        const bool uncommitted = begin.match(statements.front().sql).hasMatch() &&
+                                 std::none_of(statements.begin(), statements.end(), commits);
         if (uncommitted) {
             PQreset(m_conn);
-            if (PQstatus(m_conn) == CONNECTION_OK) {
-                for (PGresult *answer : answers)
-                    PQclear(answer);
-                answers = sendBatch(statements);
-            }
+            forgetAllStatements();
+            if (PQstatus(m_conn) == CONNECTION_OK)
+                sendAgain();
+        }
+    } else if (keptAnswers) {
+        // A kept statement gone stale fails and skips the rest of the batch.
+        // The batch began outside a transaction, so what ran before it is
+        // undone (its own transaction, or the one its BEGIN opened, now
+        // aborted) unless a COMMIT came first: then it stays failed.
+        const auto stale = std::find_if(answers.begin(), answers.end(),
+                                        [](PGresult *answer) { return !answer || Failed(answer); });
+        if (stale != answers.end() && StaleStatement(*stale) &&
+            std::none_of(statements.begin(), statements.begin() + (stale - answers.begin()), commits)) {
+            for (const Statement &statement : statements)
+                forgetStatement(Parameters(statement.parameters).key(statement.sql.toUtf8()));
+            if (PQtransactionStatus(m_conn) == PQTRANS_INERROR)
+                PQclear(PQexec(m_conn, "ROLLBACK"));
+            if (PQtransactionStatus(m_conn) == PQTRANS_IDLE)
+                sendAgain();
         }
     }
     std::vector<PgResult> results;
@@ -527,7 +699,12 @@ std::unique_ptr<PgConnection> connect(const QString &connectionString)
     if (found != idle.end()) {
         std::unique_ptr<PgConnection> connection = std::move(found->second);
         idle.erase(found);
-        if (connection->stillConnected()) {
+        // Given back a moment ago (the next step of the same operation, a
+        // save after its query): not looked at, a system call each time. A
+        // server's end of it in that moment is met as one after the look is:
+        // a read or an uncommitted batch goes to a new connection.
+        constexpr auto kFresh = std::chrono::milliseconds(2);
+        if (std::chrono::steady_clock::now() - connection->keptSince() < kFresh || connection->stillConnected()) {
             connection->markReused();
             return connection;
         }
@@ -540,6 +717,7 @@ void release(std::unique_ptr<PgConnection> connection)
     if (!connection || !connection->isIdle())
         return; // broken, or a transaction left open: never reused
     const QString identity = connection->identity();
+    connection->markKept();
     IdleConnections()[identity] = std::move(connection);
 }
 

@@ -2,9 +2,13 @@
 
 #include "FieldType.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -91,6 +95,9 @@ public:
     // ended, the connection is made once more and a statement that changes
     // nothing by running twice (BEGIN, SELECT) is sent again.
     void markReused() { m_reused = true; }
+    // When the connection was last given back to be kept.
+    std::chrono::steady_clock::time_point keptSince() const { return m_keptSince; }
+    void markKept() { m_keptSince = std::chrono::steady_clock::now(); }
 
     // What the catalog says of a column of a table (PQftable/PQftablecol),
     // remembered per connection.
@@ -107,18 +114,45 @@ public:
     // The field type of a result column of the given type.
     FieldType fieldTypeOf(unsigned int typeOid) const;
 
+    // A statement text met a second time outside a transaction is prepared on
+    // the server and from then on sent without its text; at most this many
+    // are kept, the least recently used given up first.
+    void setKeptStatementLimit(int limit) { m_keptStatementLimit = std::max(limit, 1); }
+
 private:
+    struct Parameters;
+    // A statement text (with which parameters are bytes) met on this connection.
+    struct KeptStatement
+    {
+        QByteArray name; // empty until prepared
+        quint64 lastUse = 0;
+    };
+    // The kept statement of the text, null when the text is sent whole: first
+    // met, or inside a transaction (where a stale kept statement would abort
+    // work that cannot be sent again).
+    KeptStatement *keptStatement(const QByteArray &key, bool inTransaction);
+    void forgetStatement(const QByteArray &key);
+    void forgetAllStatements(); // the session was made anew: nothing of it is left
+    void deallocateUnused();
     [[noreturn]] void fail(pg_result *result = nullptr) const;
-    pg_result *run(const QByteArray &sql, int count, const unsigned int *types, const char *const *values,
-                   const int *lengths, const int *formats);
+    pg_result *run(const QByteArray &sql, const Parameters &parameters);
+    pg_result *send(const QByteArray &sql, const Parameters &parameters);
     // The answers of one batch, a null result for each statement whose
-    // answer never came (the connection broke).
-    std::vector<pg_result *> sendBatch(const std::vector<Statement> &statements);
+    // answer never came (the connection broke). keptAnswers: whether it was
+    // sent while no transaction was open and an answer came from a kept
+    // statement, which may have gone stale.
+    std::vector<pg_result *> sendBatch(const std::vector<Statement> &statements, bool *keptAnswers = nullptr);
 
     pg_conn *m_conn = nullptr;
     bool m_reused = false;
+    std::chrono::steady_clock::time_point m_keptSince;
     QString m_identity;
     std::unordered_map<quint64, BaseColumn> m_baseColumns;
+    QHash<QByteArray, KeptStatement> m_statements;
+    std::vector<QByteArray> m_unusedStatements; // prepared, given up, still to be deallocated
+    quint64 m_statementUses = 0;
+    quint64 m_statementNames = 0;
+    int m_keptStatementLimit = 200;
 };
 
 // The field type a column declared with the type name (as the catalog names

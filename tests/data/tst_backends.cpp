@@ -87,6 +87,10 @@ private Q_SLOTS:
     void firstStatementOnAnEndedConnection();
     void batchOnAnEndedConnection_data();
     void batchOnAnEndedConnection();
+    void keptStatementFollowsSchemaChange_data();
+    void keptStatementFollowsSchemaChange();
+    void keptStatementsAreBounded();
+    void keptStatementsGoWithAnEndedConnection();
 
 private:
     TestEngine m_engine;
@@ -668,6 +672,151 @@ void TestBackends::batchOnAnEndedConnection()
         QCOMPARE(Column(QStringLiteral("select count(*) AS N from Material"), QStringLiteral("N")),
                  QStringLiteral("0"));
     }
+}
+
+namespace {
+
+// The texts of the statements this connection has prepared on the server.
+QStringList PreparedTexts(PgConnection &connection)
+{
+    const PgResult result = connection.execute(QStringLiteral(
+        "select statement from pg_prepared_statements where statement not like '%pg_prepared%' "
+        "order by statement"));
+    QStringList texts;
+    for (int row = 0; row < result.rows(); ++row)
+        texts << result.text(row, 0);
+    return texts;
+}
+
+QString Columns(const PgResult &result)
+{
+    QStringList names;
+    for (int column = 0; column < result.columns(); ++column)
+        names << result.name(column);
+    return names.join(QLatin1Char(','));
+}
+
+} // namespace
+
+void TestBackends::keptStatementFollowsSchemaChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("columns");
+    QTest::addColumn<QString>("mode");
+    const QList<std::tuple<const char *, QString, QString>> changes{
+        {"column added", QStringLiteral("alter table probe add column extra text default 'e'"),
+         QStringLiteral("id,name,extra")},
+        {"table remade",
+         QStringLiteral("drop table probe; create table probe (id int, label text, n int);"
+                        " insert into probe values (1, 'a', 0), (2, 'b', 0)"),
+         QStringLiteral("id,label,n")},
+        {"column dropped", QStringLiteral("alter table probe drop column name"), QStringLiteral("id")},
+    };
+    for (const auto &[name, change, columns] : changes) {
+        for (const char *mode : {"alone", "batch opening a transaction", "batch outside a transaction",
+                                 "open transaction"})
+            QTest::addRow("%s, %s", name, mode) << change << columns << QString::fromLatin1(mode);
+    }
+}
+
+// A statement kept on the server while another session changes the table it
+// reads gives the new columns and the right rows, with no error; a write sent
+// before it in the same batch runs once.
+void TestBackends::keptStatementFollowsSchemaChange()
+{
+    QFETCH_GLOBAL(bool, server);
+    if (!server)
+        QSKIP("server only");
+    QFETCH(QString, change);
+    QFETCH(QString, columns);
+    QFETCH(QString, mode);
+    const ServerTestDatabase &database = *m_engine.server();
+    PgConnection other(ParseConnectionString(database.connectionString()));
+    other.executeScript(QStringLiteral("drop table if exists probe; create table probe (id int, name text);"
+                                       " insert into probe values (1, 'a'), (2, 'b')"));
+    PgConnection kept(ParseConnectionString(database.connectionString()));
+    const QString select = QStringLiteral("select * from probe where id < $1 order by id");
+    const QString insert = QStringLiteral("insert into probe (id) values ($1)");
+    for (int i = 0; i < 2; ++i) {
+        kept.execute(select, {QVariant(10)});
+        kept.executeBatch({{QStringLiteral("BEGIN"), {}}, {insert, {QVariant(100)}}, {select, {QVariant(10)}}});
+        kept.execute(QStringLiteral("ROLLBACK"));
+    }
+    QCOMPARE(PreparedTexts(kept), (QStringList{QStringLiteral("BEGIN"), insert, select}));
+
+    other.executeScript(change);
+    PgResult rows;
+    if (mode == QLatin1String("alone")) {
+        rows = kept.execute(select, {QVariant(10)});
+    } else if (mode == QLatin1String("open transaction")) {
+        kept.execute(QStringLiteral("BEGIN"));
+        kept.execute(insert, {QVariant(3)});
+        rows = kept.execute(select, {QVariant(10)});
+        kept.execute(QStringLiteral("COMMIT"));
+    } else {
+        const bool opens = mode == QLatin1String("batch opening a transaction");
+        std::vector<PgConnection::Statement> batch{{insert, {QVariant(3)}}, {select, {QVariant(10)}}};
+        if (opens)
+            batch.insert(batch.begin(), {QStringLiteral("BEGIN"), {}});
+        std::vector<PgResult> answers = kept.executeBatch(batch);
+        QCOMPARE(answers.size(), batch.size());
+        rows = std::move(answers.back());
+        if (opens)
+            kept.execute(QStringLiteral("COMMIT"));
+    }
+    QCOMPARE(Columns(rows), columns);
+    const int written = mode == QLatin1String("alone") ? 0 : 1;
+    QCOMPARE(rows.rows(), 2 + written);
+    QCOMPARE(rows.text(1, 0), QStringLiteral("2"));
+    QCOMPARE(other.execute(QStringLiteral("select count(*) from probe where id = 3")).text(0, 0),
+             QString::number(written));
+    // Kept again, and answering from then on.
+    kept.execute(select, {QVariant(10)});
+    QCOMPARE(Columns(kept.execute(select, {QVariant(10)})), columns);
+    QVERIFY(PreparedTexts(kept).contains(select));
+}
+
+// Past the limit the least recently used statement is given up on the server
+// too; a text given up runs as before and is kept again.
+void TestBackends::keptStatementsAreBounded()
+{
+    QFETCH_GLOBAL(bool, server);
+    if (!server)
+        QSKIP("server only");
+    PgConnection kept(ParseConnectionString(m_engine.server()->connectionString()));
+    kept.setKeptStatementLimit(3);
+    const auto text = [](int n) { return QStringLiteral("select %1 as n").arg(n); };
+    for (int n = 1; n <= 5; ++n) {
+        for (int twice = 0; twice < 2; ++twice)
+            QCOMPARE(kept.execute(text(n)).text(0, 0), QString::number(n));
+    }
+    QCOMPARE(PreparedTexts(kept), (QStringList{text(3), text(4), text(5)}));
+    for (int twice = 0; twice < 2; ++twice)
+        QCOMPARE(kept.execute(text(1)).text(0, 0), QStringLiteral("1"));
+    const QStringList prepared = PreparedTexts(kept);
+    QVERIFY(prepared.size() <= 3);
+    QVERIFY(prepared.contains(text(1)));
+}
+
+// A kept connection that the server ended is made anew: its statements went
+// with the old session and are prepared again on the new one.
+void TestBackends::keptStatementsGoWithAnEndedConnection()
+{
+    QFETCH_GLOBAL(bool, server);
+    if (!server)
+        QSKIP("server only");
+    const ServerTestDatabase &database = *m_engine.server();
+    PgConnection kept(ParseConnectionString(database.connectionString()));
+    const QString pid = QStringLiteral("select pg_backend_pid()");
+    kept.execute(pid);
+    const qint64 before = kept.execute(pid).text(0, 0).toLongLong();
+    QCOMPARE(PreparedTexts(kept), QStringList{pid});
+    kept.markReused();
+    EndSession(database, before);
+    QVERIFY(kept.execute(pid).text(0, 0).toLongLong() != before);
+    QCOMPARE(PreparedTexts(kept), QStringList{});
+    kept.execute(pid);
+    QCOMPARE(PreparedTexts(kept), QStringList{pid});
 }
 
 QTEST_GUILESS_MAIN(TestBackends)
