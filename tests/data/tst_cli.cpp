@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "ServerTestDatabase.h"
 #include "TestHome.h"
 
@@ -8,31 +9,6 @@
 #include <memory>
 
 namespace {
-
-struct CliRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliRun RunCli(const QStringList &arguments)
-{
-    QProcess process;
-    // The server's password as libpq's own environment variable gives it.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (ServerTestDatabase::configured())
-        environment.insert(QStringLiteral("PGPASSWORD"), ServerTestDatabase::password());
-    process.setProcessEnvironment(environment);
-    process.start(qEnvironmentVariable("STOCKLANE_CLI"), arguments);
-    CliRun run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 // The records of a CSV text: fields split at commas outside quotes, a quote
 // doubled inside quotes, records ended by CRLF.

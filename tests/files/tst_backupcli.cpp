@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "FileFixtures.h"
 #include "TestHome.h"
 #include "data/ZipArchive.h"
@@ -7,28 +8,6 @@
 #include <QTest>
 
 using namespace FileFixtures;
-
-namespace {
-
-struct CliRun
-{
-    int exitCode = -1;
-    QString err;
-};
-
-CliRun RunCli(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(qEnvironmentVariable("STOCKLANE_CLI"), arguments);
-    CliRun run;
-    if (!process.waitForFinished(120000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-} // namespace
 
 // Backups on a schedule: stocklane-cli backup and restore.
 class TestBackupCli : public QObject

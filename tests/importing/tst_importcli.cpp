@@ -1,5 +1,6 @@
 // stocklane-cli import: exit codes, the problems as CSV, the summary.
 
+#include "CliRun.h"
 #include "ServerTestDatabase.h"
 #include "TestHome.h"
 
@@ -15,31 +16,13 @@
 
 namespace {
 
-struct CliRun
+// Backups go to the documents folder of a home of the test's own.
+CliRun RunInTestHome(const QStringList &arguments)
 {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliRun RunCli(const QStringList &arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // Backups go to the documents folder of a home of the test's own.
-    environment.insert(QStringLiteral("HOME"), TestHome::path(QStringLiteral("home")));
-    if (ServerTestDatabase::configured())
-        environment.insert(QStringLiteral("PGPASSWORD"), ServerTestDatabase::password());
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(TestHome::folder());
-    process.start(qEnvironmentVariable("STOCKLANE_CLI"), arguments);
-    CliRun run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return RunCli(arguments, [](QProcessEnvironment &environment, QProcess &process) {
+        environment.insert(QStringLiteral("HOME"), TestHome::path(QStringLiteral("home")));
+        process.setWorkingDirectory(TestHome::folder());
+    });
 }
 
 void WriteFile(const QString &name, const QByteArray &bytes)
@@ -155,7 +138,7 @@ void TestImportCli::exitCodesAndOutput()
     QFETCH(QStringList, items);
     WriteFile("import.csv", csv);
     const CliRun run =
-        RunCli(QStringList{"import", "items", TestHome::path("stock.mdb"), "import.csv"} + options);
+        RunInTestHome(QStringList{"import", "items", TestHome::path("stock.mdb"), "import.csv"} + options);
     QCOMPARE(run.exitCode, exitCode);
     if (err == "<usage>")
         QVERIFY2(run.err.startsWith("usage: stocklane-cli"), qPrintable(run.err));
@@ -185,7 +168,7 @@ void TestImportCli::onAServer()
     SKIP_WITHOUT_SERVER();
     ServerTestDatabase server;
     WriteFile("companies.csv", "Company Name,City\nAcme,Oslo\n");
-    const CliRun run = RunCli({"import", "companies", "--server", ServerTestDatabase::host(), "--database",
+    const CliRun run = RunInTestHome({"import", "companies", "--server", ServerTestDatabase::host(), "--database",
                                server.name(), "--user", ServerTestDatabase::user(), "companies.csv"});
     QCOMPARE(run.err, QString());
     QCOMPARE(run.out,

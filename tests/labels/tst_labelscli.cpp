@@ -2,6 +2,7 @@
 // labels of the sheet named, from a file or a server, and its failures end
 // with status 1 and one line on standard error.
 
+#include "CliRun.h"
 #include "../lists/ListTestFiles.h"
 #include "LabelDecoding.h"
 #include "ServerTestDatabase.h"
@@ -17,31 +18,13 @@ using namespace LabelDecoding;
 
 namespace {
 
-struct CliRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
 // Runs the tool as on a machine without a screen.
-CliRun RunCli(const QStringList &arguments)
+CliRun RunWithoutScreen(const QStringList &arguments)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        environment.remove(QString::fromLatin1(name));
-    if (ServerTestDatabase::configured())
-        environment.insert(QStringLiteral("PGPASSWORD"), ServerTestDatabase::password());
-    process.setProcessEnvironment(environment);
-    process.start(qEnvironmentVariable("STOCKLANE_CLI"), arguments);
-    CliRun run;
-    if (!process.waitForFinished(120000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return RunCli(arguments, [](QProcessEnvironment &environment, QProcess &) {
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(QString::fromLatin1(name));
+    });
 }
 
 void Execute(const QString &sql)
@@ -153,7 +136,7 @@ void TestLabelsCli::labelsOfItems()
     }
     QTemporaryDir folder;
     const QString pdf = folder.filePath("labels.pdf");
-    const CliRun run = RunCli(QStringList{"labels", m_database, "--pdf", pdf} + options);
+    const CliRun run = RunWithoutScreen(QStringList{"labels", m_database, "--pdf", pdf} + options);
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QCOMPARE(run.out, QString("%1 labels written to %2\n").arg(read.size()).arg(pdf));
     const std::optional<LabelLayout> sheet = FindLayout(layout);
@@ -202,7 +185,7 @@ void TestLabelsCli::failures()
         argument.replace("FOLDER", folder.path());
     }
     error.replace("FOLDER", folder.path());
-    const CliRun run = RunCli(arguments);
+    const CliRun run = RunWithoutScreen(arguments);
     QCOMPARE(run.exitCode, 1);
     if (error.startsWith("usage:"))
         QVERIFY2(run.err.startsWith(error), qPrintable(run.err));
@@ -220,14 +203,14 @@ void TestLabelsCli::fromAServer()
     ServerTestDatabase server(true);
     const QStringList options = {"--server", ServerTestDatabase::host(), "--database", server.name(),
                                  "--user",   ServerTestDatabase::user()};
-    CliRun run = RunCli(QStringList{"server-init"} + options);
+    CliRun run = RunWithoutScreen(QStringList{"server-init"} + options);
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-    run = RunCli(QStringList{"server-import", m_database} + options);
+    run = RunWithoutScreen(QStringList{"server-import", m_database} + options);
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
 
     QTemporaryDir folder;
     const QString pdf = folder.filePath("server.pdf");
-    run = RunCli(QStringList{"labels", "--pdf", pdf, "--layout", "Two by two", "--items",
+    run = RunWithoutScreen(QStringList{"labels", "--pdf", pdf, "--layout", "Two by two", "--items",
                              QString::number(m_keys.at(4)) + "," + QString::number(m_keys.at(0))} +
                  options);
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));

@@ -1,6 +1,7 @@
 // stocklane-cli stocktake: a count from start to apply through the command
 // line, on a file and on the server (skipped without the test cluster).
 
+#include "CliRun.h"
 #include "ServerTestDatabase.h"
 #include "StocktakeFixture.h"
 #include "TestHome.h"
@@ -17,30 +18,6 @@
 using namespace StocktakeFixture;
 
 namespace {
-
-struct CliRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-CliRun RunCli(const QStringList &arguments)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (ServerTestDatabase::configured())
-        environment.insert(QStringLiteral("PGPASSWORD"), ServerTestDatabase::password());
-    process.setProcessEnvironment(environment);
-    process.start(qEnvironmentVariable("STOCKLANE_CLI"), arguments);
-    CliRun run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 QString WriteFile(const QString &name, const QByteArray &bytes)
 {
