@@ -201,7 +201,8 @@ void TestStocktake::movementsWhileCounting()
                 .arg(s.store));
     const double backRoom = Figure(s.drill, s.backRoom);
 
-    const StocktakeLine *line = LineOf(Stocktakes::Lines(number), s.drill, s.store);
+    const QList<StocktakeLine> started = Stocktakes::Lines(number);
+    const StocktakeLine *line = LineOf(started, s.drill, s.store);
     QVERIFY(line);
     Stocktakes::SetCount(number, line->key, counted);
     const QList<StocktakeLine> review = Stocktakes::Lines(number);
