@@ -225,3 +225,11 @@ QList<QVariantList> ReorderListTable(const QList<ReorderLine> &lines)
     rows << totalRow(QStringLiteral("All vendors"), total);
     return rows;
 }
+
+QString ItemMinimumColumn(const QString &field)
+{
+    if (field != QLatin1String("Minimum") && field != QLatin1String("OrderQuantity"))
+        return QString();
+    return QStringLiteral("(select ItemMinimum.") + field +
+           QStringLiteral(" from ItemMinimum where ItemMinimum.MatKey = MaterialList.PKey)");
+}

@@ -115,3 +115,8 @@ QString ReorderVendorCaption(const QString &vendor);
 // "Total", empty cells, amount) and last one for all vendors ("All vendors").
 // Texts are strings, figures doubles, empty cells null.
 QList<QVariantList> ReorderListTable(const QList<ReorderLine> &lines);
+
+// The item's minimum or order quantity ("Minimum", "OrderQuantity") as an
+// expression of any query over MaterialList: null for none. Empty for any
+// other field.
+QString ItemMinimumColumn(const QString &field);

@@ -1,6 +1,7 @@
 #include "FilterConditions.h"
 
 #include "ListQueries.h"
+#include "data/ItemMinimum.h"
 #include "data/Values.h"
 #include "settings/SettingsFile.h"
 

@@ -1,6 +1,7 @@
 #include "ListQueries.h"
 
 #include "ColumnFile.h"
+#include "data/ItemMinimum.h"
 #include "data/OnHandQueries.h"
 
 namespace {
@@ -175,14 +176,6 @@ ListBaseQuery QueryStringMaterialBelowMinimum(const ColumnTable &table)
                     kOnHandOrZero + QStringLiteral(",ItemMinimum.OrderQuantity) As ToOrder") +
                     BelowMinimumFromPart();
     return result;
-}
-
-QString ItemMinimumColumn(const QString &field)
-{
-    if (field != QLatin1String("Minimum") && field != QLatin1String("OrderQuantity"))
-        return QString();
-    return QStringLiteral("(select ItemMinimum.") + field +
-           QStringLiteral(" from ItemMinimum where ItemMinimum.MatKey = MaterialList.PKey)");
 }
 
 QString BelowMinimumKeysQuery()

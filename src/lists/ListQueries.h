@@ -46,11 +46,6 @@ ListBaseQuery QueryStringMaterialLocations(const ColumnTable &table, const QList
 // brings the item back to its minimum, as QuantityToOrder gives it).
 ListBaseQuery QueryStringMaterialBelowMinimum(const ColumnTable &table);
 
-// The item's minimum or order quantity ("Minimum", "OrderQuantity") as an
-// expression of any query over MaterialList: null for none. Empty for any
-// other field.
-QString ItemMinimumColumn(const QString &field);
-
 // The keys (MatKey) of the items below their minimum.
 QString BelowMinimumKeysQuery();
 
