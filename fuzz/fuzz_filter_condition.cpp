@@ -8,6 +8,7 @@
 #include "data/SqlDialect.h"
 #include "lists/FilterConditions.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
@@ -31,13 +32,20 @@ sqlite3 *FilterDatabase()
         QStringList columns;
         for (const FilterDefinition *definition : Definitions()) {
             for (const FilterCriterion &criterion : definition->criteria) {
-                if (!columns.contains(criterion.column))
+                // A column given as an expression (the item's minimum, read
+                // from its own table) reads the tables made below.
+                if (!columns.contains(criterion.column) && !criterion.column.contains(u'('))
                     columns << criterion.column;
             }
         }
+        if (!columns.contains(QStringLiteral("PKey")))
+            columns << QStringLiteral("PKey");
         sqlite3 *handle = nullptr;
         const QByteArray create =
-            QStringLiteral("CREATE TABLE t (%1)").arg(columns.join(QLatin1Char(','))).toUtf8();
+            QStringLiteral("CREATE TABLE MaterialList (%1);"
+                           "CREATE TABLE ItemMinimum (MatKey, Minimum, OrderQuantity)")
+                .arg(columns.join(QLatin1Char(',')))
+                .toUtf8();
         if (sqlite3_open(":memory:", &handle) != SQLITE_OK ||
             sqlite3_exec(handle, create.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
             FuzzFailure("cannot make the filter table");
@@ -53,8 +61,14 @@ void CheckWords(const FilterDefinition &definition, const QString &condition)
     // iif and isnull: an On hand figure counts an item without movements as 0.
     QSet<QString> words = {QStringLiteral("and"), QStringLiteral("like"), QStringLiteral("between"),
                            QStringLiteral("iif"), QStringLiteral("isnull")};
-    for (const FilterCriterion &criterion : definition.criteria)
-        words.insert(criterion.column.toLower());
+    // The words and dots of the program's own column expressions too.
+    bool dots = false;
+    for (const FilterCriterion &criterion : definition.criteria) {
+        for (const QString &word : criterion.column.split(QRegularExpression(QStringLiteral("\\W+")),
+                                                          Qt::SkipEmptyParts))
+            words.insert(word.toLower());
+        dots = dots || criterion.column.contains(u'.');
+    }
     qsizetype pos = 0;
     while (pos < condition.size()) {
         const QChar c = condition[pos];
@@ -82,7 +96,7 @@ void CheckWords(const FilterDefinition &definition, const QString &condition)
                 ++pos;
             continue;
         }
-        if (!QStringLiteral(" =<>-(),").contains(c))
+        if (!QStringLiteral(" =<>-(),").contains(c) && !(dots && c == u'.'))
             FuzzFailure("the condition holds a sign of its own", condition);
         ++pos;
     }
@@ -91,7 +105,7 @@ void CheckWords(const FilterDefinition &definition, const QString &condition)
 void CheckStatement(const QString &condition)
 {
     // Translated as the program runs it.
-    const QByteArray sql = TranslateSql(QStringLiteral("SELECT * FROM t WHERE 1=1 AND") + condition).toUtf8();
+    const QByteArray sql = TranslateSql(QStringLiteral("SELECT * FROM MaterialList WHERE 1=1 AND") + condition).toUtf8();
     sqlite3_stmt *statement = nullptr;
     const char *tail = nullptr;
     const int result = sqlite3_prepare_v2(FilterDatabase(), sql.constData(), static_cast<int>(sql.size()),
