@@ -2,45 +2,21 @@
 
 #include "DataError.h"
 #include "DataOperations.h"
+#include "OwnTables.h"
 #include "RecordSet.h"
 #include "SqliteConnection.h"
 #include "Values.h"
 
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <numeric>
 
 namespace ItemMinimum {
 
-namespace {
-
-bool HasTable(SqliteConnection &connection, const char *name)
-{
-    SqliteStatement statement(
-        connection.handle(),
-        QStringLiteral(
-            "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '%1' COLLATE NOCASE")
-            .arg(QString::fromLatin1(name)));
-    return statement.step() && sqlite3_column_int64(statement.handle(), 0) > 0;
-}
-
-} // namespace
-
 void EnsureTable(SqliteConnection &connection)
 {
-    if (!HasTable(connection, "Material") || HasTable(connection, kTable))
-        return;
-    const QString columns = QStringLiteral("ItemMinimum (MatKey INTEGER PRIMARY KEY, Minimum DOUBLE, "
-                                           "OrderQuantity DOUBLE)");
-    // A read-only file gets an empty table of this connection's own, so that
-    // the statements reading minimums run on it as on any other file.
-    if (sqlite3_db_readonly(connection.handle(), "main") == 1) {
-        connection.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ") + columns);
-        return;
-    }
-    // IF NOT EXISTS: another program may have made it since the look.
-    connection.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + columns);
+    EnsureOwnTables(connection, QStringLiteral("Material"),
+                    {QStringLiteral("ItemMinimum (MatKey INTEGER PRIMARY KEY, Minimum DOUBLE, OrderQuantity DOUBLE)")});
 }
 
 } // namespace ItemMinimum
