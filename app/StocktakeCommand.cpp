@@ -1,6 +1,7 @@
 #include "StocktakeCommand.h"
 
-#include "data/CsvWriter.h"
+#include "CliOutput.h"
+
 #include "data/DataError.h"
 #include "data/Values.h"
 #include "importing/CsvReader.h"
@@ -65,34 +66,6 @@ std::optional<StocktakeNumber> NumberOf(const QString &text, QTextStream &err)
         return std::nullopt;
     }
     return number;
-}
-
-int PrintRows(const QList<QStringList> &rows, bool csv, QTextStream &out, QTextStream &err)
-{
-    if (csv) {
-        QFile output;
-        CsvWriter writer(output);
-        if (output.open(stdout, QIODevice::WriteOnly)) {
-            for (const QStringList &row : rows)
-                writer.writeRecord(row);
-        }
-        if (!writer.ok() || !output.flush()) {
-            err << "stocklane-cli: cannot write the rows: " << output.errorString() << Qt::endl;
-            return kRefused;
-        }
-        return 0;
-    }
-    for (QStringList row : rows) {
-        for (QString &cell : row) {
-            cell.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-            cell.replace(QLatin1Char('\t'), QLatin1String("\\t"));
-            cell.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-            cell.replace(QLatin1Char('\r'), QLatin1String("\\r"));
-        }
-        out << row.join(QLatin1Char('\t')) << '\n';
-    }
-    out.flush();
-    return 0;
 }
 
 int Start(QStringList arguments, QTextStream &out, QTextStream &err)

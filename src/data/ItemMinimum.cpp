@@ -7,7 +7,6 @@
 #include "SqliteConnection.h"
 #include "Values.h"
 
-
 #include <algorithm>
 #include <numeric>
 
