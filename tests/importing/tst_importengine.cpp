@@ -1,4 +1,5 @@
 #include "ServerTestDatabase.h"
+#include "ImportFixture.h"
 #include "TestHome.h"
 
 #include "data/ConnectionString.h"
@@ -20,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace ImportFixture;
+
 namespace {
 
 QString KindName(ImportProblemKind kind)
@@ -37,35 +40,6 @@ QString KindName(ImportProblemKind kind)
         return QStringLiteral("DuplicateBarCode");
     }
     return QString();
-}
-
-QString CsvFile(const QByteArray &bytes, const QString &name = QStringLiteral("import.csv"))
-{
-    const QString path = TestHome::path(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
-// Every row of the statement, its values joined by "|" (null as empty).
-QStringList Rows(const QString &sql)
-{
-    RecordSet records;
-    OpenQuery(records, sql);
-    if (!records.isOpen())
-        qFatal("query failed: %s (%s)", qPrintable(sql), qPrintable(CurrentConnectionErrors().join(' ')));
-    QStringList rows;
-    for (int row = 0; row < records.recordCount(); ++row) {
-        QStringList values;
-        for (int column = 0; column < records.fieldCount(); ++column) {
-            const QVariant value = records.valueAt(row, column);
-            values << (value.typeId() == QMetaType::QDateTime ? value.toDateTime().toString(Qt::ISODate)
-                                                              : value.toString());
-        }
-        rows << values.join(QLatin1Char('|'));
-    }
-    return rows;
 }
 
 // What an import may touch, every row in key order.

@@ -2,6 +2,7 @@
 // empty database gives the same items, catalogues, vendors and on-hand totals.
 
 #include "ScriptedPrompts.h"
+#include "ImportFixture.h"
 #include "TestHome.h"
 
 #include "data/ConnectionString.h"
@@ -20,6 +21,8 @@
 
 #include <QFile>
 #include <QTest>
+
+using namespace ImportFixture;
 
 namespace {
 
@@ -42,22 +45,6 @@ qint32 AddGroup(const QString &table, const QString &name, qint32 parent = 0)
                 .arg(table, QuoteSql(name))
                 .arg(parent));
     return LastKey(table, QStringLiteral("GroupID"));
-}
-
-QStringList Rows(const QString &sql)
-{
-    RecordSet records;
-    OpenQuery(records, sql);
-    if (!records.isOpen())
-        qFatal("query failed: %s", qPrintable(sql));
-    QStringList rows;
-    for (int row = 0; row < records.recordCount(); ++row) {
-        QStringList values;
-        for (int column = 0; column < records.fieldCount(); ++column)
-            values << records.valueAt(row, column).toString();
-        rows << values.join(QLatin1Char('|'));
-    }
-    return rows;
 }
 
 // Everything the round trip keeps, by item name.

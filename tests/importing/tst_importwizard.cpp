@@ -4,6 +4,7 @@
 
 #include "ScriptedPrompts.h"
 #include "ServerTestDatabase.h"
+#include "ImportFixture.h"
 #include "TestHome.h"
 #include "TestWidgets.h"
 
@@ -33,33 +34,9 @@
 
 #include <memory>
 
+using namespace ImportFixture;
+
 namespace {
-
-QString CsvFile(const QByteArray &bytes, const QString &name = QStringLiteral("import.csv"))
-{
-    const QString path = TestHome::path(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
-// Every row of the statement, its values joined by "|".
-QStringList Rows(const QString &sql)
-{
-    RecordSet records;
-    OpenQuery(records, sql);
-    if (!records.isOpen())
-        qFatal("query failed: %s", qPrintable(sql));
-    QStringList rows;
-    for (int row = 0; row < records.recordCount(); ++row) {
-        QStringList values;
-        for (int column = 0; column < records.fieldCount(); ++column)
-            values << records.valueAt(row, column).toString();
-        rows << values.join(QLatin1Char('|'));
-    }
-    return rows;
-}
 
 QStringList Items()
 {
